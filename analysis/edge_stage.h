@@ -1,0 +1,10 @@
+// The edge stage of the Hough modes: grey conversion, 3 x 3 Gaussian smoothing and Canny.
+#ifndef ANALYSIS_EDGE_STAGE_H_
+#define ANALYSIS_EDGE_STAGE_H_
+
+#include <opencv2/core.hpp>
+
+/// Returns the Canny edge image (0 or 255) of a BGR frame, the same size as the frame.
+cv::Mat DetectEdges(const cv::Mat& frame);
+
+#endif  // ANALYSIS_EDGE_STAGE_H_

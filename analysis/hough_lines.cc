@@ -1,0 +1,47 @@
+#include "analysis/hough_lines.h"
+
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+std::pair<cv::Point, cv::Point> LineEndPoints(float rho, float theta) {
+  const double a = std::cos(theta), b = std::sin(theta);
+  const double x0 = a * rho, y0 = b * rho;
+  // cvRound rounds halves to even, as the lines have always been placed.
+  return {cv::Point(cvRound(x0 + 1000 * (-b)), cvRound(y0 + 1000 * a)),
+          cv::Point(cvRound(x0 - 1000 * (-b)), cvRound(y0 - 1000 * a))};
+}
+
+namespace {
+
+void DrawLines(const std::vector<cv::Vec2f>& lines, cv::Mat& frame) {
+  for (const cv::Vec2f& line : lines) {
+    const auto [pt1, pt2] = LineEndPoints(line[0], line[1]);
+    cv::line(frame, pt1, pt2, cv::Scalar(0, 0, 255), 3, cv::LINE_8, 0);
+  }
+}
+
+void DrawSegments(const std::vector<cv::Vec4i>& segments, cv::Mat& frame) {
+  for (const cv::Vec4i& s : segments) {
+    cv::line(frame, cv::Point(s[0], s[1]), cv::Point(s[2], s[3]), cv::Scalar(255, 255, 0), 3,
+             cv::LINE_8, 0);
+  }
+}
+
+}  // namespace
+
+void DrawHoughLines(const cv::Mat& edges, FrameStorage& storage, cv::Mat& frame, int mode,
+                    const AnalysisPanel& panel) {
+  const int v = panel.SliderValue();
+  if (mode == 2) {
+    cv::HoughLinesP(edges, storage.segments, 1, CV_PI / 90, v, 50, 8);
+    DrawSegments(storage.segments, frame);
+    return;
+  }
+  if (mode == 1) {
+    cv::HoughLines(edges, storage.lines, 1, CV_PI / 180, 3 * v, 0, 0);
+  } else {
+    cv::HoughLines(edges, storage.lines, 4, CV_PI / 90, 6 * v, 2, 2);
+  }
+  if (storage.lines.size() > 100) storage.lines.resize(100);
+  DrawLines(storage.lines, frame);
+}

@@ -1,0 +1,118 @@
+#include "analysis/hough_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "analysis/edge_stage.h"
+#include "testing/fake_seams.h"
+#include "testing/legacy_analysis.h"
+
+namespace {
+
+TEST(LineEndPoints, LiesAThousandPixelsEitherSideOfTheFoot) {
+  struct Case {
+    float rho, theta;
+    cv::Point pt1, pt2;
+  } cases[] = {
+      {37.0f, 0.0f, {37, 1000}, {37, -1000}},  // vertical line at distance 37
+      {2.5f, 0.0f, {2, 1000}, {2, -1000}},     // halves go to the even neighbour
+      {3.5f, 0.0f, {4, 1000}, {4, -1000}},
+      {-12.4f, 0.0f, {-12, 1000}, {-12, -1000}},
+      {50.0f, static_cast<float>(CV_PI / 2), {-1000, 50}, {1000, 50}},  // horizontal
+  };
+  for (const Case& c : cases) {
+    const auto [pt1, pt2] = LineEndPoints(c.rho, c.theta);
+    EXPECT_EQ(pt1, c.pt1) << c.rho << " " << c.theta;
+    EXPECT_EQ(pt2, c.pt2) << c.rho << " " << c.theta;
+  }
+}
+
+// An edge image with one vertical line of `length` pixels in column 40.
+cv::Mat VerticalEdge(int length) {
+  cv::Mat edges(400, 120, CV_8UC1, cv::Scalar(0));
+  edges(cv::Rect(40, 10, 1, length)).setTo(255);
+  return edges;
+}
+
+TEST(DrawHoughLines, StandardThresholdIsThreeTimesTheSlider) {
+  FakePanel panel;
+  panel.slider = 100;  // threshold 300: a line needs more than 300 votes
+  for (int length : {300, 301}) {
+    FrameStorage storage;
+    cv::Mat frame(400, 120, CV_8UC3, cv::Scalar::all(0));
+    DrawHoughLines(VerticalEdge(length), storage, frame, 1, panel);
+    ASSERT_EQ(storage.lines.size(), length == 301 ? 1u : 0u) << length;
+    if (length == 301) {
+      EXPECT_FLOAT_EQ(storage.lines[0][0], 40.0f);
+      EXPECT_FLOAT_EQ(storage.lines[0][1], 0.0f);
+      // The red line crosses the whole frame, 3 pixels thick.
+      for (int y : {0, 200, 399}) {
+        EXPECT_EQ(frame.at<cv::Vec3b>(y, 40), cv::Vec3b(0, 0, 255));
+        EXPECT_EQ(frame.at<cv::Vec3b>(y, 41), cv::Vec3b(0, 0, 255));
+      }
+      EXPECT_EQ(frame.at<cv::Vec3b>(200, 44), cv::Vec3b(0, 0, 0));
+    }
+  }
+}
+
+cv::Mat Photo(const char* name) {
+  return cv::imread(std::string(RECTANGULOS_MEDIA_DIR) + "/" + name, cv::IMREAD_COLOR);
+}
+
+TEST(DrawHoughLines, DrawsAtMostAHundredLinesButEverySegment) {
+  // At slider 1 this photograph gives far more than 100 lines and segments.
+  const cv::Mat edges = DetectEdges(Photo("raccoon_640x480.jpg"));
+  FakePanel panel;
+  panel.slider = 1;
+  FrameStorage storage;
+  cv::Mat frame(edges.size(), CV_8UC3, cv::Scalar::all(0));
+  DrawHoughLines(edges, storage, frame, 1, panel);
+  EXPECT_EQ(storage.lines.size(), 100u);
+  frame.setTo(cv::Scalar::all(0));
+  DrawHoughLines(edges, storage, frame, 2, panel);
+  EXPECT_GT(storage.segments.size(), 100u);
+  EXPECT_EQ(storage.segments, legacy::FindSegments(edges, 1));
+  for (const cv::Vec4i& s : storage.segments) {
+    EXPECT_EQ(frame.at<cv::Vec3b>(s[1], s[0]), cv::Vec3b(255, 255, 0)) << "cyan at " << s;
+  }
+}
+
+TEST(DrawHoughLines, FindsWhatTheLegacyTransformFinds) {
+  const cv::Mat photo = Photo("lincoln_memorial_640x343.jpg");
+  ASSERT_FALSE(photo.empty());
+  const cv::Mat edges = DetectEdges(photo);
+  EXPECT_EQ(cv::countNonZero(edges != legacy::DetectEdges(photo)), 0);
+  for (int slider : {1, 7, 40, 100}) {
+    FakePanel panel;
+    panel.slider = slider;
+    for (int mode : {1, 2, 3}) {
+      FrameStorage storage;
+      cv::Mat frame = photo.clone();
+      DrawHoughLines(edges, storage, frame, mode, panel);
+      if (mode == 2) {
+        EXPECT_EQ(storage.segments, legacy::FindSegments(edges, slider)) << slider;
+      } else {
+        EXPECT_EQ(storage.lines, legacy::FindLines(edges, mode, slider)) << mode << " " << slider;
+      }
+    }
+  }
+}
+
+TEST(DrawHoughLines, FindsTheLegacySegmentsNearTheImageBorder) {
+  // Lines running along the border, where the smoothing's border mode changes the edges.
+  cv::Mat frame(120, 160, CV_8UC3, cv::Scalar::all(30));
+  cv::rectangle(frame, cv::Rect(1, 1, 158, 118), cv::Scalar::all(220), 1);
+  cv::line(frame, cv::Point(0, 60), cv::Point(159, 2), cv::Scalar::all(250), 1);
+  const cv::Mat edges = DetectEdges(frame);
+  EXPECT_EQ(cv::countNonZero(edges != legacy::DetectEdges(frame)), 0);
+  FakePanel panel;
+  panel.slider = 10;
+  FrameStorage storage;
+  DrawHoughLines(edges, storage, frame, 2, panel);
+  EXPECT_FALSE(storage.segments.empty());
+  EXPECT_EQ(storage.segments, legacy::FindSegments(edges, 10));
+}
+
+}  // namespace

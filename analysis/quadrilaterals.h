@@ -1,0 +1,25 @@
+// Detection of convex, nearly right-angled quadrilaterals in a colour frame: the analysis of
+// the contours mode.
+#ifndef ANALYSIS_QUADRILATERALS_H_
+#define ANALYSIS_QUADRILATERALS_H_
+
+#include <opencv2/core.hpp>
+
+#include "analysis/frame_storage.h"
+
+/// Cosine of the angle at p0 between the edges p0->p1 and p0->p2; 0 for a degenerate corner.
+double CornerCosine(cv::Point p1, cv::Point p2, cv::Point p0);
+
+/// True for a polygon the detector reports: 4 vertices, area over 1000, convex, and the corners
+/// at its second, third and fourth vertices within about 17.5 degrees of a right angle.
+bool QualifiesAsQuadrilateral(const std::vector<cv::Point>& polygon);
+
+/// Finds the quadrilaterals of a BGR frame over 3 channels x 11 binarisations and returns them
+/// as storage.quads (owned by storage). Frames under 2 pixels wide or high yield none.
+const QuadList& FindQuadrilaterals(const cv::Mat& frame, FrameStorage& storage);
+
+/// Finds every contour of a binary image exactly as the legacy contour finder did: that finder
+/// cleared the image's one-pixel frame before tracing, so the image is changed the same way.
+void FindContoursLikeLegacy(cv::Mat& binary, std::vector<std::vector<cv::Point>>& contours);
+
+#endif  // ANALYSIS_QUADRILATERALS_H_

@@ -1,0 +1,29 @@
+// Stand-ins for the analysis seams: a panel with values the test sets, and a display that keeps
+// a copy of the last image shown in each window.
+#ifndef TESTING_FAKE_SEAMS_H_
+#define TESTING_FAKE_SEAMS_H_
+
+#include <map>
+#include <string>
+
+#include "analysis/analysis_seams.h"
+
+/// Panel values set directly by the test.
+struct FakePanel : AnalysisPanel {
+  int mode = 0;
+  int slider = 40;
+  int AnalysisMode() const override { return mode; }
+  int SliderValue() const override { return slider; }
+};
+
+/// Remembers the last image of every window and how often each was shown.
+struct RecordingDisplay : ImageDisplay {
+  std::map<std::string, cv::Mat> images;
+  std::map<std::string, int> show_count;
+  void ShowImage(const std::string& window, const cv::Mat& image) override {
+    images[window] = image.clone();
+    ++show_count[window];
+  }
+};
+
+#endif  // TESTING_FAKE_SEAMS_H_
