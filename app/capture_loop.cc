@@ -1,0 +1,55 @@
+#include "app/capture_loop.h"
+
+#include "analysis/process_frame.h"
+
+bool StopRequested = false;
+
+namespace {
+
+std::unique_ptr<FrameSource> OpenSelectedSource(bool camera, CapturePanel& panel,
+                                                const SourceOpeners& open) {
+  if (camera) return open.camera();
+  const std::optional<std::string> path = panel.ChooseFile();
+  return path ? open.file(*path) : nullptr;
+}
+
+// Keeps the start button disabled for as long as it lives, however the run ends.
+class StartButtonDisabled {
+ public:
+  explicit StartButtonDisabled(CapturePanel& panel) : panel_(panel) {
+    panel_.SetStartButtonEnabled(false);
+  }
+  ~StartButtonDisabled() { panel_.SetStartButtonEnabled(true); }
+
+ private:
+  CapturePanel& panel_;
+};
+
+// Shows and analyses frame after frame; the source and the frames are released on return.
+void PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel, ImageWindows& windows) {
+  cv::Mat captured, upright;
+  bool have_frame = source->NextFrame(captured);
+  while (have_frame && windows.PollKey(1) == -1 && !StopRequested) {
+    // OpenCV's capture delivers every frame top row first, bottom-up files included, so the
+    // upright frame is a plain copy; it takes the new size when the source's size changes.
+    captured.copyTo(upright);
+    windows.ShowImage(kInputWindow, upright);
+    panel.ProcessPendingMessages();
+    ProcessFrame(upright, panel, windows);
+    have_frame = source->NextFrame(captured);
+  }
+}
+
+}  // namespace
+
+void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open) {
+  StopRequested = false;
+  const bool camera = panel.CameraSelected();
+  std::unique_ptr<FrameSource> source = OpenSelectedSource(camera, panel, open);
+  if (!source) {
+    panel.ShowMessage(camera ? kNoCameraMessage : kBadFileMessage);
+    return;
+  }
+  const StartButtonDisabled disabled(panel);
+  PlayFrames(std::move(source), panel, windows);
+}

@@ -1,0 +1,61 @@
+// One capture run: open the selected source, then show, pump and analyse frame after frame
+// until the source ends, a key is pressed in an image window, or a stop is requested.
+// Everything here runs on the GUI thread; the panel's handlers run nested inside the run,
+// while it processes pending GUI messages once per frame.
+#ifndef APP_CAPTURE_LOOP_H_
+#define APP_CAPTURE_LOOP_H_
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/analysis_seams.h"
+#include "video/capture_source.h"
+#include "video/frame_source.h"
+
+/// Set by "Parar vídeo" and by closing the panel; cleared when a capture run starts and tested
+/// before every frame.
+extern bool StopRequested;
+
+/// Name of the window with the upright frame before analysis.
+inline constexpr const char* kInputWindow = "Entrada";
+/// Shown when the camera source is selected and no camera can be opened.
+inline constexpr const char* kNoCameraMessage = "No se puede encontrar ninguna cámara.";
+/// Shown when the chosen file cannot be opened as a video, or the file dialog was cancelled.
+inline constexpr const char* kBadFileMessage = "El archivo no se encuentra o no es un AVI válido.";
+
+/// The panel values and operations a capture run uses, besides those the analysis reads.
+class CapturePanel : public AnalysisPanel {
+ public:
+  /// True when the camera is the source, false when a video file is.
+  virtual bool CameraSelected() const = 0;
+  /// Asks the user for a file: its full path, or nothing when the user cancels.
+  virtual std::optional<std::string> ChooseFile() = 0;
+  /// Enables or disables the start button.
+  virtual void SetStartButtonEnabled(bool enabled) = 0;
+  /// Shows text in a modal box with one OK button and returns when it is closed.
+  virtual void ShowMessage(const std::string& text) = 0;
+  /// Delivers every queued GUI event to its handler, then returns.
+  virtual void ProcessPendingMessages() = 0;
+};
+
+/// The image windows: they show images, and are polled for a key pressed in any of them.
+class ImageWindows : public ImageDisplay {
+ public:
+  /// Waits up to delay_ms for a key pressed in an image window; its code, or -1.
+  virtual int PollKey(int delay_ms) = 0;
+};
+
+/// How a capture run opens its source; the camera and files through OpenCV's capture unless
+/// a test says otherwise.
+struct SourceOpeners {
+  std::function<std::unique_ptr<FrameSource>()> camera = OpenCamera;
+  std::function<std::unique_ptr<FrameSource>(const std::string&)> file = OpenVideoFile;
+};
+
+/// Performs one capture run from beginning to end; returns when it is over, with the start
+/// button enabled again.
+void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {});
+
+#endif  // APP_CAPTURE_LOOP_H_

@@ -1,0 +1,167 @@
+#include "app/capture_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <opencv2/imgproc.hpp>
+
+#include "testing/avi_files.h"
+#include "testing/fake_capture.h"
+
+namespace {
+
+bool Same(const cv::Mat& a, const cv::Mat& b) {
+  return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+// Frame i is a grey level of its own with a white square, so frames tell apart and show lines.
+std::vector<cv::Mat> NumberedFrames(int count, cv::Size size = cv::Size(160, 120)) {
+  std::vector<cv::Mat> frames;
+  for (int i = 0; i < count; ++i) {
+    cv::Mat frame = SolidFrame(size, cv::Scalar::all(20 + 10 * i));
+    cv::rectangle(frame, cv::Rect(40, 30, 60, 50), cv::Scalar::all(250), cv::FILLED);
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+// Openers whose camera delivers the given frames and whose files cannot be opened.
+SourceOpeners CameraDelivering(std::vector<cv::Mat> frames, bool* released = nullptr) {
+  SourceOpeners open;
+  open.camera = [frames, released] { return std::make_unique<FakeFrameSource>(frames, released); };
+  open.file = [](const std::string&) { return nullptr; };
+  return open;
+}
+
+TEST(RunCapture, ShowsAndAnalysesEveryFrameThenReleasesAndReenables) {
+  FakeCapturePanel panel;
+  FakeImageWindows windows;
+  bool released = false;
+  const std::vector<cv::Mat> frames = NumberedFrames(3);
+  RunCapture(panel, windows, CameraDelivering(frames, &released));
+
+  const std::vector<cv::Mat> input = windows.In(kInputWindow);
+  ASSERT_EQ(input.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Same(input[i], frames[i])) << i;
+  EXPECT_EQ(windows.In(kQuadsWindow).size(), 3u);
+  EXPECT_EQ(panel.pending_message_calls, 3);
+  EXPECT_TRUE(released);
+  EXPECT_EQ(panel.start_button_changes, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(panel.messages.empty());
+  // Every window shows in order: the input first, then the analysis of that same frame.
+  EXPECT_EQ(windows.shown[0].first, kInputWindow);
+  EXPECT_EQ(windows.shown[1].first, kQuadsWindow);
+}
+
+TEST(RunCapture, AStopRequestEndsTheRunAfterTheFrameInProgress) {
+  FakeCapturePanel panel;
+  FakeImageWindows windows;
+  panel.on_pending_messages = [](int call) {
+    if (call == 2) StopRequested = true;  // "Parar vídeo" clicked during the second frame
+  };
+  RunCapture(panel, windows, CameraDelivering(NumberedFrames(5)));
+  EXPECT_EQ(windows.In(kInputWindow).size(), 2u);
+  const std::vector<cv::Mat> result = windows.In(kQuadsWindow);
+  ASSERT_EQ(result.size(), 2u) << "the second frame is still analysed and shown";
+  EXPECT_EQ(panel.start_button_changes.back(), true);
+}
+
+TEST(RunCapture, AKeyInAnImageWindowEndsTheRunBeforeTheNextFrame) {
+  FakeCapturePanel panel;
+  FakeImageWindows windows;
+  windows.keys = {-1, -1, 'q'};
+  RunCapture(panel, windows, CameraDelivering(NumberedFrames(5)));
+  EXPECT_EQ(windows.In(kInputWindow).size(), 2u);
+  EXPECT_EQ(windows.polls, 3);
+  EXPECT_TRUE(windows.keys.empty()) << "the key is consumed";
+}
+
+TEST(RunCapture, ASourceWithoutAFirstFrameShowsNothing) {
+  FakeCapturePanel panel;
+  FakeImageWindows windows;
+  bool released = false;
+  RunCapture(panel, windows, CameraDelivering({}, &released));
+  EXPECT_TRUE(windows.shown.empty());
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(panel.messages.empty());
+  EXPECT_EQ(panel.start_button_changes, (std::vector<bool>{false, true}));
+}
+
+TEST(RunCapture, ReportsASourceThatCannotBeOpened) {
+  TemporaryDirectory dir;
+  std::ofstream(dir / "texto.avi") << "no es un vídeo";
+  struct Case {
+    const char* name;
+    bool camera;
+    std::optional<std::string> chosen;
+    const char* message;
+  } cases[] = {
+      {"no camera", true, std::nullopt, kNoCameraMessage},
+      {"dialog cancelled", false, std::nullopt, kBadFileMessage},
+      {"missing file", false, dir / "no-existe.avi", kBadFileMessage},
+      {"not a video", false, dir / "texto.avi", kBadFileMessage},
+  };
+  for (const Case& c : cases) {
+    FakeCapturePanel panel;
+    FakeImageWindows windows;
+    panel.camera = c.camera;
+    panel.chosen_file = c.chosen;
+    StopRequested = true;
+    SourceOpeners open;
+    open.camera = [] { return nullptr; };
+    RunCapture(panel, windows, open);
+    EXPECT_EQ(panel.messages, std::vector<std::string>{c.message}) << c.name;
+    EXPECT_TRUE(panel.start_button_changes.empty()) << c.name;
+    EXPECT_TRUE(windows.shown.empty()) << c.name;
+    EXPECT_FALSE(StopRequested) << c.name << ": a new run clears an earlier stop request";
+  }
+}
+
+TEST(RunCapture, PlaysABottomUpFileUpright) {
+  TemporaryDirectory dir;
+  cv::Mat upright = SolidFrame(cv::Size(64, 48), cv::Scalar::all(0));
+  upright.rowRange(0, 10).setTo(cv::Scalar(0, 0, 255));
+  WriteUncompressedAvi(dir / "de abajo arriba.avi", {upright, upright}, true);
+  FakeCapturePanel panel;
+  FakeImageWindows windows;
+  panel.camera = false;
+  panel.chosen_file = dir / "de abajo arriba.avi";
+  RunCapture(panel, windows);
+  const std::vector<cv::Mat> input = windows.In(kInputWindow);
+  ASSERT_EQ(input.size(), 2u);
+  for (const cv::Mat& frame : input) EXPECT_TRUE(Same(frame, upright));
+}
+
+TEST(RunCapture, FollowsAFrameSizeChange) {
+  std::vector<cv::Mat> frames = NumberedFrames(2, cv::Size(160, 120));
+  for (const cv::Mat& frame : NumberedFrames(2, cv::Size(90, 200))) frames.push_back(frame);
+  FakeCapturePanel panel;
+  FakeImageWindows windows;
+  RunCapture(panel, windows, CameraDelivering(frames));
+  const std::vector<cv::Mat> input = windows.In(kInputWindow);
+  const std::vector<cv::Mat> result = windows.In(kQuadsWindow);
+  ASSERT_EQ(input.size(), 4u);
+  ASSERT_EQ(result.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(Same(input[i], frames[i])) << i;
+    EXPECT_EQ(result[i].size(), frames[i].size()) << i;
+  }
+}
+
+TEST(RunCapture, PanelChangesDuringARunTakeEffectOnTheNextFrame) {
+  FakeCapturePanel panel;
+  FakeImageWindows windows;
+  const std::vector<cv::Mat> frames = NumberedFrames(3);
+  panel.on_pending_messages = [&panel](int call) {
+    if (call == 2) panel.mode = 1;  // a Hough mode picked while the second frame is shown
+  };
+  panel.slider = 5;
+  RunCapture(panel, windows, CameraDelivering(frames));
+  EXPECT_EQ(windows.In(kEdgesWindow).size(), 2u) << "frames 2 and 3 in the Hough mode";
+  const std::vector<cv::Mat> input = windows.In(kInputWindow);
+  const std::vector<cv::Mat> result = windows.In(kQuadsWindow);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Same(input[i], frames[i])) << "Entrada never shows lines";
+  EXPECT_FALSE(Same(result[2], frames[2])) << "red lines drawn in Cuadrados";
+}
+
+}  // namespace

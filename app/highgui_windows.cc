@@ -1,0 +1,11 @@
+#include "app/highgui_windows.h"
+
+#include <opencv2/highgui.hpp>
+
+void HighguiWindows::ShowImage(const std::string& window, const cv::Mat& image) {
+  // Flags 0: not auto-sized; does nothing when the window exists.
+  cv::namedWindow(window, 0);
+  cv::imshow(window, image);
+}
+
+int HighguiWindows::PollKey(int delay_ms) { return cv::waitKey(delay_ms); }

@@ -1,0 +1,70 @@
+#include "testing/avi_files.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <opencv2/videoio.hpp>
+#include <stdexcept>
+
+namespace {
+
+std::string U32(uint32_t v) {
+  return {char(v & 255), char((v >> 8) & 255), char((v >> 16) & 255), char(v >> 24)};
+}
+std::string U16(uint16_t v) { return {char(v & 255), char(v >> 8)}; }
+
+std::string Chunk(const std::string& fourcc, const std::string& data) {
+  return fourcc + U32(data.size()) + data + (data.size() % 2 ? std::string(1, '\0') : "");
+}
+std::string List(const std::string& kind, const std::string& data) {
+  return Chunk("LIST", kind + data);
+}
+
+// The rows of a frame as a DIB stores them: 4-byte aligned, in the given order.
+std::string DibRows(const cv::Mat& frame, bool bottom_up) {
+  const int stride = (frame.cols * 3 + 3) & ~3;
+  std::string bytes;
+  for (int i = 0; i < frame.rows; ++i) {
+    const cv::Mat row = frame.row(bottom_up ? frame.rows - 1 - i : i);
+    std::string line(reinterpret_cast<const char*>(row.data), frame.cols * 3);
+    bytes += line + std::string(stride - frame.cols * 3, '\0');
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void WriteUncompressedAvi(const std::string& path, const std::vector<cv::Mat>& frames,
+                          bool bottom_up, int fps) {
+  const int w = frames.at(0).cols, h = frames.at(0).rows;
+  const uint32_t size = ((w * 3 + 3) & ~3) * h, count = frames.size();
+  const std::string avih = U32(1000000 / fps) + U32(0) + U32(0) + U32(0x10) + U32(count) + U32(0) +
+                           U32(1) + U32(size) + U32(w) + U32(h) + std::string(16, '\0');
+  const std::string strh = "vidsDIB " + U32(0) + U16(0) + U16(0) + U32(0) + U32(1) + U32(fps) +
+                           U32(0) + U32(count) + U32(size) + U32(0xffffffff) + U32(0) + U16(0) +
+                           U16(0) + U16(w) + U16(h);
+  const std::string strf = U32(40) + U32(w) + U32(bottom_up ? h : -h) + U16(1) + U16(24) + U32(0) +
+                           U32(size) + std::string(16, '\0');
+  std::string movi;
+  for (const cv::Mat& frame : frames) movi += Chunk("00db", DibRows(frame, bottom_up));
+  const std::string hdrl =
+      List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
+  std::ofstream(path, std::ios::binary) << Chunk("RIFF", "AVI " + hdrl + List("movi", movi));
+}
+
+bool WriteMjpgAvi(const std::string& path, const std::vector<cv::Mat>& frames, double fps) {
+  cv::VideoWriter writer(path, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), fps,
+                         frames.at(0).size());
+  if (!writer.isOpened()) return false;
+  for (const cv::Mat& frame : frames) writer.write(frame);
+  return true;
+}
+
+cv::Mat SolidFrame(cv::Size size, cv::Scalar colour) { return cv::Mat(size, CV_8UC3, colour); }
+
+TemporaryDirectory::TemporaryDirectory() : path_("/tmp/rectangulos-test-XXXXXX") {
+  if (!mkdtemp(path_.data())) throw std::runtime_error("mkdtemp failed");
+}
+
+TemporaryDirectory::~TemporaryDirectory() { std::filesystem::remove_all(path_); }

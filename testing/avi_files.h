@@ -1,0 +1,33 @@
+// Small video files written by tests.
+#ifndef TESTING_AVI_FILES_H_
+#define TESTING_AVI_FILES_H_
+
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+/// Writes 8-bit BGR frames of one size as an uncompressed AVI, byte by byte, with the rows
+/// stored bottom-up (as DIBs usually are) or top-down (negative height).
+void WriteUncompressedAvi(const std::string& path, const std::vector<cv::Mat>& frames,
+                          bool bottom_up, int fps = 25);
+
+/// Writes frames as an MJPG AVI through OpenCV's writer; false when it could not.
+bool WriteMjpgAvi(const std::string& path, const std::vector<cv::Mat>& frames, double fps = 25);
+
+/// A frame of the given size filled with one colour.
+cv::Mat SolidFrame(cv::Size size, cv::Scalar colour);
+
+/// A fresh, empty directory under /tmp for one test's files, removed with everything in it.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  /// The full path of name inside the directory.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+#endif  // TESTING_AVI_FILES_H_

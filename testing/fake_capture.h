@@ -1,0 +1,83 @@
+// Stand-ins for what a capture run talks to: the panel, the image windows and the source.
+#ifndef TESTING_FAKE_CAPTURE_H_
+#define TESTING_FAKE_CAPTURE_H_
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "app/capture_loop.h"
+#include "testing/fake_seams.h"
+
+/// A panel whose values the test sets, recording what the capture run asks of it.
+struct FakeCapturePanel : CapturePanel {
+  bool camera = true;
+  int mode = 0;
+  int slider = 40;
+  std::optional<std::string> chosen_file;
+  std::vector<std::string> messages;
+  std::vector<bool> start_button_changes;
+  int pending_message_calls = 0;
+  /// Runs at every ProcessPendingMessages, with the call's number from 1: the test's handlers.
+  std::function<void(int)> on_pending_messages;
+
+  int AnalysisMode() const override { return mode; }
+  int SliderValue() const override { return slider; }
+  bool CameraSelected() const override { return camera; }
+  std::optional<std::string> ChooseFile() override { return chosen_file; }
+  void SetStartButtonEnabled(bool enabled) override { start_button_changes.push_back(enabled); }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ProcessPendingMessages() override {
+    ++pending_message_calls;
+    if (on_pending_messages) on_pending_messages(pending_message_calls);
+  }
+};
+
+/// Image windows that keep every image shown, in order, and answer key polls from a script.
+struct FakeImageWindows : ImageWindows {
+  std::vector<std::pair<std::string, cv::Mat>> shown;
+  /// Keys returned by successive polls; -1 once the script runs out.
+  std::deque<int> keys;
+  int polls = 0;
+
+  void ShowImage(const std::string& window, const cv::Mat& image) override {
+    shown.emplace_back(window, image.clone());
+  }
+  int PollKey(int) override {
+    ++polls;
+    if (keys.empty()) return -1;
+    const int key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  /// The images shown in one window, in order.
+  std::vector<cv::Mat> In(const std::string& window) const {
+    std::vector<cv::Mat> images;
+    for (const auto& [name, image] : shown) {
+      if (name == window) images.push_back(image);
+    }
+    return images;
+  }
+};
+
+/// A source that delivers the given frames, then ends; it says when it has been released.
+struct FakeFrameSource : FrameSource {
+  std::deque<cv::Mat> frames;
+  bool* released = nullptr;
+
+  explicit FakeFrameSource(std::vector<cv::Mat> delivered, bool* released_flag = nullptr)
+      : frames(delivered.begin(), delivered.end()), released(released_flag) {}
+  ~FakeFrameSource() override {
+    if (released) *released = true;
+  }
+  bool NextFrame(cv::Mat& frame) override {
+    if (frames.empty()) return false;
+    frames.front().copyTo(frame);
+    frames.pop_front();
+    return true;
+  }
+  double FramesPerSecond() const override { return 0; }
+  int FrameCount() const override { return 0; }
+};
+
+#endif  // TESTING_FAKE_CAPTURE_H_

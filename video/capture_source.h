@@ -1,0 +1,17 @@
+// Opening the camera or a video file through OpenCV's capture as a FrameSource.
+#ifndef VIDEO_CAPTURE_SOURCE_H_
+#define VIDEO_CAPTURE_SOURCE_H_
+
+#include <memory>
+#include <string>
+
+#include "video/frame_source.h"
+
+/// Opens any available camera; null when none can be opened.
+std::unique_ptr<FrameSource> OpenCamera();
+
+/// Opens exactly the regular file at path as a video, never as an image-sequence pattern, a
+/// capture pipeline or a URL; null when it cannot be opened or no decoder reads it.
+std::unique_ptr<FrameSource> OpenVideoFile(const std::string& path);
+
+#endif  // VIDEO_CAPTURE_SOURCE_H_
