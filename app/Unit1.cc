@@ -1,0 +1,92 @@
+#include "app/Unit1.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QFont PanelFont() {
+  QFont font("MS Sans Serif");
+  font.setPixelSize(11);
+  return font;
+}
+
+}  // namespace
+
+TForm1::TForm1() : TForm("Detección de rectángulos", QSize(340, 289), PanelFont()) {
+  CreateControls();
+  CreateCredits();
+  ConnectHandlers();
+  FormCreate();
+}
+
+void TForm1::CreateControls() {
+  Button1 = AddButton(*this, {104, 144, 129, 33}, "Abrir vídeo", true);
+  RadioButton1 = AddRadioButton(*this, {64, 8, 161, 25}, "Entrada de cámara", true);
+  RadioButton2 = AddRadioButton(*this, {72, 40, 161, 17}, "Entrada de AVI", false);
+  OpenDialog1 = new TOpenDialog(*this);
+  Button2 = AddButton(*this, {104, 184, 129, 33}, "Parar vídeo", false);
+  ComboBox1 = AddDropDownList(
+      *this, {104, 72, 201, 24},
+      {"Contornos", "Transf. Hough", "Transf. Hough Prob.", "Tr.. Hough multiescala"}, 16);
+  Label4 = AddLabel(*this, {56, 74, 38, 16}, "Modo:");
+  Label5 = AddLabel(*this, {48, 110, 47, 16}, "Umbral:");
+  TrackBar1 = AddTrackBar(*this, {96, 104, 209, 33}, 1, 100, 40);
+  setTabOrder(Button1, RadioButton1);
+  setTabOrder(RadioButton1, RadioButton2);
+  setTabOrder(RadioButton2, Button2);
+  setTabOrder(Button2, ComboBox1);
+  setTabOrder(ComboBox1, TrackBar1);
+  Button1->setFocus();
+}
+
+void TForm1::CreateCredits() {
+  Label1 = AddLabel(*this, {8, 232, 281, 16}, "Detección de rectángulos", 13, true);
+  Label2 = AddLabel(*this, {8, 248, 160, 16}, "© 2026 Los autores", 13);
+  Label3 = AddLabel(*this, {8, 264, 172, 16}, "Visión artificial en vídeo", 12);
+}
+
+void TForm1::ConnectHandlers() {
+  OnClick(Button1, [this] { Button1Click(); });
+  OnClick(Button2, [this] { Button2Click(); });
+  OnClose = [this] { FormClose(); };
+}
+
+void TForm1::Button1Click() { RunCapture(*this, *windows_, open_); }
+
+void TForm1::Button2Click() { StopRequested = true; }
+
+void TForm1::FormClose() { StopRequested = true; }
+
+void TForm1::FormCreate() {
+  SetTop(0);
+  SetLeft(ScreenWidth() / 2 - Width() / 2);
+}
+
+int TForm1::AnalysisMode() const { return ComboBox1->currentIndex(); }
+
+int TForm1::SliderValue() const { return TrackBar1->value(); }
+
+bool TForm1::CameraSelected() const { return RadioButton1->isChecked(); }
+
+std::optional<std::string> TForm1::ChooseFile() {
+  if (!OpenDialog1->Execute()) return std::nullopt;
+  return QFile::encodeName(OpenDialog1->FileName()).toStdString();
+}
+
+void TForm1::SetStartButtonEnabled(bool enabled) { Button1->setEnabled(enabled); }
+
+void TForm1::ShowMessage(const std::string& text) { ::ShowMessage(QString::fromStdString(text)); }
+
+void TForm1::ProcessPendingMessages() { ProcessMessages(); }
+
+void TForm1::UseCaptureDevices(ImageWindows& windows, SourceOpeners open) {
+  windows_ = &windows;
+  open_ = std::move(open);
+}

@@ -1,0 +1,65 @@
+// Unit1: the control panel. The user picks the camera or a video file, an analysis mode and a
+// threshold, and starts and stops capture runs; the panel is also the CapturePanel a run reads
+// its values from, at the moment of use. The program owns the one panel and points Form1 at it.
+// GUI thread only; a capture run runs inside Button1Click, and the other handlers run nested
+// in it while it processes pending messages.
+#ifndef APP_UNIT1_H_
+#define APP_UNIT1_H_
+
+#include "app/capture_loop.h"
+#include "app/form_library.h"
+#include "app/highgui_windows.h"
+
+/// The control panel form.
+class TForm1 : public TForm, public CapturePanel {
+ public:
+  /// Builds the panel with its start values and runs FormCreate.
+  TForm1();
+
+  QPushButton* Button1;
+  QRadioButton* RadioButton1;
+  QRadioButton* RadioButton2;
+  TOpenDialog* OpenDialog1;
+  QPushButton* Button2;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QComboBox* ComboBox1;
+  QLabel* Label4;
+  QLabel* Label5;
+  QSlider* TrackBar1;
+
+  /// "Abrir vídeo": one capture run, from start to end.
+  void Button1Click();
+  /// "Parar vídeo": asks the capture run in progress to stop.
+  void Button2Click();
+  /// The panel is closing: asks the capture run in progress to stop.
+  void FormClose();
+  /// Places the panel at the top edge of the screen, centred horizontally.
+  void FormCreate();
+
+  int AnalysisMode() const override;
+  int SliderValue() const override;
+  bool CameraSelected() const override;
+  std::optional<std::string> ChooseFile() override;
+  void SetStartButtonEnabled(bool enabled) override;
+  void ShowMessage(const std::string& text) override;
+  void ProcessPendingMessages() override;
+
+  /// For tests: the image windows and source openers that later capture runs use.
+  void UseCaptureDevices(ImageWindows& windows, SourceOpeners open);
+
+ private:
+  void CreateControls();
+  void CreateCredits();
+  void ConnectHandlers();
+
+  HighguiWindows highgui_windows_;
+  ImageWindows* windows_ = &highgui_windows_;
+  SourceOpeners open_;
+};
+
+/// The program's one control panel, once created.
+extern TForm1* Form1;
+
+#endif  // APP_UNIT1_H_

@@ -1,0 +1,150 @@
+#include "app/form_library.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStyledItemDelegate>
+#include <exception>
+
+namespace {
+
+// The form whose closing ends the program, like a Windows application's main form.
+TForm* main_form = nullptr;
+
+void ShowModalBox(QMessageBox::Icon icon, const QString& text) {
+  QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+template <class Control>
+Control* Place(Control* control, Bounds bounds) {
+  control->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+  return control;
+}
+
+}  // namespace
+
+TForm::TForm(const QString& caption, QSize client_size, const QFont& font)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  if (!main_form) main_form = this;
+  setWindowTitle(caption);
+  setFixedSize(client_size);
+  setFont(font);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+  setPalette(colours);
+}
+
+TForm::~TForm() {
+  if (main_form == this) main_form = nullptr;
+}
+
+int TForm::Width() const { return frameGeometry().width(); }
+
+void TForm::SetTop(int top) { move(x(), top); }
+
+void TForm::SetLeft(int left) { move(left, y()); }
+
+void TForm::closeEvent(QCloseEvent* event) {
+  if (OnClose) HandleExceptions(OnClose);
+  event->accept();
+  // Quitting from inside a handler (a capture run processing messages) ends the message loop
+  // only once that handler has returned.
+  if (main_form == this) QCoreApplication::quit();
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+  // A dialog would hide on Escape without closing, leaving the program running unseen.
+  if (event->matches(QKeySequence::Cancel)) {
+    event->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+QLabel* AddLabel(TForm& form, Bounds bounds, const QString& caption, int font_px, bool bold) {
+  auto* label = Place(new QLabel(caption, &form), bounds);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  if (font_px > 0) {
+    QFont font = form.font();
+    font.setPixelSize(font_px);
+    font.setBold(bold);
+    label->setFont(font);
+  }
+  return label;
+}
+
+QPushButton* AddButton(TForm& form, Bounds bounds, const QString& caption, bool is_default) {
+  auto* button = Place(new QPushButton(caption, &form), bounds);
+  button->setDefault(is_default);
+  return button;
+}
+
+QRadioButton* AddRadioButton(TForm& form, Bounds bounds, const QString& caption, bool checked) {
+  // Radio buttons with the same parent are exclusive by default: the form is the group.
+  auto* button = Place(new QRadioButton(caption, &form), bounds);
+  button->setChecked(checked);
+  return button;
+}
+
+QComboBox* AddDropDownList(TForm& form, Bounds bounds, const QStringList& items, int item_height) {
+  auto* list = Place(new QComboBox(&form), bounds);
+  // The plain delegate honours each row's size hint, which the styled menu rows would not.
+  list->setItemDelegate(new QStyledItemDelegate(list));
+  for (const QString& item : items) {
+    list->addItem(item);
+    list->setItemData(list->count() - 1, QSize(0, item_height), Qt::SizeHintRole);
+  }
+  return list;
+}
+
+QSlider* AddTrackBar(TForm& form, Bounds bounds, int minimum, int maximum, int position) {
+  auto* bar = Place(new QSlider(Qt::Horizontal, &form), bounds);
+  bar->setRange(minimum, maximum);
+  bar->setValue(position);
+  bar->setTickPosition(QSlider::TicksBelow);
+  bar->setTickInterval(1);
+  return bar;
+}
+
+void OnClick(QAbstractButton* button, std::function<void()> handler) {
+  QObject::connect(button, &QAbstractButton::clicked, button,
+                   [handler = std::move(handler)] { HandleExceptions(handler); });
+}
+
+TOpenDialog::TOpenDialog(TForm& owner) : QFileDialog(&owner) {
+  setOption(QFileDialog::DontUseNativeDialog);
+  setFileMode(QFileDialog::AnyFile);
+  setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+bool TOpenDialog::Execute() { return exec() == QDialog::Accepted && !selectedFiles().isEmpty(); }
+
+QString TOpenDialog::FileName() const { return selectedFiles().value(0); }
+
+void ShowMessage(const QString& text) { ShowModalBox(QMessageBox::NoIcon, text); }
+
+void ShowException(const QString& message) { ShowModalBox(QMessageBox::Critical, message); }
+
+void HandleExceptions(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    ShowException(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowException(QString());
+  }
+}
+
+void ProcessMessages() { QApplication::processEvents(); }
+
+int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }

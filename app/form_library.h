@@ -1,0 +1,87 @@
+// A small form library on Qt 5 Widgets, in the shape of the Windows form library the panel was
+// first written for: a form with a fixed dialog border and a default button, the few controls
+// the panel uses placed by pixel, a file-open dialog, modal messages, and the application's
+// services (pending messages, exception display, screen width). Controls and dialogs are owned
+// by their form as Qt children; a form by whoever creates it. GUI thread only.
+#ifndef APP_FORM_LIBRARY_H_
+#define APP_FORM_LIBRARY_H_
+
+#include <QDialog>
+#include <QFileDialog>
+#include <functional>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+/// A control's place in its form's client area, in pixels.
+struct Bounds {
+  int left, top, width, height;
+};
+
+/// A top-level form with a fixed dialog border: a caption bar with the close box only and a
+/// client area of a fixed size, on the button-face colour. Enter in any control that does not
+/// use it clicks the default button; Escape does nothing. Closing the main form (the first form
+/// created and still alive) ends the application's message loop.
+class TForm : public QDialog {
+ public:
+  /// A hidden form with the caption, client size and font of all its controls.
+  TForm(const QString& caption, QSize client_size, const QFont& font);
+  ~TForm() override;
+
+  /// Runs when the user closes the form; an exception it throws is shown, not thrown.
+  std::function<void()> OnClose;
+
+  /// The outer width: the frame's once the window system has framed the form, else the client's.
+  int Width() const;
+  /// Moves the outer top edge to top, in screen pixels.
+  void SetTop(int top);
+  /// Moves the outer left edge to left, in screen pixels.
+  void SetLeft(int left);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+/// A label with text at its top left, in the form's font family at font_px pixels (0: the form's).
+QLabel* AddLabel(TForm& form, Bounds bounds, const QString& caption, int font_px = 0,
+                 bool bold = false);
+/// A push button; Enter clicks the form's default button, or the push button that has the focus.
+QPushButton* AddButton(TForm& form, Bounds bounds, const QString& caption, bool is_default);
+/// A radio button; all radio buttons of a form are one group, with exactly one checked.
+QRadioButton* AddRadioButton(TForm& form, Bounds bounds, const QString& caption, bool checked);
+/// A drop-down list without free text: the items, rows item_height high, the first selected.
+QComboBox* AddDropDownList(TForm& form, Bounds bounds, const QStringList& items, int item_height);
+/// A horizontal track bar from minimum to maximum at position, a tick for every value below it.
+QSlider* AddTrackBar(TForm& form, Bounds bounds, int minimum, int maximum, int position);
+/// Runs handler when button is clicked; an exception it throws is shown, not thrown.
+void OnClick(QAbstractButton* button, std::function<void()> handler);
+
+/// A file-open dialog: Qt's own on every platform, no filter, the caption bar's default title,
+/// first showing the current directory, later the one it showed last. A name typed
+/// is taken in the directory shown and need not exist; the caller finds out.
+class TOpenDialog : public QFileDialog {
+ public:
+  explicit TOpenDialog(TForm& owner);
+  /// Shows the dialog modally; true when the user chose a file, then named by FileName.
+  bool Execute();
+  /// The full path of the file chosen last.
+  QString FileName() const;
+};
+
+/// Shows text in a modal box with one OK button; returns when it is closed.
+void ShowMessage(const QString& text);
+/// Shows an exception's message in a modal error box with one OK button.
+void ShowException(const QString& message);
+/// Runs action; shows the message of any exception it throws (empty when not a std::exception).
+void HandleExceptions(const std::function<void()>& action);
+/// Delivers every queued event to its receiver, then returns.
+void ProcessMessages();
+/// The width of the primary screen, in pixels.
+int ScreenWidth();
+
+#endif  // APP_FORM_LIBRARY_H_

@@ -1,0 +1,71 @@
+#include "app/form_library.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <opencv2/core.hpp>
+#include <stdexcept>
+
+#include "app/gui_testing.h"
+
+namespace {
+
+TEST(TForm, EscapeLeavesTheFormOpen) {
+  TForm form("Formulario", QSize(200, 100), QFont());
+  bool closed = false;
+  form.OnClose = [&closed] { closed = true; };
+  QPushButton* button = AddButton(form, {10, 10, 80, 30}, "Aceptar", true);
+  form.show();
+  QTest::keyClick(button, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(closed);
+}
+
+TEST(TForm, ClosingTheMainFormRunsOnCloseAndEndsTheMessageLoop) {
+  TForm form("Formulario", QSize(200, 100), QFont());
+  bool closed = false;
+  form.OnClose = [&closed] { closed = true; };
+  form.show();
+  QTimer::singleShot(0, &form, [&form] {
+    form.close();
+    // Reached only when closing the form did not end the loop.
+    QTimer::singleShot(0, &form, [] { QCoreApplication::exit(1); });
+  });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(HandleExceptions, ShowsTheMessageOfWhatWasThrownAndGoesOn) {
+  const cv::Exception opencv_error(cv::Error::StsBadArg, "sin imagen", "Funcion", "archivo.cc", 7);
+  struct Case {
+    const char* name;
+    std::function<void()> action;
+    std::string message;
+  } cases[] = {
+      {"std::exception", [] { throw std::runtime_error("algo falló"); }, "algo falló"},
+      {"cv::Exception", [&] { throw opencv_error; }, opencv_error.what()},
+      {"of unknown type", [] { throw 7; }, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> texts;
+    ModalAnswers answers({PressOk(texts)});
+    HandleExceptions(c.action);
+    EXPECT_EQ(texts, std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(answers.Unexpected(), 0) << c.name;
+  }
+}
+
+TEST(TOpenDialog, ReturnsTheFullPathOfANameTyped) {
+  TForm form("Formulario", QSize(200, 100), QFont());
+  TOpenDialog dialog(form);
+  const QDir shown = dialog.directory();
+  ModalAnswers answers({ChooseFileNamed("todavía no existe.avi"), CancelFileDialog()});
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), shown.absoluteFilePath("todavía no existe.avi"));
+  EXPECT_FALSE(dialog.Execute()) << "cancelled";
+}
+
+}  // namespace
