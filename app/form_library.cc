@@ -133,15 +133,13 @@ QString TOpenDialog::FileName() const { return selectedFiles().value(0); }
 
 void ShowMessage(const QString& text) { ShowModalBox(QMessageBox::NoIcon, text); }
 
-void ShowException(const QString& message) { ShowModalBox(QMessageBox::Critical, message); }
-
 void HandleExceptions(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& error) {
-    ShowException(QString::fromUtf8(error.what()));
+    ShowModalBox(QMessageBox::Critical, QString::fromUtf8(error.what()));
   } catch (...) {
-    ShowException(QString());
+    ShowModalBox(QMessageBox::Critical, QString());
   }
 }
 

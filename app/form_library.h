@@ -75,9 +75,8 @@ class TOpenDialog : public QFileDialog {
 
 /// Shows text in a modal box with one OK button; returns when it is closed.
 void ShowMessage(const QString& text);
-/// Shows an exception's message in a modal error box with one OK button.
-void ShowException(const QString& message);
-/// Runs action; shows the message of any exception it throws (empty when not a std::exception).
+/// Runs action; shows the message of any exception it throws (empty when not a std::exception)
+/// in a modal error box with one OK button.
 void HandleExceptions(const std::function<void()>& action);
 /// Delivers every queued event to its receiver, then returns.
 void ProcessMessages();
