@@ -20,10 +20,6 @@ extern bool StopRequested;
 
 /// Name of the window with the upright frame before analysis.
 inline constexpr const char* kInputWindow = "Entrada";
-/// Shown when the camera source is selected and no camera can be opened.
-inline constexpr const char* kNoCameraMessage = "No se puede encontrar ninguna cámara.";
-/// Shown when the chosen file cannot be opened as a video, or the file dialog was cancelled.
-inline constexpr const char* kBadFileMessage = "El archivo no se encuentra o no es un AVI válido.";
 
 /// The panel values and operations a capture run uses, besides those the analysis reads.
 class CapturePanel : public AnalysisPanel {

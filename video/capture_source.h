@@ -7,6 +7,11 @@
 
 #include "video/frame_source.h"
 
+/// Told to the user when no camera can be opened.
+inline constexpr const char* kNoCameraMessage = "No se puede encontrar ninguna cámara.";
+/// Told to the user when a file cannot be opened as a video (or none was chosen).
+inline constexpr const char* kBadFileMessage = "El archivo no se encuentra o no es un AVI válido.";
+
 /// Opens any available camera; null when none can be opened.
 std::unique_ptr<FrameSource> OpenCamera();
 

@@ -1,0 +1,160 @@
+#include "cli/cli_options.h"
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <filesystem>
+#include <set>
+#include <utility>
+
+#include "cli/video_outputs.h"
+
+const char* const kCliSynopsis =
+    "Uso: rectangulos-cli [--modo contornos|hough|hough-prob|hough-multiescala] [--umbral N]\n"
+    "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
+    "                     [--max-fotogramas N] (--camara | ENTRADA)\n";
+
+const char* const kCliOptionsHelp =
+    "\n"
+    "Busca rectángulos y rectas en cada fotograma de un vídeo o de la cámara, sin ventanas.\n"
+    "\n"
+    "  --modo M            contornos (por omisión), hough, hough-prob o hough-multiescala\n"
+    "  --umbral N          el valor del umbral del panel, de 1 a 100 (por omisión 40)\n"
+    "  --json RUTA|-       lo detectado, una línea JSON por fotograma (-: salida estándar)\n"
+    "  --salida RUTA.avi   la imagen de «Cuadrados» de cada fotograma, en vídeo MJPG\n"
+    "  --bordes RUTA.avi   la imagen de «Bordes de Canny», en vídeo MJPG (modos de Hough)\n"
+    "  --max-fotogramas N  para tras N fotogramas\n"
+    "  --camara            lee de cualquier cámara disponible\n"
+    "  ENTRADA             el archivo de vídeo que se lee\n"
+    "  --help              muestra esta ayuda\n"
+    "\n"
+    "Estado de salida: 0 si todo fue bien, 1 si no se pudo leer la entrada o escribir una\n"
+    "salida, 2 si la orden está mal escrita, 130 si se interrumpió (las salidas quedan\n"
+    "completas hasta el último fotograma procesado).\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Indexed by AnalysisMode.
+constexpr std::array<const char*, 4> kModeNames = {"contornos", "hough", "hough-prob",
+                                                   "hough-multiescala"};
+
+// Plain decimal digits only (no sign, spaces or suffix), within [low, high].
+std::optional<long> ParseNumber(const std::string& text, long low, long high) {
+  long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, failure] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text[0] < '0' || text[0] > '9' || failure != std::errc() || stop != end ||
+      value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> ParseMode(const std::string& name) {
+  for (size_t mode = 0; mode < kModeNames.size(); ++mode) {
+    if (name == kModeNames[mode]) return static_cast<int>(mode);
+  }
+  return std::nullopt;
+}
+
+// Stores the value of an option that takes one; the reason when the value is wrong.
+std::string SetValue(const std::string& option, const std::string& value, CliOptions& options) {
+  if (option == "--modo") {
+    const std::optional<int> mode = ParseMode(value);
+    if (!mode) return "modo desconocido «" + value + "»";
+    options.mode = *mode;
+  } else if (option == "--umbral") {
+    const std::optional<long> threshold = ParseNumber(value, 1, 100);
+    if (!threshold) return "--umbral espera un número entero de 1 a 100, no «" + value + "»";
+    options.threshold = static_cast<int>(*threshold);
+  } else if (option == "--max-fotogramas") {
+    options.max_frames = ParseNumber(value, 1, LONG_MAX);
+    if (!options.max_frames) return "--max-fotogramas espera un número entero positivo";
+  } else if (option == "--json") {
+    options.json = value;
+  } else {
+    if (!IsAviPath(value)) return option + " espera una ruta acabada en .avi, no «" + value + "»";
+    (option == "--salida" ? options.annotated_video : options.edges_video) = value;
+  }
+  return "";
+}
+
+bool TakesValue(const std::string& option) {
+  for (const char* name :
+       {"--modo", "--umbral", "--json", "--salida", "--bordes", "--max-fotogramas"}) {
+    if (option == name) return true;
+  }
+  return false;
+}
+
+// Also when one of them is a path to the other, or names a file that is not there yet.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ignored;
+  if (fs::equivalent(a, b, ignored)) return true;
+  return fs::absolute(a, ignored).lexically_normal() == fs::absolute(b, ignored).lexically_normal();
+}
+
+// Writing one file twice, or the input while it is read, would garble or destroy it.
+std::string CheckDistinctFiles(const CliOptions& options) {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (!options.camera) files.emplace_back("la entrada", options.input);
+  if (options.json && *options.json != "-") files.emplace_back("--json", *options.json);
+  if (options.annotated_video) files.emplace_back("--salida", *options.annotated_video);
+  if (options.edges_video) files.emplace_back("--bordes", *options.edges_video);
+  for (size_t i = 0; i < files.size(); ++i) {
+    for (size_t j = i + 1; j < files.size(); ++j) {
+      if (SameFile(files[i].second, files[j].second)) {
+        return files[i].first + " y " + files[j].first + " son el mismo archivo";
+      }
+    }
+  }
+  return "";
+}
+
+std::string CheckCombination(const CliOptions& options, bool have_input) {
+  if (options.camera && have_input) return "o --camara o un archivo de entrada, no los dos";
+  if (!options.camera && !have_input) return "falta la entrada: --camara o un archivo de vídeo";
+  if (options.edges_video && options.mode == 0) {
+    return "--bordes solo vale en los modos de Hough: el modo contornos no tiene imagen de bordes";
+  }
+  return CheckDistinctFiles(options);
+}
+
+}  // namespace
+
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
+                                          std::string& error) {
+  CliOptions options;
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      options.help = true;
+      return options;
+    }
+  }
+  std::set<std::string> seen;
+  bool have_input = false;
+  error.clear();
+  for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg[0] != '-') {
+      if (have_input) error = "sobra el argumento «" + arg + "»";
+      options.input = arg;
+      have_input = true;
+    } else if (!seen.insert(arg).second) {
+      error = "la opción " + arg + " aparece dos veces";
+    } else if (arg == "--camara") {
+      options.camera = true;
+    } else if (!TakesValue(arg)) {
+      error = "opción desconocida «" + arg + "»";
+    } else if (i + 1 == args.size()) {
+      error = "falta el valor de " + arg;
+    } else {
+      error = SetValue(arg, args[++i], options);
+    }
+  }
+  if (error.empty()) error = CheckCombination(options, have_input);
+  if (!error.empty()) return std::nullopt;
+  return options;
+}

@@ -1,0 +1,40 @@
+// The command line of rectangulos-cli: what it accepts, read into plain values. Pure functions,
+// any thread.
+#ifndef CLI_CLI_OPTIONS_H_
+#define CLI_CLI_OPTIONS_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/// What one run of the command was asked to do.
+struct CliOptions {
+  /// The AnalysisMode, 0 to 3.
+  int mode = 0;
+  /// The SliderValue, 1 to 100.
+  int threshold = 40;
+  /// Where the JSON lines go: a file, "-" for standard output, or nowhere.
+  std::optional<std::string> json;
+  /// The "Cuadrados" video, if wanted.
+  std::optional<std::string> annotated_video;
+  /// The "Bordes de Canny" video, if wanted (Hough modes only).
+  std::optional<std::string> edges_video;
+  /// Stop after this many frames, if given.
+  std::optional<long> max_frames;
+  /// Read from any camera instead of a file.
+  bool camera = false;
+  /// The video file to read when not the camera.
+  std::string input;
+  /// Only print the help.
+  bool help = false;
+};
+
+/// The options, or nothing with error set to a one-line Spanish reason.
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error);
+
+/// The synopsis, printed after a usage error.
+extern const char* const kCliSynopsis;
+/// Every option explained, printed by --help after the synopsis.
+extern const char* const kCliOptionsHelp;
+
+#endif  // CLI_CLI_OPTIONS_H_

@@ -1,0 +1,56 @@
+#include "cli/json_lines.h"
+
+#include <cstdio>
+
+namespace {
+
+// Nine significant digits are enough for every float to read back as itself.
+std::string Float(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+std::string Quads(const QuadList& quads) {
+  std::string json;
+  for (size_t i = 0; i + 3 < quads.size(); i += 4) {
+    json += i == 0 ? "[" : ",[";
+    for (size_t j = i; j < i + 4; ++j) {
+      json += (j == i ? "[" : ",[") + std::to_string(quads[j].x) + "," +
+              std::to_string(quads[j].y) + "]";
+    }
+    json += "]";
+  }
+  return json;
+}
+
+std::string Lines(const std::vector<cv::Vec2f>& lines) {
+  std::string json;
+  for (const cv::Vec2f& line : lines) {
+    json += (json.empty() ? "[" : ",[") + Float(line[0]) + "," + Float(line[1]) + "]";
+  }
+  return json;
+}
+
+std::string Segments(const std::vector<cv::Vec4i>& segments) {
+  std::string json;
+  for (const cv::Vec4i& s : segments) {
+    json += (json.empty() ? "[" : ",[") + std::to_string(s[0]) + "," + std::to_string(s[1]) + "," +
+            std::to_string(s[2]) + "," + std::to_string(s[3]) + "]";
+  }
+  return json;
+}
+
+}  // namespace
+
+std::string DetectionsJsonLine(long frame, const FrameDetections& detections) {
+  std::string json = "{\"frame\":" + std::to_string(frame);
+  if (detections.mode == 0) {
+    json += ",\"quads\":[" + Quads(detections.quads) + "]";
+  } else if (detections.mode == 2) {
+    json += ",\"segments\":[" + Segments(detections.segments) + "]";
+  } else {
+    json += ",\"lines\":[" + Lines(detections.lines) + "]";
+  }
+  return json + "}\n";
+}

@@ -1,0 +1,14 @@
+// What one frame's analysis found, as one line of JSON. Pure functions, any thread.
+#ifndef CLI_JSON_LINES_H_
+#define CLI_JSON_LINES_H_
+
+#include <string>
+
+#include "analysis/process_frame.h"
+
+/// One JSON object with a newline: {"frame":N,...} and, by mode, "quads" (four [x,y] points
+/// each, in list order), "lines" ([rho,theta], read back as the same floats) or "segments"
+/// ([x1,y1,x2,y2]).
+std::string DetectionsJsonLine(long frame, const FrameDetections& detections);
+
+#endif  // CLI_JSON_LINES_H_

@@ -1,0 +1,59 @@
+#include "cli/json_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+
+namespace {
+
+TEST(DetectionsJsonLine, WritesTheKeyOfEachModeEvenWhenNothingWasFound) {
+  for (int mode : {0, 1, 2, 3}) {
+    FrameDetections none;
+    none.mode = mode;
+    const char* expected[] = {"{\"frame\":7,\"quads\":[]}\n", "{\"frame\":7,\"lines\":[]}\n",
+                              "{\"frame\":7,\"segments\":[]}\n", "{\"frame\":7,\"lines\":[]}\n"};
+    EXPECT_EQ(DetectionsJsonLine(7, none), expected[mode]);
+  }
+}
+
+TEST(DetectionsJsonLine, WritesQuadsAsFourPointsEachInListOrder) {
+  FrameDetections found;
+  found.quads = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {-1, 0}, {10, 0}, {10, 10}, {0, 10}};
+  EXPECT_EQ(DetectionsJsonLine(0, found),
+            "{\"frame\":0,\"quads\":[[[1,2],[3,4],[5,6],[7,8]],[[-1,0],[10,0],[10,10],[0,10]]]}\n");
+}
+
+TEST(DetectionsJsonLine, WritesSegmentsAsTheirEndPoints) {
+  FrameDetections found;
+  found.mode = 2;
+  found.segments = {{1, 2, 3, 4}, {50, 60, 70, 80}};
+  EXPECT_EQ(DetectionsJsonLine(3, found), "{\"frame\":3,\"segments\":[[1,2,3,4],[50,60,70,80]]}\n");
+}
+
+TEST(DetectionsJsonLine, WritesLinesThatReadBackAsTheSameFloats) {
+  FrameDetections found;
+  found.mode = 3;
+  found.lines = {{-573.99994f, 3.0543261f},
+                 {1e-7f, static_cast<float>(M_PI)},
+                 {16777217.0f, 0.1f},
+                 {0, std::nextafter(1.0f, 2.0f)}};
+  const std::string line = DetectionsJsonLine(1, found);
+  std::smatch numbers;
+  std::string rest = line;
+  std::vector<float> read;
+  const std::regex number("\\[([^\\[\\],]+),([^\\[\\],]+)\\]");
+  while (std::regex_search(rest, numbers, number)) {
+    read.push_back(std::strtof(numbers[1].str().c_str(), nullptr));
+    read.push_back(std::strtof(numbers[2].str().c_str(), nullptr));
+    rest = numbers.suffix();
+  }
+  ASSERT_EQ(read.size(), 8u) << line;
+  for (size_t i = 0; i < found.lines.size(); ++i) {
+    EXPECT_EQ(read[2 * i], found.lines[i][0]) << line;
+    EXPECT_EQ(read[2 * i + 1], found.lines[i][1]) << line;
+  }
+}
+
+}  // namespace

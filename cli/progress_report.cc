@@ -1,0 +1,59 @@
+#include "cli/progress_report.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+// One decimal, with a decimal comma.
+std::string Decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string result = text;
+  std::replace(result.begin(), result.end(), '.', ',');
+  return result;
+}
+
+std::string Rate(long frames, double seconds) {
+  return Decimal(seconds > 0 ? frames / seconds : 0) + " fotogramas/s";
+}
+
+// Erases the rest of the terminal line, left over from a longer progress line.
+constexpr const char* kEraseToEndOfLine = "\033[K";
+
+}  // namespace
+
+std::string ProgressLine(long done, long total, double seconds) {
+  const std::string of_total = total > 0 ? " de " + std::to_string(total) : "";
+  return std::to_string(done) + of_total + " fotogramas, " + Rate(done, seconds);
+}
+
+std::string SummaryLine(long frames, double seconds) {
+  return std::to_string(frames) + " fotogramas en " + Decimal(seconds) + " s (" +
+         Rate(frames, seconds) + ")";
+}
+
+ProgressReport::ProgressReport(long total, std::FILE* stream)
+    : total_(total), stream_(stream), terminal_(isatty(fileno(stream))) {}
+
+void ProgressReport::FrameDone(long done) {
+  const double seconds = Seconds();
+  if (!terminal_ || seconds - last_shown_ < 0.25) return;
+  last_shown_ = seconds;
+  std::fprintf(stream_, "\r%s%s", ProgressLine(done, total_, seconds).c_str(), kEraseToEndOfLine);
+  std::fflush(stream_);
+}
+
+void ProgressReport::Erase() {
+  if (terminal_) std::fprintf(stream_, "\r%s", kEraseToEndOfLine);
+}
+
+void ProgressReport::Finish(long done, const std::string& note) {
+  Erase();
+  std::fprintf(stream_, "%s%s\n", note.c_str(), SummaryLine(done, Seconds()).c_str());
+}
+
+double ProgressReport::Seconds() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}

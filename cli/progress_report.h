@@ -1,0 +1,40 @@
+// How far a headless run has got, told on standard error: a progress line rewritten in place
+// while it runs (only on a terminal) and one summary line at the end. Used on one thread.
+#ifndef CLI_PROGRESS_REPORT_H_
+#define CLI_PROGRESS_REPORT_H_
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+/// "120 de 1500 fotogramas, 45,2 fotogramas/s" (without "de N" when total is 0, unknown).
+std::string ProgressLine(long done, long total, double seconds);
+
+/// "1500 fotogramas en 33,2 s (45,2 fotogramas/s)".
+std::string SummaryLine(long frames, double seconds);
+
+/// Times a run from its construction and reports on a stream (standard error).
+class ProgressReport {
+ public:
+  /// total is the number of frames expected, 0 when unknown.
+  ProgressReport(long total, std::FILE* stream);
+  /// Called after each frame; on a terminal, rewrites the progress line at the first frame and
+  /// then a few times a second.
+  void FrameDone(long done);
+  /// Removes the progress line, so that another message can take its place.
+  void Erase();
+  /// Replaces the progress line with the summary, prefixed by note when not empty.
+  void Finish(long done, const std::string& note = "");
+
+ private:
+  double Seconds() const;
+
+  long total_;
+  std::FILE* stream_;
+  bool terminal_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  // Below zero, so that the first frame is shown.
+  double last_shown_ = -1;
+};
+
+#endif  // CLI_PROGRESS_REPORT_H_

@@ -1,0 +1,18 @@
+#include "cli/progress_report.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgressLine, TellsFramesOfTheTotalWhenKnownAndTheRateWithADecimalComma) {
+  EXPECT_EQ(ProgressLine(120, 1500, 2.5), "120 de 1500 fotogramas, 48,0 fotogramas/s");
+  EXPECT_EQ(ProgressLine(120, 0, 2.5), "120 fotogramas, 48,0 fotogramas/s");
+  EXPECT_EQ(ProgressLine(0, 0, 0), "0 fotogramas, 0,0 fotogramas/s");
+}
+
+TEST(SummaryLine, TellsFramesSecondsAndRate) {
+  EXPECT_EQ(SummaryLine(1500, 33.25), "1500 fotogramas en 33,2 s (45,1 fotogramas/s)");
+  EXPECT_EQ(SummaryLine(0, 0), "0 fotogramas en 0,0 s (0,0 fotogramas/s)");
+}
+
+}  // namespace

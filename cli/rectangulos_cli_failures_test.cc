@@ -1,0 +1,114 @@
+// Runs the built command the wrong ways and holds it to its exit status and messages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "testing/avi_files.h"
+#include "testing/run_command.h"
+#include "video/capture_source.h"
+
+namespace {
+
+CommandResult RunCli(const std::vector<std::string>& args) {
+  return RunCommand(RECTANGULOS_CLI, args);
+}
+
+std::string WriteClip(const TemporaryDirectory& dir) {
+  const std::string path = dir / "clip.avi";
+  WriteUncompressedAvi(path, {SolidFrame(cv::Size(32, 24), cv::Scalar(0, 0, 255))}, true);
+  return path;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(RectangulosCli, RefusesAWrongCommandLineWithItsReasonAndTheUsage) {
+  TemporaryDirectory dir;
+  const std::string clip = WriteClip(dir);
+  const auto clip_size = std::filesystem::file_size(clip);
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{}, "falta la entrada"},
+      {{"--camara", clip}, "no los dos"},
+      {{clip, clip}, "sobra el argumento"},
+      {{"--modo", "cuadrados", clip}, "modo desconocido «cuadrados»"},
+      {{"--modo"}, "falta el valor de --modo"},
+      {{"--umbral", "0", clip}, "de 1 a 100, no «0»"},
+      {{"--umbral", "101", clip}, "de 1 a 100"},
+      {{"--umbral", "40x", clip}, "de 1 a 100"},
+      {{"--umbral", "+40", clip}, "de 1 a 100"},
+      {{"--umbral", " 40", clip}, "de 1 a 100"},
+      {{"--umbral", "99999999999999999999", clip}, "de 1 a 100"},
+      {{"--max-fotogramas", "0", clip}, "entero positivo"},
+      {{"--max-fotogramas", "-3", clip}, "entero positivo"},
+      {{"--umbral", "10", "--umbral", "20", clip}, "--umbral aparece dos veces"},
+      {{"--velocidad", "2", clip}, "opción desconocida «--velocidad»"},
+      {{"--salida", dir / "salida.mp4", clip}, "acabada en .avi"},
+      {{"--bordes", dir / "bordes.avi", clip}, "el modo contornos no tiene imagen de bordes"},
+      {{"--salida", clip, clip}, "la entrada y --salida son el mismo archivo"},
+      {{"--json", dir / "./clip.avi", clip}, "la entrada y --json son el mismo archivo"},
+      {{"--modo", "hough", "--salida", dir / "v.avi", "--bordes", dir / "v.avi", clip},
+       "--salida y --bordes son el mismo archivo"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult run = RunCli(c.args);
+    EXPECT_EQ(run.status, 2) << c.reason;
+    EXPECT_TRUE(Contains(run.err, c.reason)) << run.err;
+    EXPECT_TRUE(Contains(run.err, "Uso: rectangulos-cli")) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(std::filesystem::file_size(clip), clip_size) << "the input is left alone";
+}
+
+TEST(RectangulosCli, PrintsItsHelpOnStandardOutput) {
+  const CommandResult run = RunCli({"--modo", "hough", "--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("Uso: rectangulos-cli", 0), 0u) << run.out;
+  EXPECT_TRUE(Contains(run.out, "--max-fotogramas N"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(RectangulosCli, SaysSoAndWritesNothingWhenTheFileIsNoVideo) {
+  TemporaryDirectory dir;
+  std::ofstream(dir / "texto.avi") << "esto no es un vídeo\n";
+  mkdir((dir / "carpeta.avi").c_str(), 0755);
+  for (const std::string& input : {dir / "no-existe.avi", dir / "texto.avi", dir / "carpeta.avi"}) {
+    const CommandResult run = RunCli({"--json", dir / "out.jsonl", input});
+    EXPECT_EQ(run.status, 1) << input;
+    EXPECT_EQ(run.err, std::string("rectangulos-cli: ") + kBadFileMessage + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.jsonl"));
+  }
+}
+
+TEST(RectangulosCli, SaysSoWhenThereIsNoCamera) {
+  for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
+    if (entry.path().filename().string().rfind("video", 0) == 0) GTEST_SKIP() << "a camera";
+  }
+  const CommandResult run = RunCli({"--camara"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, std::string("rectangulos-cli: ") + kNoCameraMessage + "\n");
+}
+
+TEST(RectangulosCli, SaysWhichOutputCannotBeWritten) {
+  TemporaryDirectory dir;
+  const std::string clip = WriteClip(dir);
+  const std::string missing = dir / "no-existe";
+  for (const std::vector<std::string>& args : {
+           std::vector<std::string>{"--json", missing + "/out.jsonl"},
+           {"--salida", missing + "/cuadrados.avi"},
+           {"--modo", "hough", "--bordes", missing + "/bordes.avi"},
+       }) {
+    std::vector<std::string> with_input = args;
+    with_input.push_back(clip);
+    const CommandResult run = RunCli(with_input);
+    EXPECT_EQ(run.status, 1) << args.back();
+    EXPECT_EQ(run.err, "rectangulos-cli: No se puede escribir el archivo «" + args.back() + "».\n");
+  }
+}
+
+}  // namespace

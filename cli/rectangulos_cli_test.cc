@@ -1,0 +1,264 @@
+// Runs the built command on small clips written here and holds what it writes to what
+// ProcessFrame finds and shows for the same decoded frames.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <opencv2/core/persistence.hpp>
+#include <opencv2/imgproc.hpp>
+#include <regex>
+
+#include "analysis/process_frame.h"
+#include "testing/avi_files.h"
+#include "testing/fake_seams.h"
+#include "testing/run_command.h"
+#include "video/capture_source.h"
+
+namespace {
+
+constexpr int kClipFrames = 6;
+constexpr int kClipRate = 10;
+
+// A light rectangle that grows and moves across a dark frame, and a bar across it.
+std::vector<cv::Mat> ClipFrames(int count) {
+  std::vector<cv::Mat> frames;
+  for (int i = 0; i < count; ++i) {
+    cv::Mat frame = SolidFrame(cv::Size(320, 240), cv::Scalar(40, 50, 60));
+    cv::rectangle(frame, cv::Rect(30 + 7 * i, 25 + 4 * i, 170 + 6 * i, 120 + 3 * i),
+                  cv::Scalar(210, 190, 170), cv::FILLED);
+    cv::line(frame, cv::Point(10, 200 - 5 * i), cv::Point(310, 150 + 3 * i),
+             cv::Scalar(230, 230, 230), 4);
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+std::string WriteClip(const TemporaryDirectory& dir, int count = kClipFrames) {
+  const std::string path = dir / "clip.avi";
+  WriteUncompressedAvi(path, ClipFrames(count), true, kClipRate);
+  return path;
+}
+
+std::vector<cv::Mat> DecodeAll(const std::string& path) {
+  std::vector<cv::Mat> frames;
+  const std::unique_ptr<FrameSource> source = OpenVideoFile(path);
+  cv::Mat frame;
+  while (source && source->NextFrame(frame)) frames.push_back(frame.clone());
+  return frames;
+}
+
+// What the analysis finds and shows for each frame of a file, decoded as the command does.
+struct Analysed {
+  std::vector<FrameDetections> detections;
+  std::vector<cv::Mat> frames, quads_images, edges_images;
+};
+
+Analysed Analyse(const std::string& path, int mode, int slider) {
+  FakePanel panel;
+  panel.mode = mode;
+  panel.slider = slider;
+  Analysed analysed;
+  for (cv::Mat& frame : DecodeAll(path)) {
+    analysed.frames.push_back(frame.clone());
+    RecordingDisplay display;
+    analysed.detections.push_back(ProcessFrame(frame, panel, display));
+    analysed.quads_images.push_back(display.images[kQuadsWindow]);
+    analysed.edges_images.push_back(display.images[kEdgesWindow]);
+  }
+  return analysed;
+}
+
+CommandResult RunCli(const std::vector<std::string>& args) {
+  return RunCommand(RECTANGULOS_CLI, args);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A JSON number or array as read back, numbers as floats: whole numbers stay exact, and lines
+// are printed so as to read back as the floats they were.
+struct Json {
+  bool array = false;
+  float number = 0;
+  std::vector<Json> items;
+  bool operator==(const Json& other) const {
+    return array == other.array && number == other.number && items == other.items;
+  }
+};
+
+Json Read(const cv::FileNode& node) {
+  Json json{node.isSeq(), node.isSeq() ? 0 : static_cast<float>(node.real()), {}};
+  for (const cv::FileNode& item : node) {
+    if (json.array) json.items.push_back(Read(item));
+  }
+  return json;
+}
+
+Json Array(std::vector<Json> items) { return {true, 0, std::move(items)}; }
+Json Number(float number) { return {false, number, {}}; }
+
+// What the line of a frame should hold under the key of its mode.
+Json Expected(const FrameDetections& found) {
+  Json expected = Array({});
+  for (size_t i = 0; i + 3 < found.quads.size(); i += 4) {
+    expected.items.push_back(Array({}));
+    for (size_t j = i; j < i + 4; ++j) {
+      expected.items.back().items.push_back(
+          Array({Number(found.quads[j].x), Number(found.quads[j].y)}));
+    }
+  }
+  for (const cv::Vec2f& line : found.lines) {
+    expected.items.push_back(Array({Number(line[0]), Number(line[1])}));
+  }
+  for (const cv::Vec4i& s : found.segments) {
+    expected.items.push_back(Array({Number(s[0]), Number(s[1]), Number(s[2]), Number(s[3])}));
+  }
+  return expected;
+}
+
+const char* KeyOf(int mode) { return mode == 0 ? "quads" : mode == 2 ? "segments" : "lines"; }
+
+TEST(RectangulosCli, WritesOneJsonLinePerFrameWithWhatTheAnalysisFinds) {
+  struct Case {
+    const char* mode_name;
+    int mode;
+    int slider;
+    bool to_standard_output;
+  };
+  for (const Case& c : {Case{"contornos", 0, 40, false}, Case{"hough", 1, 40, true},
+                        Case{"hough-prob", 2, 25, false}, Case{"hough-multiescala", 3, 15, true}}) {
+    SCOPED_TRACE(c.mode_name);
+    TemporaryDirectory dir;
+    const std::string clip = WriteClip(dir);
+    const std::string json = c.to_standard_output ? "-" : dir / "out.jsonl";
+    const CommandResult run =
+        RunCli({"--modo", c.mode_name, "--umbral", std::to_string(c.slider), "--json", json, clip});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.empty(), !c.to_standard_output);
+    const std::vector<std::string> lines = Lines(c.to_standard_output ? run.out : ReadFile(json));
+    const Analysed analysed = Analyse(clip, c.mode, c.slider);
+    ASSERT_EQ(lines.size(), analysed.detections.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Json expected = Expected(analysed.detections[i]);
+      ASSERT_FALSE(expected.items.empty()) << "the clip shows something";
+      const cv::FileStorage parsed(
+          lines[i], cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_JSON);
+      EXPECT_EQ(static_cast<int>(parsed["frame"]), static_cast<int>(i));
+      EXPECT_TRUE(Read(parsed[KeyOf(c.mode)]) == expected) << lines[i];
+    }
+  }
+}
+
+// Mean absolute difference per channel, over the pixels where mask is set.
+double MeanDifference(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask) {
+  cv::Mat difference;
+  cv::absdiff(a, b, difference);
+  const cv::Scalar mean = cv::mean(difference, mask);
+  return (mean[0] + mean[1] + mean[2]) / 3;
+}
+
+// MJPG loses a little, so a written frame is held to the image shown within a small error,
+// and, where the analysis drew on the frame, much nearer to the drawing than to the frame.
+void ExpectSameImages(const std::vector<cv::Mat>& written, const std::vector<cv::Mat>& shown,
+                      const std::vector<cv::Mat>& frames) {
+  ASSERT_EQ(written.size(), shown.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(written[i].size(), shown[i].size());
+    EXPECT_GT(cv::PSNR(written[i], shown[i]), 25);
+    cv::Mat difference, drawn;
+    cv::absdiff(frames[i], shown[i], difference);
+    cv::transform(difference, drawn, cv::Matx13f(1, 1, 1));
+    if (cv::countNonZero(drawn) == 0) continue;
+    EXPECT_LT(4 * MeanDifference(written[i], shown[i], drawn),
+              MeanDifference(written[i], frames[i], drawn));
+  }
+}
+
+TEST(RectangulosCli, WritesTheShownImagesAsMjpgVideoAtTheSourceRate) {
+  struct Case {
+    const char* mode_name;
+    int mode;
+  };
+  for (const Case& c : {Case{"contornos", 0}, Case{"hough", 1}, Case{"hough-prob", 2}}) {
+    SCOPED_TRACE(c.mode_name);
+    TemporaryDirectory dir;
+    const std::string clip = WriteClip(dir);
+    std::vector<std::string> args = {"--modo", c.mode_name, "--salida", dir / "cuadrados.avi",
+                                     clip};
+    if (c.mode != 0) args.insert(args.begin(), {"--bordes", dir / "bordes.avi"});
+    const CommandResult run = RunCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::unique_ptr<FrameSource> written = OpenVideoFile(dir / "cuadrados.avi");
+    ASSERT_TRUE(written);
+    EXPECT_DOUBLE_EQ(written->FramesPerSecond(), kClipRate);
+    const Analysed expected = Analyse(clip, c.mode, 40);
+    ExpectSameImages(DecodeAll(dir / "cuadrados.avi"), expected.quads_images, expected.frames);
+    if (c.mode != 0) {
+      std::vector<cv::Mat> black(expected.frames.size(),
+                                 cv::Mat::zeros(expected.frames[0].size(), CV_8UC3));
+      ExpectSameImages(DecodeAll(dir / "bordes.avi"), expected.edges_images, black);
+    }
+  }
+}
+
+TEST(RectangulosCli, StopsAfterTheGivenNumberOfFrames) {
+  TemporaryDirectory dir;
+  const CommandResult run = RunCli({"--max-fotogramas", "2", "--json", dir / "out.jsonl",
+                                    "--salida", dir / "cuadrados.avi", WriteClip(dir)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Lines(ReadFile(dir / "out.jsonl")).size(), 2u);
+  EXPECT_EQ(DecodeAll(dir / "cuadrados.avi").size(), 2u);
+}
+
+TEST(RectangulosCli, ShowsProgressOnlyOnATerminalAndEndsWithASummary) {
+  TemporaryDirectory dir;
+  const std::string clip = WriteClip(dir);
+  const std::string summary = "6 fotogramas en [0-9]+,[0-9] s \\([0-9]+,[0-9] fotogramas/s\\)";
+  const CommandResult piped = RunCli({"--json", dir / "out.jsonl", clip});
+  ASSERT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, "");
+  EXPECT_TRUE(std::regex_match(piped.err, std::regex(summary + "\n"))) << piped.err;
+  // The terminal ends lines with "\r\n"; "\x1b[K" erases what a longer line left.
+  const CommandResult on_terminal = RunCommandOnTerminal(RECTANGULOS_CLI, {clip});
+  ASSERT_EQ(on_terminal.status, 0);
+  EXPECT_TRUE(std::regex_match(
+      on_terminal.err,
+      std::regex("\r1 de 6 fotogramas, [0-9]+,[0-9] fotogramas/s\x1b\\[K[\\s\\S]*\r\x1b\\[K" +
+                 summary + "\r\n")))
+      << on_terminal.err;
+}
+
+TEST(RectangulosCli, FinishesItsFilesWhenInterrupted) {
+  TemporaryDirectory dir;
+  // A reader that stops reading holds the command in the middle of the clip: more JSON than a
+  // pipe buffers and a few frames more.
+  const std::string clip = WriteClip(dir, 150);
+  const std::string fifo = dir / "lines";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  RunningCommand command(RECTANGULOS_CLI, {"--modo", "hough", "--umbral", "1", "--json", fifo,
+                                           "--salida", dir / "cuadrados.avi", clip});
+  std::ifstream lines(fifo);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  command.Signal(SIGINT);
+  long count = 1;
+  while (std::getline(lines, line)) ++count;
+  const CommandResult run = command.Wait();
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_NE(run.err.find("Interrumpido"), std::string::npos) << run.err;
+  EXPECT_LT(count, 150);
+  EXPECT_EQ(static_cast<long>(DecodeAll(dir / "cuadrados.avi").size()), count);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "cli/video_outputs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "testing/avi_files.h"
+#include "video/capture_source.h"
+
+namespace {
+
+std::vector<cv::Mat> DecodeAll(const std::string& path) {
+  std::vector<cv::Mat> frames;
+  const std::unique_ptr<FrameSource> source = OpenVideoFile(path);
+  cv::Mat frame;
+  while (source && source->NextFrame(frame)) frames.push_back(frame.clone());
+  return frames;
+}
+
+// Makes a directory the working directory for as long as it lives.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+TEST(VideoOutputs, WritesEachChosenWindowToItsFileAndScalesLaterSizesToTheFirst) {
+  TemporaryDirectory dir;
+  const cv::Mat red = SolidFrame(cv::Size(64, 48), cv::Scalar(0, 0, 255));
+  const cv::Mat blue = SolidFrame(cv::Size(32, 24), cv::Scalar(255, 0, 0));
+  {
+    VideoOutputs outputs(10);
+    outputs.WriteWindowTo(kQuadsWindow, dir / "cuadrados.avi");
+    outputs.ShowImage(kQuadsWindow, red);
+    outputs.ShowImage(kEdgesWindow, red);
+    outputs.ShowImage(kQuadsWindow, blue);
+    EXPECT_FALSE(outputs.failed_path());
+  }
+  const std::vector<cv::Mat> frames = DecodeAll(dir / "cuadrados.avi");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1].size(), red.size());
+  EXPECT_LT(cv::norm(frames[0], red, cv::NORM_INF), 8);
+  EXPECT_LT(cv::norm(frames[1], SolidFrame(red.size(), cv::Scalar(255, 0, 0)), cv::NORM_INF), 8);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(VideoOutputs, WritesExactlyTheNamedFileWhateverItsName) {
+  TemporaryDirectory dir;
+  const WorkingDirectory inside(dir.path());
+  // Relative names that FFmpeg would otherwise read as a protocol or a numbered sequence.
+  const std::set<std::string> names = {"tcp:127.0.0.1:9.avi", "pipe:1.avi", "file:x.avi",
+                                       "clip%02d.avi", "con espacios ñ.avi"};
+  for (const std::string& name : names) {
+    VideoOutputs outputs(25);
+    outputs.WriteWindowTo(kQuadsWindow, name);
+    outputs.ShowImage(kQuadsWindow, SolidFrame(cv::Size(32, 24), cv::Scalar(0, 255, 0)));
+    EXPECT_FALSE(outputs.failed_path()) << name;
+  }
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    written.insert(entry.path().filename());
+    EXPECT_EQ(DecodeAll(entry.path()).size(), 1u) << entry.path();
+  }
+  EXPECT_EQ(written, names);
+}
+
+TEST(VideoOutputs, ReportsAFileItCannotCreateAndWritesNoMore) {
+  TemporaryDirectory dir;
+  for (const std::string& path : {dir / "no-existe/cuadrados.avi", dir / "cuadrados.mp4"}) {
+    VideoOutputs outputs(25);
+    outputs.WriteWindowTo(kEdgesWindow, path);
+    outputs.WriteWindowTo(kQuadsWindow, dir / "cuadrados.avi");
+    outputs.ShowImage(kEdgesWindow, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
+    outputs.ShowImage(kQuadsWindow, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
+    EXPECT_EQ(outputs.failed_path(), path);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "testing/run_command.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+// What is left to read on a pseudo-terminal whose other side is closed.
+std::string ReadAll(int terminal) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+// A new pseudo-terminal: its controlling side, and the name of the side a program writes to.
+int OpenTerminal(std::string& name) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  name = ptsname(terminal);
+  return terminal;
+}
+
+}  // namespace
+
+RunningCommand::RunningCommand(const std::string& program, const std::vector<std::string>& args,
+                               bool terminal_stderr)
+    : out_(std::tmpfile()), err_(std::tmpfile()) {
+  if (!out_ || !err_) throw std::runtime_error("tmpfile failed");
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, fileno(out_), 1);
+  std::string terminal_name;
+  if (terminal_stderr) {
+    terminal_ = OpenTerminal(terminal_name);
+    posix_spawn_file_actions_addopen(&files, 2, terminal_name.c_str(), O_WRONLY | O_NOCTTY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&files, fileno(err_), 2);
+  }
+  const int failure = posix_spawn(&pid_, program.c_str(), &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (failure != 0) throw std::runtime_error("cannot start " + program);
+}
+
+RunningCommand::~RunningCommand() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (terminal_ >= 0) close(terminal_);
+  std::fclose(out_);
+  std::fclose(err_);
+}
+
+void RunningCommand::Signal(int signal) { kill(pid_, signal); }
+
+CommandResult RunningCommand::Wait() {
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  CommandResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = ReadAll(out_);
+  result.err = terminal_ >= 0 ? ReadAll(terminal_) : ReadAll(err_);
+  return result;
+}
+
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args) {
+  return RunningCommand(program, args).Wait();
+}
+
+CommandResult RunCommandOnTerminal(const std::string& program,
+                                   const std::vector<std::string>& args) {
+  return RunningCommand(program, args, true).Wait();
+}

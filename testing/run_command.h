@@ -1,0 +1,47 @@
+// Running a built program from a test, as a user's shell would but without one: the arguments
+// reach it exactly as given. Its standard input is empty; what it writes is kept in memory.
+#ifndef TESTING_RUN_COMMAND_H_
+#define TESTING_RUN_COMMAND_H_
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+/// How a program ended and what it wrote.
+struct CommandResult {
+  /// The exit status, or 128 + the signal that ended it.
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// A program started in the background, waited for once.
+class RunningCommand {
+ public:
+  /// Starts program with args, its standard error a pseudo-terminal when asked; throws when it
+  /// cannot be started.
+  RunningCommand(const std::string& program, const std::vector<std::string>& args,
+                 bool terminal_stderr = false);
+  ~RunningCommand();
+  /// Sends it a signal.
+  void Signal(int signal);
+  /// Waits for it to end.
+  CommandResult Wait();
+
+ private:
+  pid_t pid_ = -1;
+  std::FILE* out_ = nullptr;
+  std::FILE* err_ = nullptr;
+  int terminal_ = -1;
+};
+
+/// Runs program with args to the end.
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args);
+
+/// Runs program with args to the end, its standard error a pseudo-terminal.
+CommandResult RunCommandOnTerminal(const std::string& program,
+                                   const std::vector<std::string>& args);
+
+#endif  // TESTING_RUN_COMMAND_H_
