@@ -1,5 +1,6 @@
 #include "cli/batch_run.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>

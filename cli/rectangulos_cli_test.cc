@@ -40,14 +40,6 @@ std::string WriteClip(const TemporaryDirectory& dir, int count = kClipFrames) {
   return path;
 }
 
-std::vector<cv::Mat> DecodeAll(const std::string& path) {
-  std::vector<cv::Mat> frames;
-  const std::unique_ptr<FrameSource> source = OpenVideoFile(path);
-  cv::Mat frame;
-  while (source && source->NextFrame(frame)) frames.push_back(frame.clone());
-  return frames;
-}
-
 // What the analysis finds and shows for each frame of a file, decoded as the command does.
 struct Analysed {
   std::vector<FrameDetections> detections;
@@ -59,7 +51,7 @@ Analysed Analyse(const std::string& path, int mode, int slider) {
   panel.mode = mode;
   panel.slider = slider;
   Analysed analysed;
-  for (cv::Mat& frame : DecodeAll(path)) {
+  for (cv::Mat& frame : DecodeVideoFile(path)) {
     analysed.frames.push_back(frame.clone());
     RecordingDisplay display;
     analysed.detections.push_back(ProcessFrame(frame, panel, display));
@@ -203,11 +195,12 @@ TEST(RectangulosCli, WritesTheShownImagesAsMjpgVideoAtTheSourceRate) {
     ASSERT_TRUE(written);
     EXPECT_DOUBLE_EQ(written->FramesPerSecond(), kClipRate);
     const Analysed expected = Analyse(clip, c.mode, 40);
-    ExpectSameImages(DecodeAll(dir / "cuadrados.avi"), expected.quads_images, expected.frames);
+    ExpectSameImages(DecodeVideoFile(dir / "cuadrados.avi"), expected.quads_images,
+                     expected.frames);
     if (c.mode != 0) {
       std::vector<cv::Mat> black(expected.frames.size(),
                                  cv::Mat::zeros(expected.frames[0].size(), CV_8UC3));
-      ExpectSameImages(DecodeAll(dir / "bordes.avi"), expected.edges_images, black);
+      ExpectSameImages(DecodeVideoFile(dir / "bordes.avi"), expected.edges_images, black);
     }
   }
 }
@@ -218,7 +211,7 @@ TEST(RectangulosCli, StopsAfterTheGivenNumberOfFrames) {
                                     "--salida", dir / "cuadrados.avi", WriteClip(dir)});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Lines(ReadFile(dir / "out.jsonl")).size(), 2u);
-  EXPECT_EQ(DecodeAll(dir / "cuadrados.avi").size(), 2u);
+  EXPECT_EQ(DecodeVideoFile(dir / "cuadrados.avi").size(), 2u);
 }
 
 TEST(RectangulosCli, ShowsProgressOnlyOnATerminalAndEndsWithASummary) {
@@ -243,7 +236,7 @@ TEST(RectangulosCli, FinishesItsFilesWhenInterrupted) {
   TemporaryDirectory dir;
   // A reader that stops reading holds the command in the middle of the clip: more JSON than a
   // pipe buffers and a few frames more.
-  const std::string clip = WriteClip(dir, 150);
+  const std::string clip = WriteClip(dir, 80);
   const std::string fifo = dir / "lines";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   RunningCommand command(RECTANGULOS_CLI, {"--modo", "hough", "--umbral", "1", "--json", fifo,
@@ -257,8 +250,8 @@ TEST(RectangulosCli, FinishesItsFilesWhenInterrupted) {
   const CommandResult run = command.Wait();
   EXPECT_EQ(run.status, 130) << run.err;
   EXPECT_NE(run.err.find("Interrumpido"), std::string::npos) << run.err;
-  EXPECT_LT(count, 150);
-  EXPECT_EQ(static_cast<long>(DecodeAll(dir / "cuadrados.avi").size()), count);
+  EXPECT_LT(count, 80);
+  EXPECT_EQ(static_cast<long>(DecodeVideoFile(dir / "cuadrados.avi").size()), count);
 }
 
 }  // namespace

@@ -7,17 +7,8 @@
 #include <set>
 
 #include "testing/avi_files.h"
-#include "video/capture_source.h"
 
 namespace {
-
-std::vector<cv::Mat> DecodeAll(const std::string& path) {
-  std::vector<cv::Mat> frames;
-  const std::unique_ptr<FrameSource> source = OpenVideoFile(path);
-  cv::Mat frame;
-  while (source && source->NextFrame(frame)) frames.push_back(frame.clone());
-  return frames;
-}
 
 // Makes a directory the working directory for as long as it lives.
 class WorkingDirectory {
@@ -43,7 +34,7 @@ TEST(VideoOutputs, WritesEachChosenWindowToItsFileAndScalesLaterSizesToTheFirst)
     outputs.ShowImage(kQuadsWindow, blue);
     EXPECT_FALSE(outputs.failed_path());
   }
-  const std::vector<cv::Mat> frames = DecodeAll(dir / "cuadrados.avi");
+  const std::vector<cv::Mat> frames = DecodeVideoFile(dir / "cuadrados.avi");
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[1].size(), red.size());
   EXPECT_LT(cv::norm(frames[0], red, cv::NORM_INF), 8);
@@ -66,7 +57,7 @@ TEST(VideoOutputs, WritesExactlyTheNamedFileWhateverItsName) {
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     written.insert(entry.path().filename());
-    EXPECT_EQ(DecodeAll(entry.path()).size(), 1u) << entry.path();
+    EXPECT_EQ(DecodeVideoFile(entry.path()).size(), 1u) << entry.path();
   }
   EXPECT_EQ(written, names);
 }

@@ -7,6 +7,8 @@
 #include <opencv2/videoio.hpp>
 #include <stdexcept>
 
+#include "video/capture_source.h"
+
 namespace {
 
 std::string U32(uint32_t v) {
@@ -59,6 +61,14 @@ bool WriteMjpgAvi(const std::string& path, const std::vector<cv::Mat>& frames, d
   if (!writer.isOpened()) return false;
   for (const cv::Mat& frame : frames) writer.write(frame);
   return true;
+}
+
+std::vector<cv::Mat> DecodeVideoFile(const std::string& path) {
+  std::vector<cv::Mat> frames;
+  const std::unique_ptr<FrameSource> source = OpenVideoFile(path);
+  cv::Mat frame;
+  while (source && source->NextFrame(frame)) frames.push_back(frame.clone());
+  return frames;
 }
 
 cv::Mat SolidFrame(cv::Size size, cv::Scalar colour) { return cv::Mat(size, CV_8UC3, colour); }

@@ -14,6 +14,9 @@ void WriteUncompressedAvi(const std::string& path, const std::vector<cv::Mat>& f
 /// Writes frames as an MJPG AVI through OpenCV's writer; false when it could not.
 bool WriteMjpgAvi(const std::string& path, const std::vector<cv::Mat>& frames, double fps = 25);
 
+/// Every frame of a video file as OpenVideoFile decodes it; none when it cannot be opened.
+std::vector<cv::Mat> DecodeVideoFile(const std::string& path);
+
 /// A frame of the given size filled with one colour.
 cv::Mat SolidFrame(cv::Size size, cv::Scalar colour);
 
