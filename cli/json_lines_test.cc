@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -40,15 +42,13 @@ TEST(DetectionsJsonLine, WritesLinesThatReadBackAsTheSameFloats) {
                  {16777217.0f, 0.1f},
                  {0, std::nextafter(1.0f, 2.0f)}};
   const std::string line = DetectionsJsonLine(1, found);
-  std::smatch numbers;
-  std::string rest = line;
+  std::string numbers = line.substr(line.find("\"lines\":") + 8);
+  std::replace_if(
+      numbers.begin(), numbers.end(),
+      [](char c) { return !std::isalnum(c) && c != '.' && c != '-' && c != '+'; }, ' ');
+  std::istringstream tokens(numbers);
   std::vector<float> read;
-  const std::regex number("\\[([^\\[\\],]+),([^\\[\\],]+)\\]");
-  while (std::regex_search(rest, numbers, number)) {
-    read.push_back(std::strtof(numbers[1].str().c_str(), nullptr));
-    read.push_back(std::strtof(numbers[2].str().c_str(), nullptr));
-    rest = numbers.suffix();
-  }
+  for (std::string token; tokens >> token;) read.push_back(std::strtof(token.c_str(), nullptr));
   ASSERT_EQ(read.size(), 8u) << line;
   for (size_t i = 0; i < found.lines.size(); ++i) {
     EXPECT_EQ(read[2 * i], found.lines[i][0]) << line;

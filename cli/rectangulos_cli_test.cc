@@ -7,7 +7,6 @@
 #include <fstream>
 #include <opencv2/core/persistence.hpp>
 #include <opencv2/imgproc.hpp>
-#include <regex>
 
 #include "analysis/process_frame.h"
 #include "testing/avi_files.h"
@@ -214,21 +213,31 @@ TEST(RectangulosCli, StopsAfterTheGivenNumberOfFrames) {
   EXPECT_EQ(DecodeVideoFile(dir / "cuadrados.avi").size(), 2u);
 }
 
+// True when text is the summary line of a run of six frames, ended by newline.
+bool IsSummaryOfSixFrames(const std::string& text, const std::string& newline) {
+  if (text.size() < newline.size() || text.substr(text.size() - newline.size()) != newline) {
+    return false;
+  }
+  const std::string line = text.substr(0, text.size() - newline.size());
+  int length = -1;
+  std::sscanf(line.c_str(), "6 fotogramas en %*u,%*1u s (%*u,%*1u fotogramas/s)%n", &length);
+  return length == static_cast<int>(line.size());
+}
+
 TEST(RectangulosCli, ShowsProgressOnlyOnATerminalAndEndsWithASummary) {
   TemporaryDirectory dir;
   const std::string clip = WriteClip(dir);
-  const std::string summary = "6 fotogramas en [0-9]+,[0-9] s \\([0-9]+,[0-9] fotogramas/s\\)";
   const CommandResult piped = RunCli({"--json", dir / "out.jsonl", clip});
   ASSERT_EQ(piped.status, 0);
   EXPECT_EQ(piped.out, "");
-  EXPECT_TRUE(std::regex_match(piped.err, std::regex(summary + "\n"))) << piped.err;
+  EXPECT_TRUE(IsSummaryOfSixFrames(piped.err, "\n")) << piped.err;
   // The terminal ends lines with "\r\n"; "\x1b[K" erases what a longer line left.
   const CommandResult on_terminal = RunCommandOnTerminal(RECTANGULOS_CLI, {clip});
   ASSERT_EQ(on_terminal.status, 0);
-  EXPECT_TRUE(std::regex_match(
-      on_terminal.err,
-      std::regex("\r1 de 6 fotogramas, [0-9]+,[0-9] fotogramas/s\x1b\\[K[\\s\\S]*\r\x1b\\[K" +
-                 summary + "\r\n")))
+  EXPECT_EQ(on_terminal.err.rfind("\r1 de 6 fotogramas, ", 0), 0u) << on_terminal.err;
+  const size_t last_line = on_terminal.err.rfind("\r\x1b[K");
+  ASSERT_NE(last_line, std::string::npos) << on_terminal.err;
+  EXPECT_TRUE(IsSummaryOfSixFrames(on_terminal.err.substr(last_line + 4), "\r\n"))
       << on_terminal.err;
 }
 
