@@ -1,6 +1,8 @@
 #include "app/capture_loop.h"
 
 #include "analysis/process_frame.h"
+#include "app/frame_rate.h"
+#include "app/status_text.h"
 
 bool StopRequested = false;
 
@@ -28,6 +30,7 @@ class StartButtonDisabled {
 // Shows and analyses frame after frame; the source and the frames are released on return.
 void PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel, ImageWindows& windows) {
   cv::Mat captured, upright;
+  FrameRateMeter rate;
   bool have_frame = source->NextFrame(captured);
   while (have_frame && windows.PollKey(1) == -1 && !StopRequested) {
     // OpenCV's capture delivers every frame top row first, bottom-up files included, so the
@@ -35,7 +38,9 @@ void PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel, ImageW
     captured.copyTo(upright);
     windows.ShowImage(kInputWindow, upright);
     panel.ProcessPendingMessages();
-    ProcessFrame(upright, panel, windows);
+    const FrameDetections found = ProcessFrame(upright, panel, windows);
+    rate.FrameShown(std::chrono::steady_clock::now());
+    windows.ShowStatus(kQuadsWindow, StatusText(found, rate.FramesPerSecond()));
     have_frame = source->NextFrame(captured);
   }
 }

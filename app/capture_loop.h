@@ -1,5 +1,6 @@
 // One capture run: open the selected source, then show, pump and analyse frame after frame
-// until the source ends, a key is pressed in an image window, or a stop is requested.
+// until the source ends, a key is pressed in an image window, or a stop is requested. The status
+// bar under "Cuadrados" tells what each frame's analysis found and the rate frames go by.
 // Everything here runs on the GUI thread; the panel's handlers run nested inside the run,
 // while it processes pending GUI messages once per frame.
 #ifndef APP_CAPTURE_LOOP_H_
@@ -36,9 +37,12 @@ class CapturePanel : public AnalysisPanel {
   virtual void ProcessPendingMessages() = 0;
 };
 
-/// The image windows: they show images, and are polled for a key pressed in any of them.
+/// The image windows: they show images and a line of text under them, and are polled for a key
+/// pressed in any of them.
 class ImageWindows : public ImageDisplay {
  public:
+  /// Shows text in the status bar of a window already shown, until the next text replaces it.
+  virtual void ShowStatus(const std::string& window, const std::string& text) = 0;
   /// Waits up to delay_ms for a key pressed in an image window; its code, or -1.
   virtual int PollKey(int delay_ms) = 0;
 };

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/process_frame.h"
 #include "testing/avi_files.h"
 #include "testing/fake_capture.h"
+#include "testing/fake_seams.h"
 
 namespace {
 
@@ -162,6 +164,45 @@ TEST(RunCapture, PanelChangesDuringARunTakeEffectOnTheNextFrame) {
   const std::vector<cv::Mat> result = windows.In(kQuadsWindow);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Same(input[i], frames[i])) << "Entrada never shows lines";
   EXPECT_FALSE(Same(result[2], frames[2])) << "red lines drawn in Cuadrados";
+}
+
+TEST(RunCapture, TellsUnderCuadradosWhatEachFrameHoldsAndTheRate) {
+  cv::Mat frame = SolidFrame(cv::Size(320, 240), cv::Scalar::all(30));
+  for (const cv::Rect& box :
+       {cv::Rect(20, 20, 80, 60), cv::Rect(150, 40, 120, 70), cv::Rect(60, 140, 200, 70)}) {
+    cv::rectangle(frame, box, cv::Scalar::all(230), cv::FILLED);
+  }
+  const struct Case {
+    int mode;
+    const char* found;
+  } cases[] = {{0, "rectángulos"}, {1, "líneas"}, {2, "segmentos"}, {3, "líneas"}};
+  for (const Case& c : cases) {
+    FakePanel analysis;
+    analysis.mode = c.mode;
+    analysis.slider = 20;
+    RecordingDisplay ignored;
+    cv::Mat analysed = frame.clone();
+    const FrameDetections expected = ProcessFrame(analysed, analysis, ignored);
+    const size_t count = c.mode == 0   ? expected.quads.size() / 4
+                         : c.mode == 2 ? expected.segments.size()
+                                       : expected.lines.size();
+    ASSERT_GT(count, 1u) << c.mode << ": the fixture must hold something to count";
+    const std::string said = std::to_string(count) + " " + c.found;
+
+    FakeCapturePanel panel;
+    panel.mode = c.mode;
+    panel.slider = analysis.slider;
+    FakeImageWindows windows;
+    RunCapture(panel, windows, CameraDelivering({frame, frame, frame}));
+    ASSERT_EQ(windows.statuses.size(), 3u) << c.mode;
+    EXPECT_EQ(windows.statuses[0].first, kQuadsWindow);
+    EXPECT_EQ(windows.statuses[0].second, said) << "no rate after a single frame";
+    for (size_t i = 1; i < 3; ++i) {
+      const std::string& text = windows.statuses[i].second;
+      EXPECT_EQ(text.rfind(said + " · ", 0), 0u) << text;
+      EXPECT_EQ(text.substr(text.size() - 4), " fps") << text;
+    }
+  }
 }
 
 }  // namespace

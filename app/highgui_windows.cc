@@ -8,4 +8,9 @@ void HighguiWindows::ShowImage(const std::string& window, const cv::Mat& image) 
   cv::imshow(window, image);
 }
 
+void HighguiWindows::ShowStatus(const std::string& window, const std::string& text) {
+  // Delay 0: the text stays until the next one.
+  cv::displayStatusBar(window, text, 0);
+}
+
 int HighguiWindows::PollKey(int delay_ms) { return cv::waitKey(delay_ms); }

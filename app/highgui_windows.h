@@ -9,6 +9,8 @@
 class HighguiWindows : public ImageWindows {
  public:
   void ShowImage(const std::string& window, const cv::Mat& image) override;
+  /// In the status bar that highgui's Qt windows carry under the image.
+  void ShowStatus(const std::string& window, const std::string& text) override;
   int PollKey(int delay_ms) override;
 };
 

@@ -33,15 +33,21 @@ struct FakeCapturePanel : CapturePanel {
   }
 };
 
-/// Image windows that keep every image shown, in order, and answer key polls from a script.
+/// Image windows that keep every image and status text shown, in order, and answer key polls
+/// from a script.
 struct FakeImageWindows : ImageWindows {
   std::vector<std::pair<std::string, cv::Mat>> shown;
+  /// Window and text of every status shown.
+  std::vector<std::pair<std::string, std::string>> statuses;
   /// Keys returned by successive polls; -1 once the script runs out.
   std::deque<int> keys;
   int polls = 0;
 
   void ShowImage(const std::string& window, const cv::Mat& image) override {
     shown.emplace_back(window, image.clone());
+  }
+  void ShowStatus(const std::string& window, const std::string& text) override {
+    statuses.emplace_back(window, text);
   }
   int PollKey(int) override {
     ++polls;

@@ -1,0 +1,36 @@
+#include "app/highgui_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStatusBar>
+#include <opencv2/highgui.hpp>
+
+#include "app/gui_testing.h"
+#include "testing/avi_files.h"
+
+namespace {
+
+// The messages of the status bars in the top-level windows with the given title.
+QStringList StatusMessages(const QString& title) {
+  QStringList texts;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->windowTitle() != title) continue;
+    for (const QStatusBar* bar : window->findChildren<QStatusBar*>())
+      texts << bar->currentMessage();
+  }
+  return texts;
+}
+
+TEST(HighguiWindows, ShowsTheStatusUnderTheImageUntilTheNextOne) {
+  const std::string name = "Ventana con estado";
+  HighguiWindows windows;
+  windows.ShowImage(name, SolidFrame(cv::Size(64, 48), cv::Scalar(0, 128, 0)));
+  windows.ShowStatus(name, "3 rectángulos · 28,4 fps");
+  EXPECT_EQ(StatusMessages(QString::fromStdString(name)), QStringList{"3 rectángulos · 28,4 fps"});
+  windows.ShowStatus(name, "1 rectángulo · 30,0 fps");
+  EXPECT_EQ(StatusMessages(QString::fromStdString(name)), QStringList{"1 rectángulo · 30,0 fps"});
+  cv::destroyWindow(name);
+}
+
+}  // namespace
