@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -146,3 +147,12 @@ void HandleExceptions(const std::function<void()>& action) {
 void ProcessMessages() { QApplication::processEvents(); }
 
 int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
+
+std::unique_ptr<QTranslator> InstallQtSpanish() {
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load("qtbase_es", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+    return nullptr;
+  }
+  QCoreApplication::installTranslator(translator.get());
+  return translator;
+}

@@ -8,7 +8,9 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QTranslator>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QComboBox;
@@ -82,5 +84,9 @@ void HandleExceptions(const std::function<void()>& action);
 void ProcessMessages();
 /// The width of the primary screen, in pixels.
 int ScreenWidth();
+/// Gives Qt's own dialogs and boxes their Spanish texts ("Abrir", "Cancelar", "Aceptar"), whatever
+/// the user's language, for as long as the returned translator lives; null when Qt's
+/// translations are not installed, and then they stay in English.
+std::unique_ptr<QTranslator> InstallQtSpanish();
 
 #endif  // APP_FORM_LIBRARY_H_

@@ -68,4 +68,23 @@ TEST(TOpenDialog, ReturnsTheFullPathOfANameTyped) {
   EXPECT_FALSE(dialog.Execute()) << "cancelled";
 }
 
+TEST(InstallQtSpanish, QtsDialogsAndBoxesSpeakSpanish) {
+  const std::unique_ptr<QTranslator> spanish = InstallQtSpanish();
+  ASSERT_TRUE(spanish) << "Qt's Spanish translation is installed with the program";
+  QStringList buttons;
+  const auto keep_button_texts = [&buttons](QWidget* modal) {
+    for (const QPushButton* button : modal->findChildren<QPushButton*>()) {
+      if (button->isVisible()) buttons << button->text().remove('&');
+    }
+    modal->close();
+  };
+  ModalAnswers answers({keep_button_texts, keep_button_texts});
+  ShowMessage("Hola");
+  TForm form("Formulario", QSize(200, 100), QFont());
+  TOpenDialog dialog(form);
+  dialog.Execute();
+  EXPECT_EQ(answers.Given(), 2u);
+  EXPECT_EQ(buttons, QStringList({"Aceptar", "Abrir", "Cancelar"}));
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // The panel is Spanish, so Qt's own buttons are too, whatever the user's language.
+  const std::unique_ptr<QTranslator> spanish = InstallQtSpanish();
   HandleExceptions([] {
     // The panel reports what the user must know; OpenCV's console warnings would only repeat it.
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
