@@ -5,6 +5,7 @@
 #include <opencv2/core/utils/logger.hpp>
 
 #include "app/Unit1.h"
+#include "app/form_library.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
