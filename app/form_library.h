@@ -1,8 +1,9 @@
 // A small form library on Qt 5 Widgets, in the shape of the Windows form library the panel was
 // first written for: a form with a fixed dialog border and a default button, the few controls
 // the panel uses placed by pixel, a file-open dialog, modal messages, and the application's
-// services (pending messages, exception display, screen width). Controls and dialogs are owned
-// by their form as Qt children; a form by whoever creates it. GUI thread only.
+// services (pending messages, exception display, screen width, Qt's own texts in Spanish).
+// Controls and dialogs are owned by their form as Qt children; a form by whoever creates it.
+// GUI thread only.
 #ifndef APP_FORM_LIBRARY_H_
 #define APP_FORM_LIBRARY_H_
 
