@@ -33,7 +33,7 @@ void PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel, ImageW
   FrameRateMeter rate;
   bool have_frame = source->NextFrame(captured);
   while (have_frame && windows.PollKey(1) == -1 && !StopRequested) {
-    // OpenCV's capture delivers every frame top row first, bottom-up files included, so the
+    // The sources deliver every frame top row first, bottom-up files included, so the
     // upright frame is a plain copy; it takes the new size when the source's size changes.
     captured.copyTo(upright);
     windows.ShowImage(kInputWindow, upright);

@@ -1,9 +1,11 @@
 #include "testing/avi_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 #include <stdexcept>
 
@@ -35,24 +37,57 @@ std::string DibRows(const cv::Mat& frame, bool bottom_up) {
   return bytes;
 }
 
+// One video stream as an AVI file declares it, and the bytes of its frames.
+struct AviStream {
+  int width;
+  int height;  // negative for DIB rows stored top-down
+  std::string handler;
+  uint32_t compression;
+  std::string chunk_id;
+  std::vector<std::string> frames;
+};
+
+uint32_t Fourcc(const char* code) {
+  return code[0] | code[1] << 8 | code[2] << 16 | uint32_t(code[3]) << 24;
+}
+
+void WriteAvi(const std::string& path, const AviStream& stream, int fps) {
+  const int w = stream.width, h = std::abs(stream.height);
+  const uint32_t count = stream.frames.size();
+  uint32_t size = 0;
+  for (const std::string& frame : stream.frames) size = std::max<uint32_t>(size, frame.size());
+  const std::string avih = U32(1000000 / fps) + U32(0) + U32(0) + U32(0x10) + U32(count) + U32(0) +
+                           U32(1) + U32(size) + U32(w) + U32(h) + std::string(16, '\0');
+  const std::string strh = "vids" + stream.handler + U32(0) + U16(0) + U16(0) + U32(0) + U32(1) +
+                           U32(fps) + U32(0) + U32(count) + U32(size) + U32(0xffffffff) + U32(0) +
+                           U16(0) + U16(0) + U16(w) + U16(h);
+  const std::string strf = U32(40) + U32(w) + U32(stream.height) + U16(1) + U16(24) +
+                           U32(stream.compression) + U32(size) + std::string(16, '\0');
+  std::string movi;
+  for (const std::string& frame : stream.frames) movi += Chunk(stream.chunk_id, frame);
+  const std::string hdrl =
+      List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
+  std::ofstream(path, std::ios::binary) << Chunk("RIFF", "AVI " + hdrl + List("movi", movi));
+}
+
 }  // namespace
 
 void WriteUncompressedAvi(const std::string& path, const std::vector<cv::Mat>& frames,
                           bool bottom_up, int fps) {
-  const int w = frames.at(0).cols, h = frames.at(0).rows;
-  const uint32_t size = ((w * 3 + 3) & ~3) * h, count = frames.size();
-  const std::string avih = U32(1000000 / fps) + U32(0) + U32(0) + U32(0x10) + U32(count) + U32(0) +
-                           U32(1) + U32(size) + U32(w) + U32(h) + std::string(16, '\0');
-  const std::string strh = "vidsDIB " + U32(0) + U16(0) + U16(0) + U32(0) + U32(1) + U32(fps) +
-                           U32(0) + U32(count) + U32(size) + U32(0xffffffff) + U32(0) + U16(0) +
-                           U16(0) + U16(w) + U16(h);
-  const std::string strf = U32(40) + U32(w) + U32(bottom_up ? h : -h) + U16(1) + U16(24) + U32(0) +
-                           U32(size) + std::string(16, '\0');
-  std::string movi;
-  for (const cv::Mat& frame : frames) movi += Chunk("00db", DibRows(frame, bottom_up));
-  const std::string hdrl =
-      List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
-  std::ofstream(path, std::ios::binary) << Chunk("RIFF", "AVI " + hdrl + List("movi", movi));
+  AviStream stream{
+      frames.at(0).cols, bottom_up ? frames[0].rows : -frames[0].rows, "DIB ", 0, "00db", {}};
+  for (const cv::Mat& frame : frames) stream.frames.push_back(DibRows(frame, bottom_up));
+  WriteAvi(path, stream, fps);
+}
+
+void WriteJpegAvi(const std::string& path, const std::vector<cv::Mat>& frames, int fps) {
+  AviStream stream{frames.at(0).cols, frames[0].rows, "MJPG", Fourcc("MJPG"), "00dc", {}};
+  for (const cv::Mat& frame : frames) {
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", frame, jpeg);
+    stream.frames.emplace_back(jpeg.begin(), jpeg.end());
+  }
+  WriteAvi(path, stream, fps);
 }
 
 bool WriteMjpgAvi(const std::string& path, const std::vector<cv::Mat>& frames, double fps) {

@@ -11,6 +11,10 @@
 void WriteUncompressedAvi(const std::string& path, const std::vector<cv::Mat>& frames,
                           bool bottom_up, int fps = 25);
 
+/// Writes frames as an MJPG AVI, byte by byte: each frame a JPEG of its own size and channels
+/// (one channel makes a greyscale JPEG), the header declaring the first frame's size.
+void WriteJpegAvi(const std::string& path, const std::vector<cv::Mat>& frames, int fps = 25);
+
 /// Writes frames as an MJPG AVI through OpenCV's writer; false when it could not.
 bool WriteMjpgAvi(const std::string& path, const std::vector<cv::Mat>& frames, double fps = 25);
 

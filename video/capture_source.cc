@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <opencv2/videoio.hpp>
+
+#include "video/ffmpeg_decoder.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ std::unique_ptr<FrameSource> Wrap(std::unique_ptr<cv::VideoCapture> capture) {
 // A file descriptor closed when it goes out of scope.
 struct OpenFile {
   int fd;
-  explicit OpenFile(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // Non-blocking, so that a named pipe is refused at once instead of waiting for a writer.
+  explicit OpenFile(const std::string& path)
+      : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
   ~OpenFile() {
     if (fd >= 0) close(fd);
   }
@@ -57,7 +60,5 @@ std::unique_ptr<FrameSource> OpenVideoFile(const std::string& path) {
   // FFmpeg reads the file through the descriptor just opened, so nothing in the name (a
   // "%02d", a "proto:" prefix, a pipeline text) can make it open anything else, and its
   // demuxers may follow no references beyond plain files.
-  setenv("OPENCV_FFMPEG_CAPTURE_OPTIONS", "protocol_whitelist;file", 1);
-  return Wrap(std::make_unique<cv::VideoCapture>("/proc/self/fd/" + std::to_string(file.fd),
-                                                 cv::CAP_FFMPEG));
+  return OpenFfmpegDecoder("/proc/self/fd/" + std::to_string(file.fd));
 }

@@ -1,4 +1,5 @@
-// Opening the camera or a video file through OpenCV's capture as a FrameSource.
+// Opening the camera (through OpenCV's capture) or a video file (decoded with FFmpeg) as a
+// FrameSource.
 #ifndef VIDEO_CAPTURE_SOURCE_H_
 #define VIDEO_CAPTURE_SOURCE_H_
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "testing/avi_files.h"
 
@@ -69,14 +70,35 @@ TEST(OpenVideoFile, OpensExactlyTheNamedFileWhateverItsName) {
   }
 }
 
+TEST(OpenVideoFile, DeliversEveryFrameAtItsOwnSizeWhenTheSizeChanges) {
+  TemporaryDirectory dir;
+  const cv::Mat small = SolidFrame(cv::Size(32, 24), cv::Scalar(0, 0, 255));
+  const cv::Mat large = SolidFrame(cv::Size(400, 64), cv::Scalar(255, 0, 0));
+  for (const auto& [name, first, second] :
+       {std::tuple{"grows.avi", small, large}, std::tuple{"shrinks.avi", large, small}}) {
+    WriteJpegAvi(dir / name, {first, second, second});
+    auto source = OpenVideoFile(dir / name);
+    ASSERT_TRUE(source) << name;
+    const std::vector<cv::Mat> frames = ReadAll(*source);
+    ASSERT_EQ(frames.size(), 3u) << name;
+    for (int i = 0; i < 3; ++i) {
+      const cv::Mat& expected = i == 0 ? first : second;
+      ASSERT_EQ(frames[i].size(), expected.size()) << name << " frame " << i;
+      EXPECT_LT(cv::norm(frames[i], expected, cv::NORM_INF), 8) << name << " frame " << i;
+    }
+  }
+}
+
 TEST(OpenVideoFile, RefusesWhatIsNotAReadableVideoFile) {
   TemporaryDirectory dir;
   std::ofstream(dir / "texto.avi") << "esto no es un vídeo\n";
   std::ofstream(dir / "vacio.avi");
   mkdir((dir / "carpeta.avi").c_str(), 0755);
-  for (const std::string& path : {dir / "texto.avi", dir / "vacio.avi", dir / "carpeta.avi",
-                                  dir / "no-existe.avi", std::string("videotestsrc ! appsink"),
-                                  std::string("http://127.0.0.1:9/x.avi"), std::string("")}) {
+  mkfifo((dir / "tuberia.avi").c_str(), 0600);  // opening it must not wait for a writer
+  for (const std::string& path :
+       {dir / "texto.avi", dir / "vacio.avi", dir / "carpeta.avi", dir / "tuberia.avi",
+        dir / "no-existe.avi", std::string("videotestsrc ! appsink"),
+        std::string("http://127.0.0.1:9/x.avi"), std::string("")}) {
     EXPECT_FALSE(OpenVideoFile(path)) << path;
   }
 }
