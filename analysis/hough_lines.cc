@@ -27,6 +27,16 @@ void DrawSegments(const std::vector<cv::Vec4i>& segments, cv::Mat& frame) {
   }
 }
 
+// The multi-scale transform sizes its accumulator by the image diagonal rounded down to whole
+// 4-pixel rho steps, so an edge pixel near the far corner falls outside it: OpenCV 4.6 fails an
+// assertion, or crashes in images under 4 pixels across. Zero margins one step wide on the
+// right and bottom keep every pixel where it is, and so every line the same.
+cv::Mat WithFarMargins(const cv::Mat& edges) {
+  cv::Mat padded;
+  cv::copyMakeBorder(edges, padded, 0, 4, 0, 4, cv::BORDER_CONSTANT, cv::Scalar(0));
+  return padded;
+}
+
 }  // namespace
 
 void DrawHoughLines(const cv::Mat& edges, FrameStorage& storage, cv::Mat& frame, int mode,
@@ -40,7 +50,7 @@ void DrawHoughLines(const cv::Mat& edges, FrameStorage& storage, cv::Mat& frame,
   if (mode == 1) {
     cv::HoughLines(edges, storage.lines, 1, CV_PI / 180, 3 * v, 0, 0);
   } else {
-    cv::HoughLines(edges, storage.lines, 4, CV_PI / 90, 6 * v, 2, 2);
+    cv::HoughLines(WithFarMargins(edges), storage.lines, 4, CV_PI / 90, 6 * v, 2, 2);
   }
   if (storage.lines.size() > 100) storage.lines.resize(100);
   DrawLines(storage.lines, frame);

@@ -100,6 +100,25 @@ TEST(DrawHoughLines, FindsWhatTheLegacyTransformFinds) {
   }
 }
 
+TEST(DrawHoughLines, TakesEdgesInTheFarCornerInEveryMode) {
+  // Edges along the last column, whose far end lies beyond the multi-scale transform's
+  // rounded-down diagonal; down to a single pixel.
+  for (const cv::Size size : {cv::Size(1, 1), cv::Size(3, 2), cv::Size(8, 8), cv::Size(640, 343)}) {
+    cv::Mat edges(size, CV_8UC1, cv::Scalar(0));
+    edges.col(size.width - 1).setTo(255);
+    FakePanel panel;
+    panel.slider = 1;
+    for (int mode : {1, 2, 3}) {
+      FrameStorage storage;
+      cv::Mat frame(size, CV_8UC3, cv::Scalar::all(0));
+      DrawHoughLines(edges, storage, frame, mode, panel);
+      if (mode == 3 && size.height > 6) {
+        EXPECT_FALSE(storage.lines.empty()) << size << ": the line along the last column";
+      }
+    }
+  }
+}
+
 TEST(DrawHoughLines, FindsTheLegacySegmentsNearTheImageBorder) {
   // Lines running along the border, where the smoothing's border mode changes the edges.
   cv::Mat frame(120, 160, CV_8UC3, cv::Scalar::all(30));
