@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <opencv2/imgproc.hpp>
+#include <utility>
 
 #include "analysis/process_frame.h"
 #include "testing/avi_files.h"
@@ -87,6 +88,25 @@ TEST(RunCapture, ASourceWithoutAFirstFrameShowsNothing) {
   EXPECT_TRUE(released);
   EXPECT_TRUE(panel.messages.empty());
   EXPECT_EQ(panel.start_button_changes, (std::vector<bool>{false, true}));
+}
+
+TEST(RunCapture, ACameraUnpluggedMidRunEndsTheRunAndTheNextStartSaysThereIsNone) {
+  FakeCapturePanel panel;
+  FakeImageWindows windows;
+  SourceOpeners open;
+  // Delivers two frames, then stops as an unplugged camera's capture does, and is gone.
+  open.camera = [opened = false]() mutable -> std::unique_ptr<FrameSource> {
+    if (std::exchange(opened, true)) return nullptr;
+    return std::make_unique<FakeFrameSource>(NumberedFrames(2));
+  };
+  RunCapture(panel, windows, open);
+  EXPECT_EQ(windows.In(kInputWindow).size(), 2u);
+  EXPECT_TRUE(panel.messages.empty());
+  EXPECT_EQ(panel.start_button_changes, (std::vector<bool>{false, true}));
+
+  RunCapture(panel, windows, open);
+  EXPECT_EQ(panel.messages, std::vector<std::string>{kNoCameraMessage});
+  EXPECT_EQ(panel.start_button_changes.back(), true);
 }
 
 TEST(RunCapture, ReportsASourceThatCannotBeOpened) {
