@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and runs
+# the whole test suite there. Qt and OpenCV are not instrumented, so stacks are unwound the slow,
+# complete way: that lets .ci/lsan.supp name the few known leaks of theirs exactly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-packages.sh scripts/debian-packages.txt
+export ASAN_OPTIONS=fast_unwind_on_malloc=0
+export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1
+export QT_QPA_PLATFORM=offscreen
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTANGULOS_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$(nproc)"
+cd build-asan && ctest --output-on-failure -j"$(nproc)"
