@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "testing/avi_files.h"
+#include "testing/chosen_files.h"
 #include "testing/run_command.h"
 #include "video/capture_source.h"
 
@@ -82,6 +83,28 @@ TEST(RectangulosCli, SaysSoAndWritesNothingWhenTheFileIsNoVideo) {
     EXPECT_EQ(run.status, 1) << input;
     EXPECT_EQ(run.err, std::string("rectangulos-cli: ") + kBadFileMessage + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.jsonl"));
+  }
+}
+
+int CountLines(const std::string& path) {
+  std::ifstream in(path);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  return lines;
+}
+
+TEST(RectangulosCli, EndsEveryChosenFileInANormalRunOrAClearMessage) {
+  TemporaryDirectory dir, out;
+  for (const ChosenFile& file : WriteChosenFiles(dir)) {
+    const CommandResult run = RunCli({"--json", out / "out.jsonl", file.path});
+    if (file.opens) {
+      EXPECT_EQ(run.status, 0) << file.path << "\n" << run.err;
+      EXPECT_EQ(CountLines(out / "out.jsonl"), static_cast<int>(file.frames.size())) << file.path;
+    } else {
+      EXPECT_EQ(run.status, 1) << file.path;
+      EXPECT_EQ(run.err, std::string("rectangulos-cli: ") + kBadFileMessage + "\n") << file.path;
+    }
+    std::filesystem::remove(out / "out.jsonl");
   }
 }
 

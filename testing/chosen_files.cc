@@ -1,0 +1,98 @@
+#include "testing/chosen_files.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+const cv::Scalar kRed(0, 0, 255), kBlue(255, 0, 0), kGrey(128, 128, 128);
+const cv::Size kSmall(32, 24);
+
+std::vector<cv::Mat> Frames(int count, cv::Size size, cv::Scalar colour = kRed) {
+  return std::vector<cv::Mat>(count, SolidFrame(size, colour));
+}
+
+std::vector<cv::Size> Sizes(int count, cv::Size size) { return std::vector<cv::Size>(count, size); }
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void WriteBrokenFiles(const TemporaryDirectory& dir) {
+  std::ofstream(dir / "texto.avi") << "esto no es un vídeo\n";
+  std::ofstream(dir / "vacio.avi");
+  cv::imwrite(dir / "imagen.png", SolidFrame(kSmall, kRed));
+  std::filesystem::rename(dir / "imagen.png", dir / "imagen png.avi");
+  WriteUncompressedAvi(dir / "entero.avi", Frames(6, kSmall), true);
+  const std::string whole = ReadBytes(dir / "entero.avi");
+  WriteBytes(dir / "cortado.avi", whole.substr(0, whole.size() / 2));
+  WriteBytes(dir / "solo cabecera.avi", whole.substr(0, whole.find("movi") - 8));
+  std::filesystem::create_directory(dir / "carpeta.avi");
+  mkfifo((dir / "tubería.avi").c_str(), 0600);
+}
+
+void WriteOddVideos(const TemporaryDirectory& dir) {
+  WriteUncompressedAvi(dir / "1x1.avi", Frames(2, cv::Size(1, 1)), true);
+  WriteUncompressedAvi(dir / "1x480.avi", Frames(2, cv::Size(1, 480)), true);
+  WriteJpegAvi(dir / "gris.avi",
+               {cv::Mat(kSmall, CV_8UC1, kGrey), cv::Mat(kSmall, CV_8UC1, kGrey)});
+  std::vector<cv::Mat> resized = Frames(2, kSmall);
+  for (const cv::Mat& frame : Frames(2, cv::Size(48, 40))) resized.push_back(frame);
+  WriteJpegAvi(dir / "cambia de tamaño.avi", resized);
+  WriteJpegAvi(dir / "4k.avi", Frames(1, cv::Size(3840, 2160)));
+}
+
+void WriteOddlyNamedVideos(const TemporaryDirectory& dir) {
+  for (const char* name : {"con espacios.avi", "acentos ñ á é.avi", "clip%02d.avi", "a:b.avi",
+                           "tcp:127.0.0.1:9.avi", "videotestsrc ! appsink"}) {
+    WriteUncompressedAvi(dir / name, Frames(2, kSmall), true);
+  }
+  // Numbered neighbours that an image-sequence reading of "%02d" would play instead.
+  for (const char* name : {"clip00.avi", "clip01.avi", "clip00.png"}) {
+    WriteUncompressedAvi(dir / name, Frames(2, kSmall, kBlue), true);
+  }
+  std::filesystem::create_directory(dir / "solo");
+  WriteUncompressedAvi(dir / "solo/clip%02d.avi", Frames(2, kSmall), true);
+}
+
+}  // namespace
+
+std::vector<ChosenFile> WriteChosenFiles(const TemporaryDirectory& dir) {
+  WriteBrokenFiles(dir);
+  WriteOddVideos(dir);
+  WriteOddlyNamedVideos(dir);
+  std::vector<cv::Size> resized = Sizes(2, kSmall);
+  resized.insert(resized.end(), {cv::Size(48, 40), cv::Size(48, 40)});
+  const std::vector<cv::Size> two = Sizes(2, kSmall);
+  return {
+      {dir / "texto.avi", false, {}, {}},
+      {dir / "vacio.avi", false, {}, {}},
+      {dir / "no-existe.avi", false, {}, {}},
+      {dir / "imagen png.avi", true, Sizes(1, kSmall), kRed},  // FFmpeg reads PNG too
+      {dir / "cortado.avi", true, two, kRed},                  // the third of six frames is cut
+      {dir / "solo cabecera.avi", false, {}, {}},
+      {dir / "carpeta.avi", false, {}, {}},
+      {dir / "tubería.avi", false, {}, {}},
+      {dir / "1x1.avi", true, Sizes(2, cv::Size(1, 1)), kRed},
+      {dir / "1x480.avi", true, Sizes(2, cv::Size(1, 480)), kRed},
+      {dir / "gris.avi", true, two, kGrey},
+      {dir / "cambia de tamaño.avi", true, resized, kRed},
+      {dir / "4k.avi", true, Sizes(1, cv::Size(3840, 2160)), kRed},
+      {dir / "con espacios.avi", true, two, kRed},
+      {dir / "acentos ñ á é.avi", true, two, kRed},
+      {dir / "clip%02d.avi", true, two, kRed},
+      {dir / "solo/clip%02d.avi", true, two, kRed},
+      {dir / "a:b.avi", true, two, kRed},
+      {dir / "tcp:127.0.0.1:9.avi", true, two, kRed},
+      {dir / "videotestsrc ! appsink", true, two, kRed},
+      {"videotestsrc ! appsink", false, {}, {}},
+  };
+}
