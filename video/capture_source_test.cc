@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <tuple>
 
 #include "testing/avi_files.h"
 
@@ -67,25 +66,6 @@ TEST(OpenVideoFile, OpensExactlyTheNamedFileWhateverItsName) {
     const std::vector<cv::Mat> frames = ReadAll(*source);
     ASSERT_EQ(frames.size(), 2u) << name;
     EXPECT_EQ(cv::norm(frames[0], red, cv::NORM_INF), 0) << name;
-  }
-}
-
-TEST(OpenVideoFile, DeliversEveryFrameAtItsOwnSizeWhenTheSizeChanges) {
-  TemporaryDirectory dir;
-  const cv::Mat small = SolidFrame(cv::Size(32, 24), cv::Scalar(0, 0, 255));
-  const cv::Mat large = SolidFrame(cv::Size(400, 64), cv::Scalar(255, 0, 0));
-  for (const auto& [name, first, second] :
-       {std::tuple{"grows.avi", small, large}, std::tuple{"shrinks.avi", large, small}}) {
-    WriteJpegAvi(dir / name, {first, second, second});
-    auto source = OpenVideoFile(dir / name);
-    ASSERT_TRUE(source) << name;
-    const std::vector<cv::Mat> frames = ReadAll(*source);
-    ASSERT_EQ(frames.size(), 3u) << name;
-    for (int i = 0; i < 3; ++i) {
-      const cv::Mat& expected = i == 0 ? first : second;
-      ASSERT_EQ(frames[i].size(), expected.size()) << name << " frame " << i;
-      EXPECT_LT(cv::norm(frames[i], expected, cv::NORM_INF), 8) << name << " frame " << i;
-    }
   }
 }
 

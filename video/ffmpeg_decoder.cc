@@ -48,17 +48,20 @@ class FfmpegDecoder : public FrameSource {
     }
   }
 
+  // Figures no video has (a corrupt header) count as unknown.
   double FramesPerSecond() const override {
     const AVStream* stream = format_->streams[stream_];
-    const double average = av_q2d(stream->avg_frame_rate);
-    return average > 0 ? average : av_q2d(stream->r_frame_rate);
+    double fps = av_q2d(stream->avg_frame_rate);
+    if (!(fps > 0)) fps = av_q2d(stream->r_frame_rate);
+    return fps > 0 && fps < 1000 ? fps : 0;
   }
 
   int FrameCount() const override {
     const AVStream* stream = format_->streams[stream_];
-    if (stream->nb_frames > 0) return static_cast<int>(stream->nb_frames);
-    if (format_->duration <= 0) return 0;
-    return static_cast<int>(format_->duration * FramesPerSecond() / AV_TIME_BASE + 0.5);
+    const double count = stream->nb_frames > 0
+                             ? stream->nb_frames
+                             : format_->duration * FramesPerSecond() / AV_TIME_BASE;
+    return count > 0 && count < 1e9 ? static_cast<int>(count + 0.5) : 0;
   }
 
  private:
