@@ -47,8 +47,8 @@ class ImageWindows : public ImageDisplay {
   virtual int PollKey(int delay_ms) = 0;
 };
 
-/// How a capture run opens its source; the camera and files through OpenCV's capture unless
-/// a test says otherwise.
+/// How a capture run opens its source; OpenCamera and OpenVideoFile unless a test says
+/// otherwise.
 struct SourceOpeners {
   std::function<std::unique_ptr<FrameSource>()> camera = OpenCamera;
   std::function<std::unique_ptr<FrameSource>(const std::string&)> file = OpenVideoFile;

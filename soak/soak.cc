@@ -72,6 +72,7 @@ struct LoopingSource : FrameSource {
 // Image windows that show nothing and never report a key.
 struct DiscardingWindows : ImageWindows {
   void ShowImage(const std::string&, const cv::Mat&) override {}
+  void ShowStatus(const std::string&, const std::string&) override {}
   int PollKey(int) override { return -1; }
 };
 
