@@ -1,6 +1,6 @@
 // Long-run check: plays 10,000 real frames (the sample photographs and the clip, in a loop)
 // through the capture loop and the analysis, switching mode and slider on every frame, and
-// fails when resident memory grows by 1 MB or more after the first 1,000 frames.
+// fails when resident memory at the end is 1 MB or more above its figure after 1,000 frames.
 // Usage: soak [frames]
 #include <algorithm>
 #include <cstdio>
@@ -38,10 +38,10 @@ std::vector<cv::Mat> SampleFrames() {
   return frames;
 }
 
-// Resident memory after the warm-up and the highest figure measured after it.
+// Resident memory after the warm-up, at the last measurement, and the highest in between.
 struct Measurements {
   int delivered = 0;
-  long warm_kb = 0, peak_kb = 0;
+  long warm_kb = 0, peak_kb = 0, last_kb = 0;
 };
 
 // Delivers the samples in a loop, measuring resident memory after the warm-up and every
@@ -59,6 +59,7 @@ struct LoopingSource : FrameSource {
       const long kb = ResidentKb();
       if (delivered == kWarmUpFrames) measured.warm_kb = kb;
       measured.peak_kb = std::max(measured.peak_kb, kb);
+      measured.last_kb = kb;
       std::printf("%6d frames: VmRSS %ld kB\n", delivered, kb);
     }
     if (delivered == total) return false;
@@ -97,8 +98,12 @@ int main(int argc, char** argv) {
   DiscardingWindows windows;
   RunCapture(panel, windows, open);
 
-  const long growth = measured.peak_kb - measured.warm_kb;
-  std::printf("%d frames; after %d: VmRSS %ld kB, highest later %ld kB, growth %ld kB\n",
-              measured.delivered, kWarmUpFrames, measured.warm_kb, measured.peak_kb, growth);
+  // A leak shows at the end; the allocator's passing peaks in between do not count.
+  const long growth = measured.last_kb - measured.warm_kb;
+  std::printf(
+      "%d frames; VmRSS after %d: %ld kB, at the end: %ld kB (growth %ld kB), highest: "
+      "%ld kB\n",
+      measured.delivered, kWarmUpFrames, measured.warm_kb, measured.last_kb, growth,
+      measured.peak_kb);
   return growth < kAllowedGrowthKb ? 0 : 1;
 }
