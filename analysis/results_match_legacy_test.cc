@@ -1,0 +1,124 @@
+// The analysis finds exactly what the legacy calls find, quad for quad, line for line, in every
+// mode, on real footage at several sizes and on frames small and odd enough to reach the edge
+// cases of every stage.
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+#include <string>
+#include <vector>
+
+#include "analysis/process_frame.h"
+#include "testing/fake_seams.h"
+#include "testing/legacy_analysis.h"
+
+namespace {
+
+const std::string kMedia = RECTANGULOS_MEDIA_DIR;
+
+// Every sixth frame of the sample clip.
+std::vector<cv::Mat> ClipFrames() {
+  cv::VideoCapture clip(kMedia + "/brandenburg_gate_zoomout_640x480.avi");
+  std::vector<cv::Mat> frames;
+  cv::Mat frame;
+  for (int i = 0; clip.read(frame); ++i) {
+    if (i % 6 == 0) frames.push_back(frame.clone());
+  }
+  return frames;
+}
+
+cv::Mat Photo(const char* name, cv::Size size) {
+  const cv::Mat photo = cv::imread(kMedia + "/" + name);
+  cv::Mat scaled;
+  cv::resize(photo, scaled, size, 0, 0, cv::INTER_AREA);
+  return scaled;
+}
+
+cv::Mat Noise(cv::Size size, uint64_t seed) {
+  cv::Mat frame(size, CV_8UC3);
+  cv::RNG rng(seed);
+  if (!frame.empty()) rng.fill(frame, cv::RNG::UNIFORM, 0, 256);
+  return frame;
+}
+
+// Runs ProcessFrame on a copy of frame in one mode and holds its result to the legacy calls.
+void ExpectSameAsLegacy(const cv::Mat& frame, int mode, int slider, const std::string& what) {
+  FakePanel panel;
+  panel.mode = mode;
+  panel.slider = slider;
+  RecordingDisplay display;
+  cv::Mat copy = frame.clone();
+  const FrameDetections found = ProcessFrame(copy, panel, display);
+  const std::string where = what + " " + std::to_string(frame.cols) + "x" +
+                            std::to_string(frame.rows) + " mode " + std::to_string(mode) +
+                            " slider " + std::to_string(slider);
+  if (frame.empty()) {
+    EXPECT_TRUE(found.quads.empty() && found.lines.empty() && found.segments.empty()) << where;
+    return;
+  }
+  if (mode == 0) {
+    const bool traced = frame.cols >= 2 && frame.rows >= 2;
+    EXPECT_EQ(found.quads, traced ? legacy::FindQuadrilaterals(frame) : QuadList()) << where;
+    return;
+  }
+  const cv::Mat edges = legacy::DetectEdges(frame);
+  if (mode == 2) {
+    EXPECT_EQ(found.segments, legacy::FindSegments(edges, slider)) << where;
+  } else {
+    EXPECT_EQ(found.lines, legacy::FindLines(edges, mode, slider)) << where;
+  }
+}
+
+// The multi-scale transform costs ten times the others, so it runs at one slider value per
+// frame, taken in turn by pick.
+void ExpectSameAsLegacyInEveryMode(const cv::Mat& frame, const std::string& what, int pick = 0) {
+  const int sliders[] = {1, 40, 100};
+  ExpectSameAsLegacy(frame, 0, 40, what);
+  for (int mode : {1, 2}) {
+    for (int slider : sliders) ExpectSameAsLegacy(frame, mode, slider, what);
+  }
+  ExpectSameAsLegacy(frame, 3, sliders[pick % 3], what);
+}
+
+TEST(ResultsMatchLegacy, OnFramesOfTheClip) {
+  const std::vector<cv::Mat> frames = ClipFrames();
+  ASSERT_EQ(frames.size(), 10u);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    ExpectSameAsLegacyInEveryMode(frames[i], "clip frame " + std::to_string(6 * i), i);
+  }
+}
+
+TEST(ResultsMatchLegacy, OnPhotographsScaledToOddAndLargeSizes) {
+  int pick = 0;
+  for (cv::Size size : {cv::Size(641, 479), cv::Size(333, 211), cv::Size(1280, 720)}) {
+    ExpectSameAsLegacyInEveryMode(Photo("chambord_castle_640x480.jpg", size), "chambord", pick++);
+  }
+  ExpectSameAsLegacyInEveryMode(Photo("lincoln_memorial_640x343.jpg", cv::Size(639, 343)),
+                                "lincoln", pick);
+}
+
+// OpenCV 4.6's multi-scale transform fails an assertion when an edge pixel lies within the last
+// rho step of the image diagonal from the origin, which many small sizes allow (3 x 13, 47 x 33,
+// ...); the legacy call fails the same way. The sizes here are clear of it.
+TEST(ResultsMatchLegacy, OnSmallAndNarrowFrames) {
+  const cv::Size sizes[] = {{2, 2}, {3, 3},  {2, 100}, {100, 2}, {3, 40}, {5, 7},
+                            {1, 1}, {1, 60}, {60, 1},  {0, 0},   {47, 31}};
+  uint64_t seed = 1;
+  for (cv::Size size : sizes) {
+    for (int pick = 0; pick < 3; ++pick) {
+      ExpectSameAsLegacyInEveryMode(Noise(size, seed++), "noise", pick);
+      if (size.area() > 0) {
+        ExpectSameAsLegacyInEveryMode(Photo("raccoon_640x480.jpg", size), "raccoon", pick);
+      }
+    }
+  }
+}
+
+TEST(ResultsMatchLegacy, OnNoiseAndFlatFrames) {
+  ExpectSameAsLegacyInEveryMode(Noise(cv::Size(320, 240), 7), "noise");
+  ExpectSameAsLegacyInEveryMode(cv::Mat(240, 320, CV_8UC3, cv::Scalar(255, 0, 128)), "flat");
+  ExpectSameAsLegacyInEveryMode(cv::Mat(240, 320, CV_8UC3, cv::Scalar::all(0)), "black");
+}
+
+}  // namespace
