@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 double CornerCosine(cv::Point p1, cv::Point p2, cv::Point p0) {
@@ -18,6 +19,9 @@ void FindContoursLikeLegacy(cv::Mat& binary, std::vector<std::vector<cv::Point>>
 
 namespace {
 
+constexpr int kChannels = 3;
+constexpr int kLevels = 11;
+
 // Gaussian pyramid down and up again: removes noise before binarisation.
 cv::Mat SmoothByPyramid(const cv::Mat& frame, int width, int height) {
   cv::Mat working = frame(cv::Rect(0, 0, width, height));
@@ -27,14 +31,30 @@ cv::Mat SmoothByPyramid(const cv::Mat& frame, int width, int height) {
   return smoothed;
 }
 
+int LevelThreshold(int level) { return (level + 1) * 255 / kLevels; }
+
 // Level 0 is dilated Canny edges; levels 1 to 10 are thresholds 46 to 255.
 void Binarise(const cv::Mat& channel, int level, cv::Mat& binary) {
   if (level == 0) {
     cv::Canny(channel, binary, 0, 80, 5);
     cv::dilate(binary, binary, cv::Mat(), cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
   } else {
-    cv::threshold(channel, binary, (level + 1) * 255 / 11, 255, cv::THRESH_BINARY);
+    cv::threshold(channel, binary, LevelThreshold(level), 255, cv::THRESH_BINARY);
   }
+}
+
+// A threshold keeps only pixels above it, so at or over the channel's maximum the binary image
+// is black and has no contours.
+bool LevelFindsNothing(int level, double channel_max) {
+  return level > 0 && LevelThreshold(level) >= channel_max;
+}
+
+// The polygon's vertices are contour points, so it lies in the contour's bounding box and its
+// area is at most (width - 1) x (height - 1): a smaller box can never qualify.
+bool CanHoldQuadrilateral(const std::vector<cv::Point>& contour) {
+  if (contour.size() < 4) return false;
+  const cv::Rect box = cv::boundingRect(contour);
+  return static_cast<double>(box.width - 1) * (box.height - 1) > 1000;
 }
 
 // The largest |cosine| at the corners p1, p2 and p3; the corner at p0 is not tested.
@@ -44,6 +64,28 @@ double LargestCornerCosine(const std::vector<cv::Point>& p) {
     s = std::max(s, std::fabs(CornerCosine(p[i % 4], p[i - 2], p[i - 1])));
   }
   return s;
+}
+
+// Working memory of one contour search, kept by each thread from frame to frame so the large
+// buffers are not reallocated; every search overwrites it before reading it.
+struct SearchScratch {
+  cv::Mat binary;
+  std::vector<std::vector<cv::Point>> contours;
+  std::vector<cv::Point> polygon;
+};
+
+// Appends the quadrilaterals of one channel at one level to quads, in contour order.
+void SearchLevel(const cv::Mat& channel, int level, QuadList& quads) {
+  thread_local SearchScratch scratch;
+  Binarise(channel, level, scratch.binary);
+  FindContoursLikeLegacy(scratch.binary, scratch.contours);
+  for (const std::vector<cv::Point>& contour : scratch.contours) {
+    if (!CanHoldQuadrilateral(contour)) continue;
+    cv::approxPolyDP(contour, scratch.polygon, cv::arcLength(contour, true) * 0.02, true);
+    if (QualifiesAsQuadrilateral(scratch.polygon)) {
+      quads.insert(quads.end(), scratch.polygon.begin(), scratch.polygon.end());
+    }
+  }
 }
 
 }  // namespace
@@ -58,20 +100,25 @@ const QuadList& FindQuadrilaterals(const cv::Mat& frame, FrameStorage& storage) 
   storage.quads.clear();
   if (width == 0 || height == 0) return storage.quads;
 
-  const cv::Mat working = SmoothByPyramid(frame, width, height);
-  cv::Mat channel, binary;
-  for (int c = 0; c < 3; ++c) {
-    cv::extractChannel(working, channel, c);
-    for (int level = 0; level < 11; ++level) {
-      Binarise(channel, level, binary);
-      FindContoursLikeLegacy(binary, storage.contours);
-      for (const std::vector<cv::Point>& contour : storage.contours) {
-        cv::approxPolyDP(contour, storage.polygon, cv::arcLength(contour, true) * 0.02, true);
-        if (QualifiesAsQuadrilateral(storage.polygon)) {
-          storage.quads.insert(storage.quads.end(), storage.polygon.begin(), storage.polygon.end());
+  cv::Mat channels[kChannels];
+  cv::split(SmoothByPyramid(frame, width, height), channels);
+  double channel_max[kChannels];
+  for (int c = 0; c < kChannels; ++c) cv::minMaxLoc(channels[c], nullptr, &channel_max[c]);
+
+  // The 33 searches are independent: they run on OpenCV's thread pool, each into its own list,
+  // and the lists are joined in channel and level order.
+  std::vector<QuadList> found(kChannels * kLevels);
+  cv::parallel_for_(
+      cv::Range(0, kChannels * kLevels),
+      [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i) {
+          const int c = i / kLevels, level = i % kLevels;
+          if (!LevelFindsNothing(level, channel_max[c])) SearchLevel(channels[c], level, found[i]);
         }
-      }
-    }
+      },
+      kChannels * kLevels);
+  for (const QuadList& quads : found) {
+    storage.quads.insert(storage.quads.end(), quads.begin(), quads.end());
   }
   return storage.quads;
 }
