@@ -5,6 +5,8 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/contour_tracer.h"
+
 double CornerCosine(cv::Point p1, cv::Point p2, cv::Point p0) {
   const double dx1 = p1.x - p0.x, dy1 = p1.y - p0.y;
   const double dx2 = p2.x - p0.x, dy2 = p2.y - p0.y;
@@ -50,12 +52,9 @@ bool LevelFindsNothing(int level, double channel_max) {
 }
 
 // The polygon's vertices are contour points, so it lies in the contour's bounding box and its
-// area is at most (width - 1) x (height - 1): a smaller box can never qualify.
-bool CanHoldQuadrilateral(const std::vector<cv::Point>& contour) {
-  if (contour.size() < 4) return false;
-  const cv::Rect box = cv::boundingRect(contour);
-  return static_cast<double>(box.width - 1) * (box.height - 1) > 1000;
-}
+// area is at most (width - 1) x (height - 1): a contour with a smaller box, or with fewer than 4
+// points, can never qualify.
+constexpr double kMinQuadArea = 1000;
 
 // The largest |cosine| at the corners p1, p2 and p3; the corner at p0 is not tested.
 double LargestCornerCosine(const std::vector<cv::Point>& p) {
@@ -67,9 +66,10 @@ double LargestCornerCosine(const std::vector<cv::Point>& p) {
 }
 
 // Working memory of one contour search, kept by each thread from frame to frame so the large
-// buffers are not reallocated; every search overwrites it before reading it.
+// buffers are not reallocated; every search overwrites what it reads.
 struct SearchScratch {
   cv::Mat binary;
+  ContourTracer tracer;
   std::vector<std::vector<cv::Point>> contours;
   std::vector<cv::Point> polygon;
 };
@@ -78,9 +78,9 @@ struct SearchScratch {
 void SearchLevel(const cv::Mat& channel, int level, QuadList& quads) {
   thread_local SearchScratch scratch;
   Binarise(channel, level, scratch.binary);
-  FindContoursLikeLegacy(scratch.binary, scratch.contours);
-  for (const std::vector<cv::Point>& contour : scratch.contours) {
-    if (!CanHoldQuadrilateral(contour)) continue;
+  const size_t n = scratch.tracer.FindLargeContours(scratch.binary, kMinQuadArea, scratch.contours);
+  for (size_t i = 0; i < n; ++i) {
+    const std::vector<cv::Point>& contour = scratch.contours[i];
     cv::approxPolyDP(contour, scratch.polygon, cv::arcLength(contour, true) * 0.02, true);
     if (QualifiesAsQuadrilateral(scratch.polygon)) {
       quads.insert(quads.end(), scratch.polygon.begin(), scratch.polygon.end());
@@ -91,7 +91,7 @@ void SearchLevel(const cv::Mat& channel, int level, QuadList& quads) {
 }  // namespace
 
 bool QualifiesAsQuadrilateral(const std::vector<cv::Point>& polygon) {
-  return polygon.size() == 4 && std::fabs(cv::contourArea(polygon)) > 1000 &&
+  return polygon.size() == 4 && std::fabs(cv::contourArea(polygon)) > kMinQuadArea &&
          cv::isContourConvex(polygon) && LargestCornerCosine(polygon) < 0.3;
 }
 
