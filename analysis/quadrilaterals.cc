@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/contour_tracer.h"
+#include "analysis/sobel5.h"
 
 double CornerCosine(cv::Point p1, cv::Point p2, cv::Point p0) {
   const double dx1 = p1.x - p0.x, dy1 = p1.y - p0.y;
@@ -35,16 +36,6 @@ cv::Mat SmoothByPyramid(const cv::Mat& frame, int width, int height) {
 
 int LevelThreshold(int level) { return (level + 1) * 255 / kLevels; }
 
-// Level 0 is dilated Canny edges; levels 1 to 10 are thresholds 46 to 255.
-void Binarise(const cv::Mat& channel, int level, cv::Mat& binary) {
-  if (level == 0) {
-    cv::Canny(channel, binary, 0, 80, 5);
-    cv::dilate(binary, binary, cv::Mat(), cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
-  } else {
-    cv::threshold(channel, binary, LevelThreshold(level), 255, cv::THRESH_BINARY);
-  }
-}
-
 // A threshold keeps only pixels above it, so at or over the channel's maximum the binary image
 // is black and has no contours.
 bool LevelFindsNothing(int level, double channel_max) {
@@ -68,16 +59,29 @@ double LargestCornerCosine(const std::vector<cv::Point>& p) {
 // Working memory of one contour search, kept by each thread from frame to frame so the large
 // buffers are not reallocated; every search overwrites what it reads.
 struct SearchScratch {
-  cv::Mat binary;
+  cv::Mat binary, dx, dy;
   ContourTracer tracer;
   std::vector<std::vector<cv::Point>> contours;
   std::vector<cv::Point> polygon;
 };
 
+// Level 0 is dilated Canny edges; levels 1 to 10 are thresholds 46 to 255. The Canny stage is
+// given its 5 x 5 Sobel derivatives, which Sobel5x5 computes faster than Canny itself does.
+void Binarise(const cv::Mat& channel, int level, SearchScratch& scratch) {
+  cv::Mat& binary = scratch.binary;
+  if (level == 0) {
+    Sobel5x5(channel, scratch.dx, scratch.dy);
+    cv::Canny(scratch.dx, scratch.dy, binary, 0, 80);
+    cv::dilate(binary, binary, cv::Mat(), cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+  } else {
+    cv::threshold(channel, binary, LevelThreshold(level), 255, cv::THRESH_BINARY);
+  }
+}
+
 // Appends the quadrilaterals of one channel at one level to quads, in contour order.
 void SearchLevel(const cv::Mat& channel, int level, QuadList& quads) {
   thread_local SearchScratch scratch;
-  Binarise(channel, level, scratch.binary);
+  Binarise(channel, level, scratch);
   const size_t n = scratch.tracer.FindLargeContours(scratch.binary, kMinQuadArea, scratch.contours);
   for (size_t i = 0; i < n; ++i) {
     const std::vector<cv::Point>& contour = scratch.contours[i];
