@@ -5,6 +5,7 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/canny_edges.h"
 #include "analysis/contour_tracer.h"
 #include "analysis/sobel5.h"
 
@@ -65,13 +66,13 @@ struct SearchScratch {
   std::vector<cv::Point> polygon;
 };
 
-// Level 0 is dilated Canny edges; levels 1 to 10 are thresholds 46 to 255. The Canny stage is
-// given its 5 x 5 Sobel derivatives, which Sobel5x5 computes faster than Canny itself does.
+// Level 0 is dilated Canny edges (cv::Canny(channel, binary, 0, 80, 5), done by the faster
+// equivalents of its two stages); levels 1 to 10 are thresholds 46 to 255.
 void Binarise(const cv::Mat& channel, int level, SearchScratch& scratch) {
   cv::Mat& binary = scratch.binary;
   if (level == 0) {
     Sobel5x5(channel, scratch.dx, scratch.dy);
-    cv::Canny(scratch.dx, scratch.dy, binary, 0, 80);
+    CannyFromDerivatives(scratch.dx, scratch.dy, 0, 80, binary);
     cv::dilate(binary, binary, cv::Mat(), cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
   } else {
     cv::threshold(channel, binary, LevelThreshold(level), 255, cv::THRESH_BINARY);
