@@ -26,21 +26,28 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
 }
 
+double RatioReporter::TimeOf(const std::string& name) const {
+  const auto median = medians_.find(name);
+  if (median != medians_.end()) return median->second;
+  const auto samples = times_.find(name);
+  return samples == times_.end() ? 0 : Mean(samples->second);
+}
+
 void RatioReporter::Finalize() {
   ConsoleReporter::Finalize();
   std::printf("\n%-34s %12s %12s %8s\n", "ms per frame (real time)", "plain", "ours", "ratio");
-  for (const auto& [name, samples] : times_) {
+  std::map<std::string, double> names = medians_;
+  for (const auto& entry : times_) names[entry.first] = 0;
+  for (const auto& entry : names) {
+    const std::string& name = entry.first;
     const size_t at = name.find(kBase);
     if (at == std::string::npos) continue;
-    const std::string ours =
-        name.substr(0, at) + kOurs + name.substr(at + std::string(kBase).size());
-    if (!times_.count(ours)) continue;
-    const double base = medians_.count(name) ? medians_[name] : Mean(samples);
-    const double mine = medians_.count(ours) ? medians_[ours] : Mean(times_[ours]);
-    const std::string label =
-        name.substr(0, at) + " " + name.substr(at + std::string(kBase).size());
-    std::printf("%-34s %12.2f %12.2f %7.2fx\n", label.c_str(), base / frames_, mine / frames_,
-                base / mine);
+    const std::string group = name.substr(0, at);
+    const std::string size = name.substr(at + std::string(kBase).size());
+    const double base = TimeOf(name), mine = TimeOf(group + kOurs + size);
+    if (mine == 0) continue;
+    std::printf("%-34s %12.2f %12.2f %7.2fx\n", (group + " " + size).c_str(), base / frames_,
+                mine / frames_, base / mine);
   }
   std::fflush(stdout);
 }

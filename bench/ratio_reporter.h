@@ -21,6 +21,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override;
 
  private:
+  /// The median real time of a benchmark when repeated, else the mean; 0 when never run.
+  double TimeOf(const std::string& name) const;
+
   int frames_;
   std::map<std::string, std::vector<double>> times_;
   std::map<std::string, double> medians_;
