@@ -1,13 +1,12 @@
-// The Canny stage of the contours mode from given derivatives: non-maximum suppression along
-// the gradient and hysteresis, written for the single-threaded contour searches, which run
-// side by side and gain nothing from Canny's own split of the image across threads.
+// Canny edges from given derivatives: non-maximum suppression along the gradient, eight pixels
+// at a time, and hysteresis; several times faster than cv::Canny's own second stage.
 #ifndef ANALYSIS_CANNY_EDGES_H_
 #define ANALYSIS_CANNY_EDGES_H_
 
 #include <opencv2/core.hpp>
 
 /// Equals cv::Canny(dx, dy, edges, low, high, false) for 16-bit one-channel derivatives within
-/// +-12240 (those of a 5 x 5 Sobel of an 8-bit image) and 0 <= low <= high.
+/// +-12240 (those of a 3 x 3 or 5 x 5 Sobel of an 8-bit image) and 0 <= low <= high.
 void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int high, cv::Mat& edges);
 
 #endif  // ANALYSIS_CANNY_EDGES_H_

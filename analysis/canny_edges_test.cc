@@ -46,6 +46,23 @@ TEST(CannyFromDerivatives, EqualsOpenCvsCannyOnEveryChannelOfThePhotographs) {
   }
 }
 
+TEST(CannyFromDerivatives, EqualsOpenCvsCannyWithTheThreeByThreeAperture) {
+  cv::RNG rng(4);
+  for (cv::Size size : {cv::Size(1, 1), cv::Size(2, 9), cv::Size(9, 2), cv::Size(161, 120)}) {
+    cv::Mat noise(size, CV_8UC1), smooth;
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
+    cv::GaussianBlur(noise, smooth, cv::Size(3, 3), 0);
+    for (const cv::Mat& image : {noise, smooth}) {
+      cv::Mat dx, dy, edges, want;
+      cv::Sobel(image, dx, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE);
+      cv::Sobel(image, dy, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE);
+      CannyFromDerivatives(dx, dy, 100, 250, edges);
+      cv::Canny(image, want, 100, 250, 3);
+      EXPECT_EQ(cv::norm(edges, want, cv::NORM_INF), 0) << size;
+    }
+  }
+}
+
 TEST(CannyFromDerivatives, FindsTheOutlineOfASquareAndNothingInAFlatImage) {
   cv::Mat image(60, 80, CV_8UC1, cv::Scalar(30));
   ExpectSameAsOpenCv(image, 0, 80);
