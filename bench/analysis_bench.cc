@@ -2,12 +2,15 @@
 // and the program's ProcessFrame side by side, and ends with a table of their ratios.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <opencv2/core/utility.hpp>
 #include <string>
 #include <vector>
 
 #include "analysis/process_frame.h"
+#include "app/highgui_windows.h"
 #include "bench/bench_frames.h"
 #include "bench/capture_overhead.h"
 #include "bench/ratio_reporter.h"
@@ -47,10 +50,14 @@ void RunAnalysis(benchmark::State& state, const std::vector<cv::Mat>& frames, in
 }
 
 void RunCaptureOverhead(benchmark::State& state, const std::vector<cv::Mat>& frames) {
-  CopyingDisplay display;
+  HighguiWindows windows;
   cv::Mat upright;
+  std::vector<cv::Mat> results;
+  for (const cv::Mat& frame : frames) results.push_back(frame.clone());
   for (auto _ : state) {
-    for (const cv::Mat& source : frames) CaptureLoopOverhead(source, upright, display);
+    for (size_t i = 0; i < frames.size(); ++i) {
+      CaptureLoopOverhead(frames[i], upright, results[i], windows);
+    }
   }
   state.SetItemsProcessed(state.iterations() * frames.size());
 }
@@ -75,6 +82,8 @@ void RegisterSize(const std::vector<cv::Mat>& frames, const std::string& size) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
   const std::vector<cv::Mat> vga = LoadBenchFrames(cv::Size(640, 480));
   const std::vector<cv::Mat> hd = LoadBenchFrames(cv::Size(1280, 720));
   RegisterSize(vga, "640x480");

@@ -1,12 +1,12 @@
 #include "bench/capture_overhead.h"
 
-void CopyingDisplay::ShowImage(const std::string& window, const cv::Mat& image) {
-  image.copyTo(windows_[window]);
-}
+#include "app/form_library.h"
 
-void CaptureLoopOverhead(const cv::Mat& frame, cv::Mat& upright, ImageDisplay& display) {
-  frame.copyTo(upright);
-  display.ShowImage("Entrada", upright);
-  display.ShowImage(kQuadsWindow, upright);
-  display.ShowImage(kEdgesWindow, upright);
+void CaptureLoopOverhead(const cv::Mat& captured, cv::Mat& upright, const cv::Mat& result,
+                         ImageWindows& windows) {
+  captured.copyTo(upright);
+  windows.ShowImage(kInputWindow, upright);
+  ProcessMessages();
+  windows.ShowImage(kQuadsWindow, result);
+  windows.PollKey(1);
 }
