@@ -7,12 +7,15 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
+/// OpenCV's C memory storage, which the tracer keeps between images.
 struct CvMemStorage;
 
 /// Traces binary images with working memory kept from one image to the next.
 class ContourTracer {
  public:
+  /// Creates the tracer's memory storage.
   ContourTracer();
+  /// Releases the memory storage.
   ~ContourTracer();
   ContourTracer(const ContourTracer&) = delete;
   ContourTracer& operator=(const ContourTracer&) = delete;
