@@ -51,12 +51,15 @@ void RunAnalysis(benchmark::State& state, const std::vector<cv::Mat>& frames, in
 
 void RunCaptureOverhead(benchmark::State& state, const std::vector<cv::Mat>& frames) {
   HighguiWindows windows;
+  FrameRateMeter rate;
   cv::Mat upright;
   std::vector<cv::Mat> results;
   for (const cv::Mat& frame : frames) results.push_back(frame.clone());
+  FrameDetections found;
+  found.quads.assign(8, cv::Point(1, 1));
   for (auto _ : state) {
     for (size_t i = 0; i < frames.size(); ++i) {
-      CaptureLoopOverhead(frames[i], upright, results[i], windows);
+      CaptureLoopOverhead(frames[i], upright, results[i], found, rate, windows);
     }
   }
   state.SetItemsProcessed(state.iterations() * frames.size());

@@ -6,12 +6,14 @@
 
 #include <opencv2/core.hpp>
 
+#include "analysis/process_frame.h"
 #include "app/capture_loop.h"
+#include "app/frame_rate.h"
 
 /// One frame of the loop in the contours mode, less the analysis: copies captured into upright,
-/// shows it, delivers pending GUI messages, shows result as the analysis would, and polls for a
-/// key for 1 ms.
+/// shows it, delivers pending GUI messages, shows result and found as the analysis and the loop
+/// would (image, frame rate, status text), and polls for a key for 1 ms.
 void CaptureLoopOverhead(const cv::Mat& captured, cv::Mat& upright, const cv::Mat& result,
-                         ImageWindows& windows);
+                         const FrameDetections& found, FrameRateMeter& rate, ImageWindows& windows);
 
 #endif  // BENCH_CAPTURE_OVERHEAD_H_
