@@ -1,29 +1,119 @@
 #include "analysis/contour_tracer.h"
 
-#include <opencv2/imgproc/imgproc_c.h>
+#include <algorithm>
+#include <opencv2/core/hal/intrin.hpp>
+#include <opencv2/imgproc.hpp>
 
-ContourTracer::ContourTracer() : storage_(cvCreateMemStorage(0)) {}
+namespace {
 
-ContourTracer::~ContourTracer() { cvReleaseMemStorage(&storage_); }
+// Pixel values while tracing: background, foreground not yet on a followed border, on one, and
+// on one with background to its right.
+constexpr schar kBackground = 0, kForeground = 1, kBorder = 2, kRightBorder = -126;
 
-size_t ContourTracer::FindLargeContours(cv::Mat& binary, double min_box_area,
-                                        std::vector<std::vector<cv::Point>>& contours) {
-  cvClearMemStorage(storage_);
-  // The C finder clears the image's one-pixel frame itself, as FindContoursLikeLegacy does.
-  CvMat image = cvMat(binary);
-  CvSeq* first = nullptr;
-  cvFindContours(&image, storage_, &first, sizeof(CvContour), CV_RETR_LIST, CV_CHAIN_APPROX_SIMPLE,
-                 cvPoint(0, 0));
-  size_t n = 0;
-  for (CvSeq* seq = first; seq; seq = seq->h_next) {
-    const CvRect box = reinterpret_cast<CvContour*>(seq)->rect;
-    if (seq->total < 4 || static_cast<double>(box.width - 1) * (box.height - 1) <= min_box_area) {
-      continue;
-    }
-    if (n == contours.size()) contours.emplace_back();
-    contours[n].resize(seq->total);
-    cvCvtSeqToArray(seq, contours[n].data(), CV_WHOLE_SEQ);
-    ++n;
+// The eight neighbours, counter-clockwise from the right (y grows downwards).
+const cv::Point kCodeDeltas[8] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1},
+                                  {-1, 0}, {-1, 1}, {0, 1},  {1, 1}};
+
+// Clears the one-pixel frame and turns every nonzero pixel into kForeground.
+void PrepareImage(cv::Mat& binary) {
+  cv::rectangle(binary, cv::Rect(0, 0, binary.cols, binary.rows), cv::Scalar(0));
+  cv::min(binary, kForeground, binary);
+}
+
+// The first x in [x, end) where row[x] differs from value, or end.
+inline int SkipRun(const schar* row, int x, int end, schar value) {
+#if CV_SIMD128
+  const cv::v_int8x16 same = cv::v_setall_s8(value);
+  for (; x + 16 <= end; x += 16) {
+    const int differs = cv::v_signmask(cv::v_load(row + x) != same);
+    if (differs) return x + __builtin_ctz(differs);
   }
+#endif
+  while (x < end && row[x] == value) ++x;
+  return x;
+}
+
+}  // namespace
+
+cv::Rect ContourTracer::FollowBorder(schar* i0, cv::Point pt, bool hole, const int* deltas) {
+  points_.clear();
+  int min_x = pt.x, max_x = pt.x, min_y = pt.y, max_y = pt.y;
+  int s_end = hole ? 0 : 4, s = s_end;
+  schar* i1;
+  do {
+    s = (s - 1) & 7;
+    i1 = i0 + deltas[s];
+  } while (*i1 == kBackground && s != s_end);
+  if (s == s_end) {  // a single pixel
+    *i0 = kRightBorder;
+    points_.push_back(pt);
+    return cv::Rect(pt.x, pt.y, 1, 1);
+  }
+  schar *i3 = i0, *i4;
+  int prev_s = s ^ 4;
+  for (;;) {
+    s_end = s;
+    do {
+      i4 = i3 + deltas[++s];
+    } while (*i4 == kBackground && s < 15);
+    s &= 7;
+    if (static_cast<unsigned>(s - 1) < static_cast<unsigned>(s_end)) {
+      *i3 = kRightBorder;
+    } else if (*i3 == kForeground) {
+      *i3 = kBorder;
+    }
+    if (s != prev_s) {
+      points_.push_back(pt);
+      min_x = std::min(min_x, pt.x);
+      max_x = std::max(max_x, pt.x);
+      min_y = std::min(min_y, pt.y);
+      max_y = std::max(max_y, pt.y);
+      prev_s = s;
+    }
+    pt += kCodeDeltas[s];
+    if (i4 == i0 && i3 == i1) break;
+    i3 = i4;
+    s = (s + 4) & 7;
+  }
+  return cv::Rect(min_x, min_y, max_x - min_x + 1, max_y - min_y + 1);
+}
+
+size_t ContourTracer::FindLargeContours(cv::Mat& binary, size_t min_points, double min_box_area,
+                                        std::vector<std::vector<cv::Point>>& contours) {
+  CV_Assert(binary.type() == CV_8UC1);
+  size_t n = 0;
+  if (binary.rows < 3 || binary.cols < 3) {
+    binary.setTo(0);
+    return n;
+  }
+  PrepareImage(binary);
+  const int step = static_cast<int>(binary.step);
+  int deltas[16];
+  for (int s = 0; s < 16; ++s) deltas[s] = kCodeDeltas[s & 7].x + kCodeDeltas[s & 7].y * step;
+  for (int y = 1; y < binary.rows - 1; ++y) {
+    schar* row = binary.ptr<schar>(y);
+    schar prev = kBackground;
+    for (int x = SkipRun(row, 1, binary.cols, prev); x < binary.cols;
+         x = SkipRun(row, x + 1, binary.cols, prev)) {
+      const schar p = row[x];
+      const bool outer = prev == kBackground && p == kForeground;
+      if (!outer && (p != kBackground || prev < kForeground)) {
+        prev = p;
+        continue;
+      }
+      const bool hole = !outer;
+      const cv::Rect box = FollowBorder(row + x - hole, cv::Point(x - hole, y), hole, deltas);
+      prev = row[x];
+      if (points_.size() < min_points ||
+          static_cast<double>(box.width - 1) * (box.height - 1) <= min_box_area) {
+        continue;
+      }
+      if (n == found_.size()) found_.emplace_back();
+      found_[n++].swap(points_);
+    }
+  }
+  // The finder lists contours last met first.
+  if (contours.size() < n) contours.resize(n);
+  for (size_t i = 0; i < n; ++i) contours[i].swap(found_[n - 1 - i]);
   return n;
 }

@@ -83,7 +83,8 @@ void Binarise(const cv::Mat& channel, int level, SearchScratch& scratch) {
 void SearchLevel(const cv::Mat& channel, int level, QuadList& quads) {
   thread_local SearchScratch scratch;
   Binarise(channel, level, scratch);
-  const size_t n = scratch.tracer.FindLargeContours(scratch.binary, kMinQuadArea, scratch.contours);
+  const size_t n =
+      scratch.tracer.FindLargeContours(scratch.binary, 4, kMinQuadArea, scratch.contours);
   for (size_t i = 0; i < n; ++i) {
     const std::vector<cv::Point>& contour = scratch.contours[i];
     cv::approxPolyDP(contour, scratch.polygon, cv::arcLength(contour, true) * 0.02, true);
