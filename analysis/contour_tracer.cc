@@ -20,16 +20,27 @@ void PrepareImage(cv::Mat& binary) {
   cv::min(binary, kForeground, binary);
 }
 
-// The first x in [x, end) where row[x] differs from value, or end.
-inline int SkipRun(const schar* row, int x, int end, schar value) {
+// True where a border starts: the left edge of unvisited foreground, or the left edge of a
+// hole, background right of foreground not yet marked as a right border.
+inline bool StartsBorder(schar prev, schar p) {
+  return (prev == kBackground && p == kForeground) ||
+         (p == kBackground && (prev == kForeground || prev == kBorder));
+}
+
+// The first x in [x, end) where a border starts, or end; row[x - 1] is readable.
+inline int FindBorderStart(const schar* row, int x, int end) {
 #if CV_SIMD128
-  const cv::v_int8x16 same = cv::v_setall_s8(value);
+  const cv::v_int8x16 background = cv::v_setzero_s8(), foreground = cv::v_setall_s8(kForeground),
+                      border = cv::v_setall_s8(kBorder);
   for (; x + 16 <= end; x += 16) {
-    const int differs = cv::v_signmask(cv::v_load(row + x) != same);
-    if (differs) return x + __builtin_ctz(differs);
+    const cv::v_int8x16 prev = cv::v_load(row + x - 1), p = cv::v_load(row + x);
+    const cv::v_int8x16 starts = ((prev == background) & (p == foreground)) |
+                                 ((p == background) & ((prev == foreground) | (prev == border)));
+    const int mask = cv::v_signmask(starts);
+    if (mask) return x + __builtin_ctz(mask);
   }
 #endif
-  while (x < end && row[x] == value) ++x;
+  while (x < end && !StartsBorder(row[x - 1], row[x])) ++x;
   return x;
 }
 
@@ -92,18 +103,10 @@ size_t ContourTracer::FindLargeContours(cv::Mat& binary, size_t min_points, doub
   for (int s = 0; s < 16; ++s) deltas[s] = kCodeDeltas[s & 7].x + kCodeDeltas[s & 7].y * step;
   for (int y = 1; y < binary.rows - 1; ++y) {
     schar* row = binary.ptr<schar>(y);
-    schar prev = kBackground;
-    for (int x = SkipRun(row, 1, binary.cols, prev); x < binary.cols;
-         x = SkipRun(row, x + 1, binary.cols, prev)) {
-      const schar p = row[x];
-      const bool outer = prev == kBackground && p == kForeground;
-      if (!outer && (p != kBackground || prev < kForeground)) {
-        prev = p;
-        continue;
-      }
-      const bool hole = !outer;
+    for (int x = FindBorderStart(row, 1, binary.cols); x < binary.cols;
+         x = FindBorderStart(row, x + 1, binary.cols)) {
+      const bool hole = row[x] == kBackground;
       const cv::Rect box = FollowBorder(row + x - hole, cv::Point(x - hole, y), hole, deltas);
-      prev = row[x];
       if (points_.size() < min_points ||
           static_cast<double>(box.width - 1) * (box.height - 1) <= min_box_area) {
         continue;
