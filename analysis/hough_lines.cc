@@ -39,19 +39,29 @@ cv::Mat WithFarMargins(const cv::Mat& edges) {
 
 }  // namespace
 
-void DrawHoughLines(const cv::Mat& edges, FrameStorage& storage, cv::Mat& frame, int mode,
-                    const AnalysisPanel& panel) {
-  const int v = panel.SliderValue();
+void FindHoughLines(const cv::Mat& edges, int mode, int slider, FrameStorage& storage) {
   if (mode == 2) {
-    cv::HoughLinesP(edges, storage.segments, 1, CV_PI / 90, v, 50, 8);
-    DrawSegments(storage.segments, frame);
+    cv::HoughLinesP(edges, storage.segments, 1, CV_PI / 90, slider, 50, 8);
     return;
   }
   if (mode == 1) {
-    cv::HoughLines(edges, storage.lines, 1, CV_PI / 180, 3 * v, 0, 0);
+    cv::HoughLines(edges, storage.lines, 1, CV_PI / 180, 3 * slider, 0, 0);
   } else {
-    cv::HoughLines(WithFarMargins(edges), storage.lines, 4, CV_PI / 90, 6 * v, 2, 2);
+    cv::HoughLines(WithFarMargins(edges), storage.lines, 4, CV_PI / 90, 6 * slider, 2, 2);
   }
   if (storage.lines.size() > 100) storage.lines.resize(100);
-  DrawLines(storage.lines, frame);
+}
+
+void DrawFoundLines(const FrameStorage& storage, int mode, cv::Mat& frame) {
+  if (mode == 2) {
+    DrawSegments(storage.segments, frame);
+  } else {
+    DrawLines(storage.lines, frame);
+  }
+}
+
+void DrawHoughLines(const cv::Mat& edges, FrameStorage& storage, cv::Mat& frame, int mode,
+                    const AnalysisPanel& panel) {
+  FindHoughLines(edges, mode, panel.SliderValue(), storage);
+  DrawFoundLines(storage, mode, frame);
 }
