@@ -47,7 +47,6 @@ inline int FindBorderStart(const schar* row, int x, int end) {
 }  // namespace
 
 cv::Rect ContourTracer::FollowBorder(schar* i0, cv::Point pt, bool hole, const int* deltas) {
-  points_.clear();
   int min_x = pt.x, max_x = pt.x, min_y = pt.y, max_y = pt.y;
   int s_end = hole ? 0 : 4, s = s_end;
   schar* i1;
@@ -89,13 +88,13 @@ cv::Rect ContourTracer::FollowBorder(schar* i0, cv::Point pt, bool hole, const i
   return cv::Rect(min_x, min_y, max_x - min_x + 1, max_y - min_y + 1);
 }
 
-size_t ContourTracer::FindLargeContours(cv::Mat& binary, size_t min_points, double min_box_area,
-                                        std::vector<std::vector<cv::Point>>& contours) {
+size_t ContourTracer::FindLargeContours(cv::Mat& binary, size_t min_points, double min_box_area) {
   CV_Assert(binary.type() == CV_8UC1);
-  size_t n = 0;
+  points_.clear();
+  ends_.clear();
   if (binary.rows < 3 || binary.cols < 3) {
     binary.setTo(0);
-    return n;
+    return 0;
   }
   PrepareImage(binary);
   const int step = static_cast<int>(binary.step);
@@ -106,17 +105,22 @@ size_t ContourTracer::FindLargeContours(cv::Mat& binary, size_t min_points, doub
     for (int x = FindBorderStart(row, 1, binary.cols); x < binary.cols;
          x = FindBorderStart(row, x + 1, binary.cols)) {
       const bool hole = row[x] == kBackground;
+      const size_t begin = points_.size();
       const cv::Rect box = FollowBorder(row + x - hole, cv::Point(x - hole, y), hole, deltas);
-      if (points_.size() < min_points ||
+      if (points_.size() - begin < min_points ||
           static_cast<double>(box.width - 1) * (box.height - 1) <= min_box_area) {
-        continue;
+        points_.resize(begin);
+      } else {
+        ends_.push_back(points_.size());
       }
-      if (n == found_.size()) found_.emplace_back();
-      found_[n++].swap(points_);
     }
   }
+  return ends_.size();
+}
+
+cv::Mat ContourTracer::Contour(size_t i) {
   // The finder lists contours last met first.
-  if (contours.size() < n) contours.resize(n);
-  for (size_t i = 0; i < n; ++i) contours[i].swap(found_[n - 1 - i]);
-  return n;
+  const size_t k = ends_.size() - 1 - i;
+  const size_t begin = k == 0 ? 0 : ends_[k - 1];
+  return cv::Mat(static_cast<int>(ends_[k] - begin), 1, CV_32SC2, &points_[begin]);
 }

@@ -8,24 +8,29 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-/// Traces binary images with working memory kept from one image to the next.
+/// Traces binary images with working memory kept from one image to the next: a few flat
+/// buffers, whose size settles at the largest image's needs.
 class ContourTracer {
  public:
-  /// Puts into contours[0, n) and returns n: the contours of binary, in FindContoursLikeLegacy's
-  /// order and with its points, that have at least min_points points and a bounding box whose
-  /// (width - 1) x (height - 1) exceeds min_box_area. Later elements of contours are left as
-  /// they were. binary (8-bit, one channel, nonzero for foreground) is used as working memory.
-  size_t FindLargeContours(cv::Mat& binary, size_t min_points, double min_box_area,
-                           std::vector<std::vector<cv::Point>>& contours);
+  /// Traces binary (8-bit, one channel, nonzero for foreground; used as working memory) and
+  /// keeps its contours that have at least min_points points and a bounding box whose
+  /// (width - 1) x (height - 1) exceeds min_box_area; returns how many.
+  size_t FindLargeContours(cv::Mat& binary, size_t min_points, double min_box_area);
+
+  /// The i-th kept contour, in FindContoursLikeLegacy's order and with its points, as a column
+  /// of CV_32SC2 points; valid until the next FindLargeContours.
+  cv::Mat Contour(size_t i);
 
  private:
-  /// Follows one border from its first pixel, marking it, into points_; its bounding box.
-  /// deltas[s] is the offset of the neighbour in direction s % 8, for s up to 15.
+  /// Follows one border from its first pixel, marking it, and appends its points to points_;
+  /// returns its bounding box. deltas[s] is the offset of the neighbour in direction s % 8.
   cv::Rect FollowBorder(schar* first, cv::Point origin, bool hole, const int* deltas);
 
+  /// Points of the kept contours one after another, in the order they were met, and then
+  /// those of the contour being followed.
   std::vector<cv::Point> points_;
-  /// The kept contours, in the order they were met.
-  std::vector<std::vector<cv::Point>> found_;
+  /// Where each kept contour ends in points_.
+  std::vector<size_t> ends_;
 };
 
 #endif  // ANALYSIS_CONTOUR_TRACER_H_

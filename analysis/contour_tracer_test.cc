@@ -12,12 +12,17 @@ namespace {
 using Contours = std::vector<std::vector<cv::Point>>;
 
 // Every contour of binary as ContourTracer lists it.
+Contours Trace(ContourTracer& tracer, const cv::Mat& binary, size_t min_points,
+               double min_box_area) {
+  cv::Mat copy = binary.clone();
+  Contours contours(tracer.FindLargeContours(copy, min_points, min_box_area));
+  for (size_t i = 0; i < contours.size(); ++i) tracer.Contour(i).copyTo(contours[i]);
+  return contours;
+}
+
 Contours TraceAll(const cv::Mat& binary) {
   ContourTracer tracer;
-  Contours contours;
-  cv::Mat copy = binary.clone();
-  contours.resize(tracer.FindLargeContours(copy, 0, -1e9, contours));
-  return contours;
+  return Trace(tracer, binary, 0, -1e9);
 }
 
 Contours LikeLegacy(const cv::Mat& binary) {
@@ -72,11 +77,8 @@ TEST(ContourTracer, KeepsOnlyContoursWithEnoughPointsAndALargeEnoughBox) {
   }
   ASSERT_FALSE(wanted.empty());
   ContourTracer tracer;
-  Contours contours(3, std::vector<cv::Point>(2));  // stale elements, to be overwritten
-  cv::Mat copy = binary.clone();
-  const size_t n = tracer.FindLargeContours(copy, 4, 30, contours);
-  contours.resize(n);
-  EXPECT_EQ(contours, wanted);
+  Trace(tracer, Noise(cv::Size(300, 200), 0.3, 7), 0, -1e9);  // an earlier image, left behind
+  EXPECT_EQ(Trace(tracer, binary, 4, 30), wanted);
 }
 
 }  // namespace

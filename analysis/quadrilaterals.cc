@@ -62,7 +62,6 @@ double LargestCornerCosine(const std::vector<cv::Point>& p) {
 struct SearchScratch {
   cv::Mat binary, dx, dy;
   ContourTracer tracer;
-  std::vector<std::vector<cv::Point>> contours;
   std::vector<cv::Point> polygon;
 };
 
@@ -83,10 +82,9 @@ void Binarise(const cv::Mat& channel, int level, SearchScratch& scratch) {
 void SearchLevel(const cv::Mat& channel, int level, QuadList& quads) {
   thread_local SearchScratch scratch;
   Binarise(channel, level, scratch);
-  const size_t n =
-      scratch.tracer.FindLargeContours(scratch.binary, 4, kMinQuadArea, scratch.contours);
+  const size_t n = scratch.tracer.FindLargeContours(scratch.binary, 4, kMinQuadArea);
   for (size_t i = 0; i < n; ++i) {
-    const std::vector<cv::Point>& contour = scratch.contours[i];
+    const cv::Mat contour = scratch.tracer.Contour(i);
     cv::approxPolyDP(contour, scratch.polygon, cv::arcLength(contour, true) * 0.02, true);
     if (QualifiesAsQuadrilateral(scratch.polygon)) {
       quads.insert(quads.end(), scratch.polygon.begin(), scratch.polygon.end());
