@@ -12,7 +12,7 @@
 
 /// One frame of the loop in the contours mode, less the analysis: copies captured into upright,
 /// shows it, delivers pending GUI messages, shows result and found as the analysis and the loop
-/// would (image, frame rate, status text), and polls for a key for 1 ms.
+/// would (image, frame rate, status text), and polls for a key.
 void CaptureLoopOverhead(const cv::Mat& captured, cv::Mat& upright, const cv::Mat& result,
                          const FrameDetections& found, FrameRateMeter& rate, ImageWindows& windows);
 
