@@ -1,7 +1,7 @@
 // The contours mode's contour search, cut down to the contours that can matter. It follows
-// borders exactly as OpenCV's contour finder does for a list of contours with their corner
-// points (the finder FindContoursLikeLegacy uses), but keeps only the contours a caller wants,
-// and without that finder's sequence storage and extra passes.
+// borders exactly as OpenCV's legacy contour finder does for a list of contours with their
+// corner points (clearing the image's one-pixel frame first, as that finder did), but keeps
+// only the contours a caller wants, without that finder's sequence storage and extra passes.
 #ifndef ANALYSIS_CONTOUR_TRACER_H_
 #define ANALYSIS_CONTOUR_TRACER_H_
 
@@ -17,7 +17,7 @@ class ContourTracer {
   /// (width - 1) x (height - 1) exceeds min_box_area; returns how many.
   size_t FindLargeContours(cv::Mat& binary, size_t min_points, double min_box_area);
 
-  /// The i-th kept contour, in FindContoursLikeLegacy's order and with its points, as a column
+  /// The i-th kept contour, in the legacy finder's order and with its points, as a column
   /// of CV_32SC2 points; valid until the next FindLargeContours.
   cv::Mat Contour(size_t i);
 

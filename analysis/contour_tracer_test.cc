@@ -5,7 +5,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "analysis/quadrilaterals.h"
+#include "testing/legacy_analysis.h"
 
 namespace {
 
@@ -25,18 +25,28 @@ Contours TraceAll(const cv::Mat& binary) {
   return Trace(tracer, binary, 0, -1e9);
 }
 
-Contours LikeLegacy(const cv::Mat& binary) {
-  Contours contours;
-  cv::Mat copy = binary.clone();
-  FindContoursLikeLegacy(copy, contours);
-  return contours;
-}
+Contours LikeLegacy(const cv::Mat& binary) { return legacy::FindContours(binary); }
 
 cv::Mat Noise(cv::Size size, double foreground, uint64_t seed) {
   cv::Mat uniform(size, CV_32FC1), binary;
   cv::RNG(seed).fill(uniform, cv::RNG::UNIFORM, 0, 1);
   binary = uniform < foreground;
   return binary;
+}
+
+TEST(ContourTracer, TracesAShapeTouchingTheImageEdgeOnePixelInside) {
+  // The legacy finder cleared the image's one-pixel frame before tracing.
+  cv::Mat binary(60, 80, CV_8UC1, cv::Scalar(0));
+  binary(cv::Rect(0, 10, 50, 30)).setTo(255);  // touches the left edge
+  binary(cv::Rect(60, 0, 20, 60)).setTo(255);  // touches the top, right and bottom edges
+  const Contours contours = TraceAll(binary);
+  EXPECT_EQ(contours.size(), 2u);
+  EXPECT_EQ(contours, LikeLegacy(binary));
+  for (const auto& contour : contours) {
+    for (const cv::Point& p : contour) {
+      EXPECT_TRUE(p.x >= 1 && p.y >= 1 && p.x <= 78 && p.y <= 58) << p;
+    }
+  }
 }
 
 TEST(ContourTracer, ListsWhatTheLegacyFinderListsOnNoise) {

@@ -9,10 +9,8 @@
 /// Vertices of the detected quadrilaterals, four consecutive points each, in contour order.
 using QuadList = std::vector<cv::Point>;
 
-/// Contour, polygon and line buffers of one frame's analysis.
+/// The quadrilateral and line buffers of one frame's analysis.
 struct FrameStorage {
-  std::vector<std::vector<cv::Point>> contours;
-  std::vector<cv::Point> polygon;
   QuadList quads;
   /// (rho, theta) of the lines found by the standard and multi-scale transforms.
   std::vector<cv::Vec2f> lines;

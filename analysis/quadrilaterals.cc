@@ -16,11 +16,6 @@ double CornerCosine(cv::Point p1, cv::Point p2, cv::Point p0) {
          std::sqrt((dx1 * dx1 + dy1 * dy1) * (dx2 * dx2 + dy2 * dy2) + 1e-10);
 }
 
-void FindContoursLikeLegacy(cv::Mat& binary, std::vector<std::vector<cv::Point>>& contours) {
-  cv::rectangle(binary, cv::Rect(0, 0, binary.cols, binary.rows), cv::Scalar(0));
-  cv::findContours(binary, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-}
-
 namespace {
 
 constexpr int kChannels = 3;

@@ -18,8 +18,4 @@ bool QualifiesAsQuadrilateral(const std::vector<cv::Point>& polygon);
 /// as storage.quads (owned by storage). Frames under 2 pixels wide or high yield none.
 const QuadList& FindQuadrilaterals(const cv::Mat& frame, FrameStorage& storage);
 
-/// Finds every contour of a binary image exactly as the legacy contour finder did: that finder
-/// cleared the image's one-pixel frame before tracing, so the image is changed the same way.
-void FindContoursLikeLegacy(cv::Mat& binary, std::vector<std::vector<cv::Point>>& contours);
-
 #endif  // ANALYSIS_QUADRILATERALS_H_

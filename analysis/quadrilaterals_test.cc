@@ -135,20 +135,7 @@ TEST(FindQuadrilaterals, IgnoresTheLastColumnAndRowOfAnOddFrame) {
   EXPECT_EQ(Find(odd), legacy::FindQuadrilaterals(odd));
 }
 
-TEST(FindQuadrilaterals, TracesAShapeTouchingTheImageEdgeOnePixelInside) {
-  cv::Mat binary(60, 80, CV_8UC1, cv::Scalar(0));
-  binary(cv::Rect(0, 10, 50, 30)).setTo(255);  // touches the left edge
-  binary(cv::Rect(60, 0, 20, 60)).setTo(255);  // touches the top, right and bottom edges
-  std::vector<std::vector<cv::Point>> contours;
-  cv::Mat ours = binary.clone();
-  FindContoursLikeLegacy(ours, contours);
-  EXPECT_EQ(contours, legacy::FindContours(binary));
-  for (const auto& contour : contours) {
-    for (const cv::Point& p : contour) {
-      EXPECT_TRUE(p.x >= 1 && p.y >= 1 && p.x <= 78 && p.y <= 58) << p;
-    }
-  }
-
+TEST(FindQuadrilaterals, FindsTheLegacyQuadrilateralOfAShapeTouchingTheImageEdge) {
   const cv::Mat frame = FrameWithPolygon(320, 240, Rectangle(0, 0, 200, 120));
   EXPECT_FALSE(Find(frame).empty());
   EXPECT_EQ(Find(frame), legacy::FindQuadrilaterals(frame));
