@@ -7,6 +7,7 @@
 
 #include "testing/fake_seams.h"
 #include "testing/legacy_analysis.h"
+#include "testing/same_image.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ cv::Mat FrameWithSquare() {
   cv::Mat frame(240, 320, CV_8UC3, cv::Scalar(40, 40, 40));
   cv::rectangle(frame, cv::Rect(80, 60, 140, 100), cv::Scalar(200, 180, 160), cv::FILLED);
   return frame;
-}
-
-bool SameImage(const cv::Mat& a, const cv::Mat& b) {
-  return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
 }
 
 TEST(ProcessFrame, ContoursModeShowsAMarkedCopyAndLeavesTheFrame) {

@@ -4,20 +4,17 @@
 
 #include <opencv2/imgproc.hpp>
 
-namespace {
+#include "testing/same_image.h"
 
-bool Same(const cv::Mat& a, const cv::Mat& b) {
-  return a.size() == b.size() && a.type() == b.type() &&
-         (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0);
-}
+namespace {
 
 void ExpectSameAsOpenCv(const cv::Mat& src) {
   cv::Mat dx, dy, want_dx, want_dy;
   Sobel5x5(src, dx, dy);
   cv::Sobel(src, want_dx, CV_16S, 1, 0, 5, 1, 0, cv::BORDER_REPLICATE);
   cv::Sobel(src, want_dy, CV_16S, 0, 1, 5, 1, 0, cv::BORDER_REPLICATE);
-  EXPECT_TRUE(Same(dx, want_dx)) << src.size();
-  EXPECT_TRUE(Same(dy, want_dy)) << src.size();
+  EXPECT_TRUE(SameImage(dx, want_dx)) << src.size();
+  EXPECT_TRUE(SameImage(dy, want_dy)) << src.size();
 }
 
 TEST(Sobel5x5, EqualsOpenCvsSobelOnNoiseOfManySizes) {
@@ -49,7 +46,7 @@ TEST(Sobel5x5, WorksOnARegionOfALargerImage) {
   cv::Mat dx, dy, want;
   Sobel5x5(region, dx, dy);
   cv::Sobel(region.clone(), want, CV_16S, 1, 0, 5, 1, 0, cv::BORDER_REPLICATE);
-  EXPECT_TRUE(Same(dx, want));
+  EXPECT_TRUE(SameImage(dx, want));
 }
 
 TEST(Sobel5x5, GivesCannyWhatItsOwnFiveByFiveApertureGives) {
@@ -63,7 +60,7 @@ TEST(Sobel5x5, GivesCannyWhatItsOwnFiveByFiveApertureGives) {
       Sobel5x5(image, dx, dy);
       cv::Canny(dx, dy, edges, 0, 80);
       cv::Canny(image, want, 0, 80, 5);
-      EXPECT_TRUE(Same(edges, want)) << size;
+      EXPECT_TRUE(SameImage(edges, want)) << size;
     }
   }
 }

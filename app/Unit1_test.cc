@@ -16,6 +16,7 @@
 #include "app/gui_testing.h"
 #include "testing/avi_files.h"
 #include "testing/fake_capture.h"
+#include "testing/same_image.h"
 
 namespace {
 
@@ -46,10 +47,6 @@ class ScriptedCamera : public FrameSource {
   int delivered_ = 0;
   std::function<void(int)> before_frame_;
 };
-
-bool Same(const cv::Mat& a, const cv::Mat& b) {
-  return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
-}
 
 // Runs action among the events the next ProcessPendingMessages of a capture run delivers, as if
 // the user had done it while the frame in progress was shown.
@@ -311,7 +308,7 @@ TEST_F(PanelTest, ModeAndThresholdChangesTakeEffectOnTheNextFrame) {
     cv::Mat expected = NumberedFrame(n);
     RecordingDisplay display;
     ProcessFrame(expected, in_force, display);
-    EXPECT_TRUE(Same(results[n - 1], display.images[kQuadsWindow])) << "frame " << n;
+    EXPECT_TRUE(SameImage(results[n - 1], display.images[kQuadsWindow])) << "frame " << n;
   }
   // Only a threshold of 1 finds lines in these frames, so the results above show it was used.
   cv::Mat at_40 = NumberedFrame(2);
@@ -319,7 +316,7 @@ TEST_F(PanelTest, ModeAndThresholdChangesTakeEffectOnTheNextFrame) {
   hough_at_40.mode = 1;
   RecordingDisplay display;
   ProcessFrame(at_40, hough_at_40, display);
-  EXPECT_FALSE(Same(results[1], display.images[kQuadsWindow]));
+  EXPECT_FALSE(SameImage(results[1], display.images[kQuadsWindow]));
 }
 
 TEST_F(PanelTest, ChoosingTheOtherSourceDuringARunWaitsForTheNextRun) {

@@ -10,12 +10,9 @@
 #include "testing/avi_files.h"
 #include "testing/fake_capture.h"
 #include "testing/fake_seams.h"
+#include "testing/same_image.h"
 
 namespace {
-
-bool Same(const cv::Mat& a, const cv::Mat& b) {
-  return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
-}
 
 // Frame i is a grey level of its own with a white square, so frames tell apart and show lines.
 std::vector<cv::Mat> NumberedFrames(int count, cv::Size size = cv::Size(160, 120)) {
@@ -45,7 +42,7 @@ TEST(RunCapture, ShowsAndAnalysesEveryFrameThenReleasesAndReenables) {
 
   const std::vector<cv::Mat> input = windows.In(kInputWindow);
   ASSERT_EQ(input.size(), 3u);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Same(input[i], frames[i])) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(SameImage(input[i], frames[i])) << i;
   EXPECT_EQ(windows.In(kQuadsWindow).size(), 3u);
   EXPECT_EQ(panel.pending_message_calls, 3);
   EXPECT_TRUE(released);
@@ -151,7 +148,7 @@ TEST(RunCapture, PlaysABottomUpFileUpright) {
   RunCapture(panel, windows);
   const std::vector<cv::Mat> input = windows.In(kInputWindow);
   ASSERT_EQ(input.size(), 2u);
-  for (const cv::Mat& frame : input) EXPECT_TRUE(Same(frame, upright));
+  for (const cv::Mat& frame : input) EXPECT_TRUE(SameImage(frame, upright));
 }
 
 TEST(RunCapture, FollowsAFrameSizeChange) {
@@ -165,7 +162,7 @@ TEST(RunCapture, FollowsAFrameSizeChange) {
   ASSERT_EQ(input.size(), 4u);
   ASSERT_EQ(result.size(), 4u);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_TRUE(Same(input[i], frames[i])) << i;
+    EXPECT_TRUE(SameImage(input[i], frames[i])) << i;
     EXPECT_EQ(result[i].size(), frames[i].size()) << i;
   }
 }
@@ -182,8 +179,9 @@ TEST(RunCapture, PanelChangesDuringARunTakeEffectOnTheNextFrame) {
   EXPECT_EQ(windows.In(kEdgesWindow).size(), 2u) << "frames 2 and 3 in the Hough mode";
   const std::vector<cv::Mat> input = windows.In(kInputWindow);
   const std::vector<cv::Mat> result = windows.In(kQuadsWindow);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Same(input[i], frames[i])) << "Entrada never shows lines";
-  EXPECT_FALSE(Same(result[2], frames[2])) << "red lines drawn in Cuadrados";
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(SameImage(input[i], frames[i])) << "Entrada never shows lines";
+  EXPECT_FALSE(SameImage(result[2], frames[2])) << "red lines drawn in Cuadrados";
 }
 
 TEST(RunCapture, TellsUnderCuadradosWhatEachFrameHoldsAndTheRate) {
