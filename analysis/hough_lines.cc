@@ -1,5 +1,6 @@
 #include "analysis/hough_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
@@ -37,17 +38,37 @@ cv::Mat WithFarMargins(const cv::Mat& edges) {
   return padded;
 }
 
+// OpenCV 4.6's multi-scale transform steps the angle for each edge pixel in float increments
+// of rho over the pixel's distance from the corner; in images some 20,000 pixels across the
+// sum drifts past a right angle and its bounds assertion fails. Such a frame has no lines.
+void MultiScaleLines(const cv::Mat& edges, int slider, std::vector<cv::Vec2f>& lines) {
+  try {
+    cv::HoughLines(WithFarMargins(edges), lines, 4, CV_PI / 90, 6 * slider, 2, 2);
+  } catch (const cv::Exception&) {
+    lines.clear();
+  }
+}
+
+// OpenCV 4.6's probabilistic transform follows lines in 16.16 fixed point, which overflows in
+// images over 32,767 pixels on a side: it reads outside the image and crashes. Such a frame
+// has no segments.
+void ProbabilisticSegments(const cv::Mat& edges, int slider, std::vector<cv::Vec4i>& segments) {
+  constexpr int kLargestFixedPointSide = 32767;
+  if (std::max(edges.cols, edges.rows) > kLargestFixedPointSide) return;
+  cv::HoughLinesP(edges, segments, 1, CV_PI / 90, slider, 50, 8);
+}
+
 }  // namespace
 
 void FindHoughLines(const cv::Mat& edges, int mode, int slider, FrameStorage& storage) {
   if (mode == 2) {
-    cv::HoughLinesP(edges, storage.segments, 1, CV_PI / 90, slider, 50, 8);
+    ProbabilisticSegments(edges, slider, storage.segments);
     return;
   }
   if (mode == 1) {
     cv::HoughLines(edges, storage.lines, 1, CV_PI / 180, 3 * slider, 0, 0);
   } else {
-    cv::HoughLines(WithFarMargins(edges), storage.lines, 4, CV_PI / 90, 6 * slider, 2, 2);
+    MultiScaleLines(edges, slider, storage.lines);
   }
   if (storage.lines.size() > 100) storage.lines.resize(100);
 }

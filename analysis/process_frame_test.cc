@@ -101,6 +101,25 @@ TEST(ProcessFrame, ShowsFramesUnderTwoPixelsUnmarkedInEveryMode) {
   }
 }
 
+TEST(ProcessFrame, TakesFramesOfExtremeAspectInEveryMode) {
+  // Past 32,767 pixels on a side OpenCV's probabilistic transform overflows, and some 20,000
+  // pixels across its multi-scale transform fails an assertion.
+  for (cv::Size size : {cv::Size(4, 40000), cv::Size(40000, 4), cv::Size(1, 100000),
+                        cv::Size(100000, 1), cv::Size(2, 4096), cv::Size(4096, 2)}) {
+    cv::Mat original(size, CV_8UC3);
+    cv::randu(original, cv::Scalar::all(0), cv::Scalar::all(256));
+    for (int mode : {0, 1, 2, 3}) {
+      FakePanel panel;
+      panel.mode = mode;
+      panel.slider = 1;
+      RecordingDisplay display;
+      cv::Mat frame = original.clone();
+      EXPECT_NO_THROW(ProcessFrame(frame, panel, display)) << size << " mode " << mode;
+      EXPECT_EQ(display.images[kQuadsWindow].size(), size) << size << " mode " << mode;
+    }
+  }
+}
+
 TEST(ProcessFrame, FindsWhatTheLegacyCallsFindOnPhotographs) {
   for (const char* name :
        {"chambord_castle_640x480.jpg", "lincoln_memorial_640x343.jpg", "raccoon_640x480.jpg"}) {

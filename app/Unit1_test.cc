@@ -32,12 +32,12 @@ class ScriptedCamera : public FrameSource {
  public:
   ScriptedCamera(int frame_count, std::function<void(int)> before_frame)
       : frame_count_(frame_count), before_frame_(std::move(before_frame)) {}
-  bool NextFrame(cv::Mat& frame) override {
-    if (delivered_ == frame_count_) return false;
+  FrameRead NextFrame(cv::Mat& frame) override {
+    if (delivered_ == frame_count_) return FrameRead::kEnd;
     ++delivered_;
     if (before_frame_) before_frame_(delivered_);
     frame = NumberedFrame(delivered_);
-    return true;
+    return FrameRead::kFrame;
   }
   double FramesPerSecond() const override { return 0; }
   int FrameCount() const override { return 0; }

@@ -27,22 +27,38 @@ class StartButtonDisabled {
   CapturePanel& panel_;
 };
 
+// Analyses one frame and shows what it found; false when the analysis failed. A failure in
+// the image library (a frame it cannot take) ends the run with a message, never the program.
+bool AnalyseFrame(cv::Mat& upright, CapturePanel& panel, ImageWindows& windows,
+                  FrameRateMeter& rate) {
+  try {
+    const FrameDetections found = ProcessFrame(upright, panel, windows);
+    rate.FrameShown(std::chrono::steady_clock::now());
+    windows.ShowStatus(kQuadsWindow, StatusText(found, rate.FramesPerSecond()));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 // Shows and analyses frame after frame; the source and the frames are released on return.
-void PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel, ImageWindows& windows) {
+// Returns what the user must be told of how the run ended, or nothing.
+std::optional<std::string> PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel,
+                                      ImageWindows& windows) {
   cv::Mat captured, upright;
   FrameRateMeter rate;
-  bool have_frame = source->NextFrame(captured);
-  while (have_frame && windows.PollKey(1) == -1 && !StopRequested) {
+  FrameRead read = source->NextFrame(captured);
+  while (read == FrameRead::kFrame && windows.PollKey(1) == -1 && !StopRequested) {
     // The sources deliver every frame top row first, bottom-up files included, so the
     // upright frame is a plain copy; it takes the new size when the source's size changes.
     captured.copyTo(upright);
     windows.ShowImage(kInputWindow, upright);
     panel.ProcessPendingMessages();
-    const FrameDetections found = ProcessFrame(upright, panel, windows);
-    rate.FrameShown(std::chrono::steady_clock::now());
-    windows.ShowStatus(kQuadsWindow, StatusText(found, rate.FramesPerSecond()));
-    have_frame = source->NextFrame(captured);
+    if (!AnalyseFrame(upright, panel, windows, rate)) return kAnalysisFailedMessage;
+    read = source->NextFrame(captured);
   }
+  if (read == FrameRead::kError) return kDamagedFileMessage;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -55,6 +71,10 @@ void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners&
     panel.ShowMessage(camera ? kNoCameraMessage : kBadFileMessage);
     return;
   }
-  const StartButtonDisabled disabled(panel);
-  PlayFrames(std::move(source), panel, windows);
+  std::optional<std::string> ending;
+  {
+    const StartButtonDisabled disabled(panel);
+    ending = PlayFrames(std::move(source), panel, windows);
+  }
+  if (ending) panel.ShowMessage(*ending);
 }

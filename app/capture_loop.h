@@ -22,6 +22,10 @@ extern bool StopRequested;
 /// Name of the window with the upright frame before analysis.
 inline constexpr const char* kInputWindow = "Entrada";
 
+/// Told to the user when a frame's analysis failed, which ends the run.
+inline constexpr const char* kAnalysisFailedMessage =
+    "No se ha podido analizar un fotograma; la reproducción se ha detenido.";
+
 /// The panel values and operations a capture run uses, besides those the analysis reads.
 class CapturePanel : public AnalysisPanel {
  public:
@@ -55,7 +59,8 @@ struct SourceOpeners {
 };
 
 /// Performs one capture run from beginning to end; returns when it is over, with the start
-/// button enabled again.
+/// button enabled again. A file that turns out damaged, or a frame the analysis fails on,
+/// ends the run with a message.
 void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {});
 
 #endif  // APP_CAPTURE_LOOP_H_

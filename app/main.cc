@@ -6,8 +6,10 @@
 
 #include "app/Unit1.h"
 #include "app/form_library.h"
+#include "video/standard_descriptors.h"
 
 int main(int argc, char* argv[]) {
+  OpenClosedStandardDescriptors();
   QApplication application(argc, argv);
   // The panel is Spanish, so Qt's own buttons are too, whatever the user's language.
   const std::unique_ptr<QTranslator> spanish = InstallQtSpanish();

@@ -89,11 +89,20 @@ class FrameLoop {
   // The reason it stopped early, or "".
   std::string Run(ProgressReport& progress) {
     cv::Mat captured, upright;
-    while (!interrupted && (!options_.max_frames || done_ < *options_.max_frames) &&
-           source_.NextFrame(captured)) {
+    while (!interrupted && (!options_.max_frames || done_ < *options_.max_frames)) {
+      const FrameRead read = source_.NextFrame(captured);
+      if (read == FrameRead::kEnd) break;
+      if (read == FrameRead::kError) return kDamagedFileMessage;
       // As in the capture loop: OpenCV delivers frames top row first, so this is a plain copy.
       captured.copyTo(upright);
-      const FrameDetections detections = ProcessFrame(upright, panel_, videos_);
+      FrameDetections detections;
+      // A failure in the image library (a frame it cannot take) ends the run with a message,
+      // and the files are finished as after any other failure.
+      try {
+        detections = ProcessFrame(upright, panel_, videos_);
+      } catch (const std::exception&) {
+        return "No se puede analizar el fotograma " + std::to_string(done_) + ".";
+      }
       if (videos_.failed_path()) return CannotWrite(*videos_.failed_path());
       if (!json_.Write(DetectionsJsonLine(done_, detections))) return CannotWrite(*options_.json);
       progress.FrameDone(++done_);
@@ -140,6 +149,6 @@ int RunBatch(const CliOptions& options) {
     progress.Erase();
     return Fail(failure);
   }
-  progress.Finish(done, interrupted ? "Interrumpido: " : "");
+  progress.Finish(done, source->SkippedFrames(), interrupted ? "Interrumpido: " : "");
   return interrupted ? kInterruptedStatus : 0;
 }

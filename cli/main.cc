@@ -5,8 +5,10 @@
 
 #include "cli/batch_run.h"
 #include "cli/cli_options.h"
+#include "video/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   // Its warnings would mix with the command's own messages; failures are reported by status.
   cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
   std::string error;

@@ -29,9 +29,12 @@ std::string ProgressLine(long done, long total, double seconds) {
   return std::to_string(done) + of_total + " fotogramas, " + Rate(done, seconds);
 }
 
-std::string SummaryLine(long frames, double seconds) {
-  return std::to_string(frames) + " fotogramas en " + Decimal(seconds) + " s (" +
-         Rate(frames, seconds) + ")";
+std::string SummaryLine(long frames, double seconds, long skipped) {
+  const std::string line = std::to_string(frames) + " fotogramas en " + Decimal(seconds) +
+                           " s (" + Rate(frames, seconds) + ")";
+  if (skipped == 0) return line;
+  return line + "; " + std::to_string(skipped) +
+         (skipped == 1 ? " fotograma dañado omitido" : " fotogramas dañados omitidos");
 }
 
 ProgressReport::ProgressReport(long total, std::FILE* stream)
@@ -49,9 +52,9 @@ void ProgressReport::Erase() {
   if (terminal_) std::fprintf(stream_, "\r%s", kEraseToEndOfLine);
 }
 
-void ProgressReport::Finish(long done, const std::string& note) {
+void ProgressReport::Finish(long done, long skipped, const std::string& note) {
   Erase();
-  std::fprintf(stream_, "%s%s\n", note.c_str(), SummaryLine(done, Seconds()).c_str());
+  std::fprintf(stream_, "%s%s\n", note.c_str(), SummaryLine(done, Seconds(), skipped).c_str());
 }
 
 double ProgressReport::Seconds() const {

@@ -10,8 +10,9 @@
 /// "120 de 1500 fotogramas, 45,2 fotogramas/s" (without "de N" when total is 0, unknown).
 std::string ProgressLine(long done, long total, double seconds);
 
-/// "1500 fotogramas en 33,2 s (45,2 fotogramas/s)".
-std::string SummaryLine(long frames, double seconds);
+/// "1500 fotogramas en 33,2 s (45,2 fotogramas/s)", followed by
+/// "; 2 fotogramas dañados omitidos" when the source skipped any.
+std::string SummaryLine(long frames, double seconds, long skipped = 0);
 
 /// Times a run from its construction and reports on a stream (standard error).
 class ProgressReport {
@@ -23,8 +24,9 @@ class ProgressReport {
   void FrameDone(long done);
   /// Removes the progress line, so that another message can take its place.
   void Erase();
-  /// Replaces the progress line with the summary, prefixed by note when not empty.
-  void Finish(long done, const std::string& note = "");
+  /// Replaces the progress line with the summary of done frames and skipped damaged ones,
+  /// prefixed by note when not empty.
+  void Finish(long done, long skipped, const std::string& note = "");
 
  private:
   double Seconds() const;

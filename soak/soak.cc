@@ -34,7 +34,9 @@ std::vector<cv::Mat> SampleFrames() {
     frames.push_back(cv::imread(media + "/" + photo, cv::IMREAD_COLOR));
   }
   auto clip = OpenVideoFile(media + "/brandenburg_gate_zoomout_640x480.avi");
-  for (cv::Mat frame; clip && clip->NextFrame(frame);) frames.push_back(frame.clone());
+  for (cv::Mat frame; clip && clip->NextFrame(frame) == FrameRead::kFrame;) {
+    frames.push_back(frame.clone());
+  }
   return frames;
 }
 
@@ -53,7 +55,7 @@ struct LoopingSource : FrameSource {
 
   LoopingSource(std::vector<cv::Mat> frames, int count, Measurements& measurements)
       : samples(std::move(frames)), total(count), measured(measurements) {}
-  bool NextFrame(cv::Mat& frame) override {
+  FrameRead NextFrame(cv::Mat& frame) override {
     const int delivered = measured.delivered;
     if (delivered >= kWarmUpFrames && delivered % kWarmUpFrames == 0) {
       const long kb = ResidentKb();
@@ -62,9 +64,9 @@ struct LoopingSource : FrameSource {
       measured.last_kb = kb;
       std::printf("%6d frames: VmRSS %ld kB\n", delivered, kb);
     }
-    if (delivered == total) return false;
+    if (delivered == total) return FrameRead::kEnd;
     samples[measured.delivered++ % samples.size()].copyTo(frame);
-    return true;
+    return FrameRead::kFrame;
   }
   double FramesPerSecond() const override { return 0; }
   int FrameCount() const override { return total; }

@@ -102,7 +102,7 @@ std::vector<cv::Mat> DecodeVideoFile(const std::string& path) {
   std::vector<cv::Mat> frames;
   const std::unique_ptr<FrameSource> source = OpenVideoFile(path);
   cv::Mat frame;
-  while (source && source->NextFrame(frame)) frames.push_back(frame.clone());
+  while (source && source->NextFrame(frame) == FrameRead::kFrame) frames.push_back(frame.clone());
   return frames;
 }
 

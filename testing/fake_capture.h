@@ -66,21 +66,24 @@ struct FakeImageWindows : ImageWindows {
   }
 };
 
-/// A source that delivers the given frames, then ends; it says when it has been released.
+/// A source that delivers the given frames, then ends or fails; it says when it has been
+/// released.
 struct FakeFrameSource : FrameSource {
   std::deque<cv::Mat> frames;
   bool* released = nullptr;
+  /// What every read after the last frame gives.
+  FrameRead after_last = FrameRead::kEnd;
 
   explicit FakeFrameSource(std::vector<cv::Mat> delivered, bool* released_flag = nullptr)
       : frames(delivered.begin(), delivered.end()), released(released_flag) {}
   ~FakeFrameSource() override {
     if (released) *released = true;
   }
-  bool NextFrame(cv::Mat& frame) override {
-    if (frames.empty()) return false;
+  FrameRead NextFrame(cv::Mat& frame) override {
+    if (frames.empty()) return after_last;
     frames.front().copyTo(frame);
     frames.pop_front();
-    return true;
+    return FrameRead::kFrame;
   }
   double FramesPerSecond() const override { return 0; }
   int FrameCount() const override { return 0; }

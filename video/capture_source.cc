@@ -15,7 +15,9 @@ class CaptureSource : public FrameSource {
   explicit CaptureSource(std::unique_ptr<cv::VideoCapture> capture)
       : capture_(std::move(capture)) {}
 
-  bool NextFrame(cv::Mat& frame) override { return capture_->read(frame) && !frame.empty(); }
+  FrameRead NextFrame(cv::Mat& frame) override {
+    return capture_->read(frame) && !frame.empty() ? FrameRead::kFrame : FrameRead::kEnd;
+  }
   double FramesPerSecond() const override {
     const double fps = capture_->get(cv::CAP_PROP_FPS);
     return fps > 0 && fps < 1000 ? fps : 0;
@@ -58,7 +60,6 @@ std::unique_ptr<FrameSource> OpenVideoFile(const std::string& path) {
   struct stat info;
   if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   // FFmpeg reads the file through the descriptor just opened, so nothing in the name (a
-  // "%02d", a "proto:" prefix, a pipeline text) can make it open anything else, and its
-  // demuxers may follow no references beyond plain files.
-  return OpenFfmpegDecoder("/proc/self/fd/" + std::to_string(file.fd));
+  // "%02d", a "proto:" prefix, a pipeline text) can make it open anything else.
+  return OpenFfmpegDecoder(file.fd);
 }

@@ -12,12 +12,16 @@
 inline constexpr const char* kNoCameraMessage = "No se puede encontrar ninguna cámara.";
 /// Told to the user when a file cannot be opened as a video (or none was chosen).
 inline constexpr const char* kBadFileMessage = "El archivo no se encuentra o no es un AVI válido.";
+/// Told to the user when a file stops being readable before its end.
+inline constexpr const char* kDamagedFileMessage =
+    "El vídeo está dañado y no se puede leer hasta el final.";
 
 /// Opens any available camera; null when none can be opened.
 std::unique_ptr<FrameSource> OpenCamera();
 
 /// Opens exactly the regular file at path as a video, never as an image-sequence pattern, a
-/// capture pipeline or a URL; null when it cannot be opened or no decoder reads it.
+/// capture pipeline or a URL, and reads nothing but that file; null when it cannot be opened,
+/// is no video of an accepted container or has no frame that decodes.
 std::unique_ptr<FrameSource> OpenVideoFile(const std::string& path);
 
 #endif  // VIDEO_CAPTURE_SOURCE_H_

@@ -19,7 +19,7 @@ cv::Mat WhiteOverBlack(cv::Size size) {
 std::vector<cv::Mat> ReadAll(FrameSource& source) {
   std::vector<cv::Mat> frames;
   cv::Mat frame;
-  while (source.NextFrame(frame)) frames.push_back(frame.clone());
+  while (source.NextFrame(frame) == FrameRead::kFrame) frames.push_back(frame.clone());
   return frames;
 }
 

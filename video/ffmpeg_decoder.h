@@ -5,12 +5,12 @@
 #define VIDEO_FFMPEG_DECODER_H_
 
 #include <memory>
-#include <string>
 
 #include "video/frame_source.h"
 
-/// Opens the file at url (read through FFmpeg's file protocol only) and its best video stream;
-/// null when it has none or no decoder reads it. The caller owns the source.
-std::unique_ptr<FrameSource> OpenFfmpegDecoder(const std::string& url);
+/// Opens the regular file open on fd (read through a duplicate; the caller keeps its own) and
+/// decodes its first frame; null when no accepted demuxer reads it, it has no video stream, or
+/// no frame of it decodes. The caller owns the source.
+std::unique_ptr<FrameSource> OpenFfmpegDecoder(int fd);
 
 #endif  // VIDEO_FFMPEG_DECODER_H_

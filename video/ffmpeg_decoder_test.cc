@@ -1,12 +1,22 @@
 #include "video/ffmpeg_decoder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <tuple>
 
 #include "testing/avi_files.h"
 
 namespace {
+
+// The decoder of the file at path, through a descriptor closed before the decoder is used.
+std::unique_ptr<FrameSource> Decoder(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  auto decoder = OpenFfmpegDecoder(fd);
+  close(fd);
+  return decoder;
+}
 
 TEST(OpenFfmpegDecoder, DeliversEveryFrameAtItsOwnSizeWhenTheSizeChanges) {
   TemporaryDirectory dir;
@@ -15,27 +25,22 @@ TEST(OpenFfmpegDecoder, DeliversEveryFrameAtItsOwnSizeWhenTheSizeChanges) {
   for (const auto& [name, first, second] :
        {std::tuple{"grows.avi", small, large}, std::tuple{"shrinks.avi", large, small}}) {
     WriteJpegAvi(dir / name, {first, second, second});
-    auto source = OpenFfmpegDecoder(dir / name);
+    auto source = Decoder(dir / name);
     ASSERT_TRUE(source) << name;
     cv::Mat frame;
     for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(source->NextFrame(frame)) << name << " frame " << i;
+      ASSERT_EQ(source->NextFrame(frame), FrameRead::kFrame) << name << " frame " << i;
       const cv::Mat& expected = i == 0 ? first : second;
       ASSERT_EQ(frame.size(), expected.size()) << name << " frame " << i;
       EXPECT_LT(cv::norm(frame, expected, cv::NORM_INF), 8) << name << " frame " << i;
     }
-    EXPECT_FALSE(source->NextFrame(frame)) << name;
-    EXPECT_FALSE(source->NextFrame(frame)) << name << ": the end stays the end";
+    EXPECT_EQ(source->NextFrame(frame), FrameRead::kEnd) << name;
+    EXPECT_EQ(source->NextFrame(frame), FrameRead::kEnd) << name << ": the end stays the end";
   }
 }
 
-TEST(OpenFfmpegDecoder, ReadsPlainFilesOnly) {
-  TemporaryDirectory dir;
-  WriteUncompressedAvi(dir / "clip.avi", {SolidFrame(cv::Size(8, 8), cv::Scalar::all(0))}, true);
-  EXPECT_TRUE(OpenFfmpegDecoder(dir / "clip.avi"));
-  EXPECT_TRUE(OpenFfmpegDecoder("file:" + dir / "clip.avi"));
-  EXPECT_FALSE(OpenFfmpegDecoder("http://127.0.0.1:9/clip.avi"));
-  EXPECT_FALSE(OpenFfmpegDecoder("pipe:0"));
+TEST(OpenFfmpegDecoder, RefusesADescriptorThatIsNotAnOpenFile) {
+  EXPECT_FALSE(OpenFfmpegDecoder(-1));
 }
 
 }  // namespace

@@ -5,17 +5,28 @@
 
 #include <opencv2/core.hpp>
 
+/// What asking a source for its next frame gave.
+enum class FrameRead {
+  /// A frame was delivered.
+  kFrame,
+  /// The source has no more frames: the end of the file, or a camera that stopped delivering.
+  kEnd,
+  /// The source failed before its end: the rest of it cannot be read.
+  kError,
+};
+
 /// Delivers frames in order until the source has no more.
 class FrameSource {
  public:
   virtual ~FrameSource() = default;
-  /// Grabs and decodes the next frame into frame; false when there is none (end of file, or a
-  /// camera that stopped delivering).
-  virtual bool NextFrame(cv::Mat& frame) = 0;
+  /// Grabs and decodes the next frame into frame.
+  virtual FrameRead NextFrame(cv::Mat& frame) = 0;
   /// Frames per second as the source declares it, or 0 when unknown.
   virtual double FramesPerSecond() const = 0;
   /// Number of frames as the source declares it, or 0 when unknown.
   virtual int FrameCount() const = 0;
+  /// Damaged frames skipped so far, never delivered.
+  virtual long SkippedFrames() const { return 0; }
 };
 
 #endif  // VIDEO_FRAME_SOURCE_H_

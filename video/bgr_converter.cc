@@ -1,0 +1,35 @@
+#include "video/bgr_converter.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// As FFmpeg lays out its own pictures: rows of a width rounded up to 64 pixels, so that no
+// block of a row passes its end, and 64 bytes more after the last row.
+constexpr int kAlignment = 64;
+
+int PaddedStride(int width) { return 3 * ((width + kAlignment - 1) / kAlignment * kAlignment); }
+
+}  // namespace
+
+BgrConverter::~BgrConverter() { sws_freeContext(context_); }
+
+bool BgrConverter::Convert(const AVFrame& picture, cv::Mat& frame) {
+  const int width = picture.width, height = picture.height;
+  if (width <= 0 || height <= 0) return false;
+  context_ = sws_getCachedContext(context_, width, height,
+                                  static_cast<AVPixelFormat>(picture.format), width, height,
+                                  AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  const int stride = PaddedStride(width);
+  if (!context_ || !rows_.Resize(static_cast<size_t>(stride) * height + kAlignment)) return false;
+  uint8_t* const planes[] = {rows_.data(), nullptr, nullptr, nullptr};
+  const int strides[] = {stride, 0, 0, 0};
+  if (sws_scale(context_, picture.data, picture.linesize, 0, height, planes, strides) != height) {
+    return false;
+  }
+  cv::Mat(height, width, CV_8UC3, rows_.data(), stride).copyTo(frame);
+  return true;
+}

@@ -1,0 +1,92 @@
+#include "video/ffmpeg_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+}
+
+const char* const kSingleFileFormats =
+    "avi,matroska,webm,mov,mp4,mpegts,mpeg,mpegvideo,m4v,h264,hevc,flv,asf,ogg,nut,mjpeg,gif,"
+    "png_pipe,jpeg_pipe,bmp_pipe,webp_pipe,tiff_pipe,ppm_pipe,pgm_pipe,yuv4mpegpipe";
+
+namespace {
+
+int ReadFile(void* opaque, uint8_t* buffer, int size) {
+  const int fd = *static_cast<const int*>(opaque);
+  ssize_t got;
+  do {
+    got = read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  if (got == 0) return AVERROR_EOF;
+  return got < 0 ? AVERROR(errno) : static_cast<int>(got);
+}
+
+int64_t SeekFile(void* opaque, int64_t offset, int whence) {
+  const int fd = *static_cast<const int*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    struct stat info;
+    return fstat(fd, &info) == 0 ? info.st_size : AVERROR(errno);
+  }
+  const off_t at = lseek(fd, offset, whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : at;
+}
+
+// Whatever a demuxer asks to open besides the file itself: a playlist's entries, a manifest's
+// segments, a script's files, a reference in a QuickTime movie.
+int RefuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+  return AVERROR(EPERM);
+}
+
+// Reading the stream info decodes a few pictures; the same limit keeps bombs out of it.
+bool ReadStreamInfo(AVFormatContext* format) {
+  std::vector<AVDictionary*> options(format->nb_streams, nullptr);
+  for (AVDictionary*& stream : options) {
+    av_dict_set_int(&stream, "max_pixels", kMaxPicturePixels, 0);
+  }
+  const bool read = avformat_find_stream_info(format, options.data()) >= 0;
+  for (AVDictionary*& stream : options) av_dict_free(&stream);
+  return read;
+}
+
+}  // namespace
+
+FfmpegInput::~FfmpegInput() {
+  avformat_close_input(&format_);
+  if (reader_) av_freep(&reader_->buffer);
+  avio_context_free(&reader_);
+  if (fd_ >= 0) close(fd_);
+}
+
+bool FfmpegInput::Open(int fd) {
+  constexpr int kReadSize = 64 * 1024;
+  fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  format_ = avformat_alloc_context();
+  auto* buffer = static_cast<uint8_t*>(av_malloc(kReadSize));
+  if (fd_ < 0 || !format_ || !buffer) {
+    av_free(buffer);
+    return false;
+  }
+  reader_ = avio_alloc_context(buffer, kReadSize, 0, &fd_, ReadFile, nullptr, SeekFile);
+  if (!reader_) {
+    av_free(buffer);
+    return false;
+  }
+  format_->pb = reader_;
+  format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  format_->io_open = RefuseToOpen;
+  AVDictionary* options = nullptr;
+  // Copied by FFmpeg into the demuxers it opens inside a file (an AVI's subtitle chunk).
+  av_dict_set(&options, "format_whitelist", kSingleFileFormats, 0);
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  // On failure FFmpeg frees the context; the reader stays ours.
+  const int opened = avformat_open_input(&format_, nullptr, nullptr, &options);
+  av_dict_free(&options);
+  return opened >= 0 && ReadStreamInfo(format_);
+}

@@ -1,0 +1,40 @@
+// Opening a video file for FFmpeg's demuxers so that they read that one file and nothing else.
+// FFmpeg reads it through its open descriptor, never through a name, and every other file a
+// demuxer asks for is refused; only containers that never name other files are accepted, so
+// a playlist, a manifest or a concatenation script is refused even when it hides inside a
+// file of an accepted kind. Owned by its creator; used on one thread.
+#ifndef VIDEO_FFMPEG_INPUT_H_
+#define VIDEO_FFMPEG_INPUT_H_
+
+struct AVFormatContext;
+struct AVIOContext;
+
+/// The demuxers a file may be read with: ordinary single-file containers, raw streams and
+/// single images, as FFmpeg names them.
+extern const char* const kSingleFileFormats;
+
+/// The largest picture decoded, in pixels: 7680 × 4320. Larger ones (decompression bombs
+/// among them) are refused by the decoders.
+inline constexpr long kMaxPicturePixels = 7680L * 4320;
+
+/// One file open for demuxing, with what its streams hold already read.
+class FfmpegInput {
+ public:
+  FfmpegInput() = default;
+  FfmpegInput(const FfmpegInput&) = delete;
+  FfmpegInput& operator=(const FfmpegInput&) = delete;
+  ~FfmpegInput();
+
+  /// Opens the regular file open on fd, read through a duplicate of it (the caller keeps its
+  /// own); false when no accepted demuxer reads it.
+  bool Open(int fd);
+  /// The open demuxer, owned by this input.
+  AVFormatContext* format() const { return format_; }
+
+ private:
+  int fd_ = -1;
+  AVIOContext* reader_ = nullptr;
+  AVFormatContext* format_ = nullptr;
+};
+
+#endif  // VIDEO_FFMPEG_INPUT_H_
