@@ -339,7 +339,7 @@ TEST_F(PanelTest, AnExceptionInARunIsShownAndThePanelGoesOn) {
     ModalAnswers modals({PressOk(texts)});
     QTest::mouseClick(form.Button1, Qt::LeftButton);
   }
-  EXPECT_EQ(texts, std::vector<std::string>{error.what()});
+  EXPECT_EQ(texts, std::vector<std::string>{kUnexpectedErrorMessage});
   UseCamera([] { return std::make_unique<ScriptedCamera>(3, nullptr); });
   QTest::mouseClick(form.Button1, Qt::LeftButton);
   EXPECT_EQ(windows.In(kInputWindow).size(), 3u);

@@ -224,3 +224,38 @@ TEST(RunCapture, TellsUnderCuadradosWhatEachFrameHoldsAndTheRate) {
 }
 
 }  // namespace
+
+// A panel whose threshold the analysis cannot take, as the image library fails on a frame.
+struct FailingPanel : FakeCapturePanel {
+  int SliderValue() const override {
+    throw cv::Exception(cv::Error::StsAssert, "i >= 0", "HoughLinesSDiv", "hough.cpp", 343);
+  }
+};
+
+TEST(RunCapture, EndsWithAMessageWhenTheFileOrTheAnalysisFailsMidRun) {
+  FakeCapturePanel damaged_file_panel;
+  FailingPanel failing_analysis_panel;
+  failing_analysis_panel.mode = 1;
+  const struct {
+    FakeCapturePanel& panel;
+    FrameRead after_last;
+    size_t frames_shown;
+    const char* message;
+  } cases[] = {
+      {damaged_file_panel, FrameRead::kError, 2, kDamagedFileMessage},
+      {failing_analysis_panel, FrameRead::kEnd, 0, kAnalysisFailedMessage},
+  };
+  for (const auto& c : cases) {
+    FakeImageWindows windows;
+    SourceOpeners open;
+    open.camera = [&c] {
+      auto source = std::make_unique<FakeFrameSource>(NumberedFrames(2));
+      source->after_last = c.after_last;
+      return source;
+    };
+    RunCapture(c.panel, windows, open);
+    EXPECT_EQ(windows.In(kQuadsWindow).size(), c.frames_shown) << c.message;
+    EXPECT_EQ(c.panel.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(c.panel.start_button_changes, (std::vector<bool>{false, true})) << c.message;
+  }
+}

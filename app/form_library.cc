@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStyledItemDelegate>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -138,9 +139,12 @@ void HandleExceptions(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& error) {
-    ShowModalBox(QMessageBox::Critical, QString::fromUtf8(error.what()));
+    // The libraries' own texts are English and technical: the box says what happened in the
+    // user's terms, and the details stay on standard error for a report.
+    std::fprintf(stderr, "rectangulos: %s\n", error.what());
+    ShowModalBox(QMessageBox::Critical, QString::fromUtf8(kUnexpectedErrorMessage));
   } catch (...) {
-    ShowModalBox(QMessageBox::Critical, QString());
+    ShowModalBox(QMessageBox::Critical, QString::fromUtf8(kUnexpectedErrorMessage));
   }
 }
 

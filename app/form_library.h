@@ -78,8 +78,12 @@ class TOpenDialog : public QFileDialog {
 
 /// Shows text in a modal box with one OK button; returns when it is closed.
 void ShowMessage(const QString& text);
-/// Runs action; shows the message of any exception it throws (empty when not a std::exception)
-/// in a modal error box with one OK button.
+/// Shown in the error box when an action fails unexpectedly.
+inline constexpr const char* kUnexpectedErrorMessage =
+    "Se ha producido un error inesperado y la acción no se ha completado.";
+
+/// Runs action; when it throws, shows kUnexpectedErrorMessage in a modal error box with one OK
+/// button, and what the exception says on standard error.
 void HandleExceptions(const std::function<void()>& action);
 /// Delivers every queued event to its receiver, then returns.
 void ProcessMessages();

@@ -38,22 +38,21 @@ TEST(TForm, ClosingTheMainFormRunsOnCloseAndEndsTheMessageLoop) {
   EXPECT_FALSE(form.isVisible());
 }
 
-TEST(HandleExceptions, ShowsTheMessageOfWhatWasThrownAndGoesOn) {
+TEST(HandleExceptions, ShowsASpanishErrorForWhateverWasThrownAndGoesOn) {
   const cv::Exception opencv_error(cv::Error::StsBadArg, "sin imagen", "Funcion", "archivo.cc", 7);
   struct Case {
     const char* name;
     std::function<void()> action;
-    std::string message;
   } cases[] = {
-      {"std::exception", [] { throw std::runtime_error("algo falló"); }, "algo falló"},
-      {"cv::Exception", [&] { throw opencv_error; }, opencv_error.what()},
-      {"of unknown type", [] { throw 7; }, ""},
+      {"std::exception", [] { throw std::runtime_error("algo falló"); }},
+      {"cv::Exception", [&] { throw opencv_error; }},
+      {"of unknown type", [] { throw 7; }},
   };
   for (const Case& c : cases) {
     std::vector<std::string> texts;
     ModalAnswers answers({PressOk(texts)});
     HandleExceptions(c.action);
-    EXPECT_EQ(texts, std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(texts, std::vector<std::string>{kUnexpectedErrorMessage}) << c.name;
     EXPECT_EQ(answers.Unexpected(), 0) << c.name;
   }
 }

@@ -100,12 +100,39 @@ TEST(RectangulosCli, EndsEveryChosenFileInANormalRunOrAClearMessage) {
     if (file.opens) {
       EXPECT_EQ(run.status, 0) << file.path << "\n" << run.err;
       EXPECT_EQ(CountLines(out / "out.jsonl"), static_cast<int>(file.frames.size())) << file.path;
+      const std::string skipped = file.skipped == 1 ? "; 1 fotograma dañado omitido\n"
+                                                    : "; " + std::to_string(file.skipped) +
+                                                          " fotogramas dañados omitidos\n";
+      EXPECT_EQ(Contains(run.err, skipped), file.skipped > 0) << file.path << "\n" << run.err;
     } else {
       EXPECT_EQ(run.status, 1) << file.path;
       EXPECT_EQ(run.err, std::string("rectangulos-cli: ") + kBadFileMessage + "\n") << file.path;
     }
     std::filesystem::remove(out / "out.jsonl");
   }
+}
+
+TEST(RectangulosCli, KeepsTheVideoLibrarysLogOffItsOutputEvenWithStandardErrorClosed) {
+  TemporaryDirectory dir;
+  const std::string jpeg = JpegBytes(SolidFrame(cv::Size(32, 24), cv::Scalar(0, 0, 255)));
+  const std::string damaged = dir / "dañado.avi";
+  // The middle frame makes the decoder complain.
+  WriteCodedAvi(damaged, cv::Size(32, 24), "MJPG", {jpeg, jpeg.substr(0, 300), jpeg});
+
+  const CommandResult run = RunCli({"--json", dir / "out.jsonl", damaged});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "only the summary:\n" << run.err;
+
+  // A file opened with standard error closed would take descriptor 2.
+  const std::string command = std::string("exec \"") + RECTANGULOS_CLI + "\" --json \"" +
+                              (dir / "cerrado.jsonl") + "\" \"" + damaged + "\" 2>&-";
+  EXPECT_EQ(RunCommand("/bin/sh", {"-c", command}).status, 0);
+  std::ifstream json(dir / "cerrado.jsonl");
+  int lines = 0;
+  for (std::string line; std::getline(json, line); ++lines) {
+    EXPECT_EQ(line.rfind("{\"frame\":" + std::to_string(lines) + ",", 0), 0u) << line;
+  }
+  EXPECT_EQ(lines, 2);
 }
 
 TEST(RectangulosCli, SaysSoWhenThereIsNoCamera) {

@@ -51,22 +51,42 @@ uint32_t Fourcc(const char* code) {
   return code[0] | code[1] << 8 | code[2] << 16 | uint32_t(code[3]) << 24;
 }
 
-void WriteAvi(const std::string& path, const AviStream& stream, int fps) {
+// A subtitle stream with no format of its own, as AVIs carrying GAB2 subtitles declare it.
+std::string SubtitleStreamList() {
+  const std::string strh = "txts" + U32(0) + U32(0) + U16(0) + U16(0) + U32(0) + U32(1) + U32(1) +
+                           U32(0) + U32(1) + U32(0) + U32(0xffffffff) + U32(0) + U16(0) + U16(0) +
+                           U16(0) + U16(0);
+  return List("strl", Chunk("strh", strh) + Chunk("strf", ""));
+}
+
+// The one chunk of that stream: a subtitle file wrapped in a GAB2 header, titled "x".
+std::string Gab2Chunk(const std::string& file) {
+  const std::string title("x\0\0\0", 4);  // UTF-16, with its terminator
+  return Chunk("01tx", std::string("GAB2\0", 5) + U16(2) + U32(title.size()) + title + U16(4) +
+                           U32(file.size()) + file);
+}
+
+// Writes the stream, and a GAB2 subtitle stream holding subtitle_file when it is not empty.
+void WriteAvi(const std::string& path, const AviStream& stream, int fps,
+              const std::string& subtitle_file = "") {
   const int w = stream.width, h = std::abs(stream.height);
   const uint32_t count = stream.frames.size();
   uint32_t size = 0;
   for (const std::string& frame : stream.frames) size = std::max<uint32_t>(size, frame.size());
+  const bool subtitles = !subtitle_file.empty();
   const std::string avih = U32(1000000 / fps) + U32(0) + U32(0) + U32(0x10) + U32(count) + U32(0) +
-                           U32(1) + U32(size) + U32(w) + U32(h) + std::string(16, '\0');
+                           U32(subtitles ? 2 : 1) + U32(size) + U32(w) + U32(h) +
+                           std::string(16, '\0');
   const std::string strh = "vids" + stream.handler + U32(0) + U16(0) + U16(0) + U32(0) + U32(1) +
                            U32(fps) + U32(0) + U32(count) + U32(size) + U32(0xffffffff) + U32(0) +
                            U16(0) + U16(0) + U16(w) + U16(h);
   const std::string strf = U32(40) + U32(w) + U32(stream.height) + U16(1) + U16(24) +
                            U32(stream.compression) + U32(size) + std::string(16, '\0');
-  std::string movi;
+  std::string movi = subtitles ? Gab2Chunk(subtitle_file) : "";
   for (const std::string& frame : stream.frames) movi += Chunk(stream.chunk_id, frame);
   const std::string hdrl =
-      List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
+      List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)) +
+                       (subtitles ? SubtitleStreamList() : ""));
   std::ofstream(path, std::ios::binary) << Chunk("RIFF", "AVI " + hdrl + List("movi", movi));
 }
 
@@ -82,12 +102,26 @@ void WriteUncompressedAvi(const std::string& path, const std::vector<cv::Mat>& f
 
 void WriteJpegAvi(const std::string& path, const std::vector<cv::Mat>& frames, int fps) {
   AviStream stream{frames.at(0).cols, frames[0].rows, "MJPG", Fourcc("MJPG"), "00dc", {}};
-  for (const cv::Mat& frame : frames) {
-    std::vector<uchar> jpeg;
-    cv::imencode(".jpg", frame, jpeg);
-    stream.frames.emplace_back(jpeg.begin(), jpeg.end());
-  }
+  for (const cv::Mat& frame : frames) stream.frames.push_back(JpegBytes(frame));
   WriteAvi(path, stream, fps);
+}
+
+void WriteCodedAvi(const std::string& path, cv::Size size, const char* fourcc,
+                   const std::vector<std::string>& frames) {
+  WriteAvi(path, {size.width, size.height, fourcc, Fourcc(fourcc), "00dc", frames}, 25);
+}
+
+void WriteAviWithSubtitleFile(const std::string& path, const std::vector<cv::Mat>& frames,
+                              const std::string& subtitle_file) {
+  AviStream stream{frames.at(0).cols, frames[0].rows, "DIB ", 0, "00db", {}};
+  for (const cv::Mat& frame : frames) stream.frames.push_back(DibRows(frame, true));
+  WriteAvi(path, stream, 25, subtitle_file);
+}
+
+std::string JpegBytes(const cv::Mat& frame) {
+  std::vector<uchar> jpeg;
+  cv::imencode(".jpg", frame, jpeg);
+  return {jpeg.begin(), jpeg.end()};
 }
 
 bool WriteMjpgAvi(const std::string& path, const std::vector<cv::Mat>& frames, double fps) {

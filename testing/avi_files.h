@@ -15,6 +15,20 @@ void WriteUncompressedAvi(const std::string& path, const std::vector<cv::Mat>& f
 /// (one channel makes a greyscale JPEG), the header declaring the first frame's size.
 void WriteJpegAvi(const std::string& path, const std::vector<cv::Mat>& frames, int fps = 25);
 
+/// Writes an AVI whose video stream is declared size in the codec fourcc ("MJPG", "H264", ...)
+/// and whose chunks hold exactly the given bytes: frames that are damaged or not what the
+/// header says.
+void WriteCodedAvi(const std::string& path, cv::Size size, const char* fourcc,
+                   const std::vector<std::string>& frames);
+
+/// Writes frames as a bottom-up uncompressed AVI with a second, subtitle stream whose one
+/// chunk holds subtitle_file in a GAB2 header, as some AVIs carry their subtitle files.
+void WriteAviWithSubtitleFile(const std::string& path, const std::vector<cv::Mat>& frames,
+                              const std::string& subtitle_file);
+
+/// The frame encoded as a JPEG file (one channel makes a greyscale JPEG).
+std::string JpegBytes(const cv::Mat& frame);
+
 /// Writes frames as an MJPG AVI through OpenCV's writer; false when it could not.
 bool WriteMjpgAvi(const std::string& path, const std::vector<cv::Mat>& frames, double fps = 25);
 

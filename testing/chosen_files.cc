@@ -39,6 +39,56 @@ void WriteBrokenFiles(const TemporaryDirectory& dir) {
   mkfifo((dir / "tubería.avi").c_str(), 0600);
 }
 
+// A JPEG of the frame whose header declares another size.
+std::string JpegDeclaring(const cv::Mat& frame, int width, int height) {
+  std::string jpeg = JpegBytes(frame);
+  const size_t sof = jpeg.find("\xFF\xC0");
+  jpeg[sof + 5] = char(height >> 8), jpeg[sof + 6] = char(height & 255);
+  jpeg[sof + 7] = char(width >> 8), jpeg[sof + 8] = char(width & 255);
+  return jpeg;
+}
+
+// Files whose header promises a video that their frames do not hold.
+void WriteFramelessFiles(const TemporaryDirectory& dir) {
+  const std::string jpeg = JpegBytes(SolidFrame(kSmall, kRed));
+  cv::RNG random(7);
+  std::string garbage(3000, '\0');
+  for (char& byte : garbage) byte = char(random.uniform(0, 256));
+  WriteCodedAvi(dir / "cabecera y basura.avi", kSmall, "MJPG",
+                {garbage.substr(0, 1000), garbage.substr(1000, 1000), garbage.substr(2000)});
+  WriteCodedAvi(dir / "jpeg vacíos.avi", kSmall, "MJPG",
+                {"", "\xFF\xD8", std::string("\xFF\xD8\xFF\xD9"), jpeg.substr(0, 20)});
+  WriteCodedAvi(dir / "jpeg de tamaño cero.avi", kSmall, "MJPG",
+                {JpegDeclaring(SolidFrame(kSmall, kRed), 0, 0)});
+  WriteCodedAvi(dir / "h264 sobre jpeg.avi", kSmall, "H264", {jpeg, jpeg});
+}
+
+// A decompression bomb: a few hundred bytes declaring 16000 × 16000 pixels, alone or between
+// two ordinary frames.
+void WriteBombs(const TemporaryDirectory& dir) {
+  const cv::Mat frame = SolidFrame(kSmall, kRed);
+  const std::string bomb = JpegDeclaring(frame, 16000, 16000);
+  WriteCodedAvi(dir / "bomba.avi", kSmall, "MJPG", {bomb});
+  WriteCodedAvi(dir / "bomba en medio.avi", kSmall, "MJPG",
+                {JpegBytes(frame), bomb, JpegBytes(frame)});
+}
+
+// Texts naming other files, saved as videos: a playlist, a manifest, a concatenation script
+// (one of them naming standard input), and a playlist hidden in a video's subtitle stream.
+void WriteFilesNamingOthers(const TemporaryDirectory& dir) {
+  const std::string playlist =
+      "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nentero.avi\n#EXT-X-ENDLIST\n";
+  WriteBytes(dir / "lista hls.avi", playlist);
+  WriteBytes(dir / "guion ffconcat.avi", "ffconcat version 1.0\nfile entero.avi\n");
+  WriteBytes(dir / "guion entrada estándar.avi", "ffconcat version 1.0\nfile 0\n");
+  WriteBytes(dir / "manifiesto dash.avi",
+             "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
+             "type=\"static\" mediaPresentationDuration=\"PT1S\" minBufferTime=\"PT1S\">"
+             "<Period><AdaptationSet><Representation id=\"1\" bandwidth=\"1\">"
+             "<BaseURL>entero.avi</BaseURL></Representation></AdaptationSet></Period></MPD>\n");
+  WriteAviWithSubtitleFile(dir / "subtítulos con lista.avi", Frames(2, kSmall), playlist);
+}
+
 void WriteOddVideos(const TemporaryDirectory& dir) {
   WriteUncompressedAvi(dir / "1x1.avi", Frames(2, cv::Size(1, 1)), true);
   WriteUncompressedAvi(dir / "1x480.avi", Frames(2, cv::Size(1, 480)), true);
@@ -67,6 +117,9 @@ void WriteOddlyNamedVideos(const TemporaryDirectory& dir) {
 
 std::vector<ChosenFile> WriteChosenFiles(const TemporaryDirectory& dir) {
   WriteBrokenFiles(dir);
+  WriteFramelessFiles(dir);
+  WriteBombs(dir);
+  WriteFilesNamingOthers(dir);
   WriteOddVideos(dir);
   WriteOddlyNamedVideos(dir);
   std::vector<cv::Size> resized = Sizes(2, kSmall);
@@ -80,6 +133,17 @@ std::vector<ChosenFile> WriteChosenFiles(const TemporaryDirectory& dir) {
       {dir / "cortado.avi", true, two, kRed},                  // the third of six frames is cut
       {dir / "solo cabecera.avi", false, {}, {}},
       {dir / "carpeta.avi", false, {}, {}},
+      {dir / "cabecera y basura.avi", false, {}, {}},
+      {dir / "jpeg vacíos.avi", false, {}, {}},
+      {dir / "jpeg de tamaño cero.avi", false, {}, {}},
+      {dir / "h264 sobre jpeg.avi", false, {}, {}},
+      {dir / "bomba.avi", false, {}, {}},
+      {dir / "bomba en medio.avi", true, two, kRed, 1},
+      {dir / "lista hls.avi", false, {}, {}},
+      {dir / "guion ffconcat.avi", false, {}, {}},
+      {dir / "guion entrada estándar.avi", false, {}, {}},
+      {dir / "manifiesto dash.avi", false, {}, {}},
+      {dir / "subtítulos con lista.avi", true, two, kRed},
       {dir / "tubería.avi", false, {}, {}},
       {dir / "1x1.avi", true, Sizes(2, cv::Size(1, 1)), kRed},
       {dir / "1x480.avi", true, Sizes(2, cv::Size(1, 480)), kRed},

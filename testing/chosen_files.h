@@ -1,6 +1,6 @@
 // The files a user may pick that both programs are held to, written by the test that uses
-// them: broken and odd videos, names that look like patterns or pipelines, and things that
-// are not regular files.
+// them: broken, crafted and odd videos, names that look like patterns or pipelines, and things
+// that are not regular files.
 #ifndef TESTING_CHOSEN_FILES_H_
 #define TESTING_CHOSEN_FILES_H_
 
@@ -19,6 +19,8 @@ struct ChosenFile {
   std::vector<cv::Size> frames;
   /// The mean colour of every frame delivered (the files hold flat colours).
   cv::Scalar colour;
+  /// Damaged frames the run skips.
+  long skipped = 0;
 };
 
 /// Writes every file of the table into dir and returns the table; its paths are in dir except

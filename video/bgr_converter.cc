@@ -20,9 +20,9 @@ BgrConverter::~BgrConverter() { sws_freeContext(context_); }
 bool BgrConverter::Convert(const AVFrame& picture, cv::Mat& frame) {
   const int width = picture.width, height = picture.height;
   if (width <= 0 || height <= 0) return false;
-  context_ = sws_getCachedContext(context_, width, height,
-                                  static_cast<AVPixelFormat>(picture.format), width, height,
-                                  AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  context_ =
+      sws_getCachedContext(context_, width, height, static_cast<AVPixelFormat>(picture.format),
+                           width, height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
   const int stride = PaddedStride(width);
   if (!context_ || !rows_.Resize(static_cast<size_t>(stride) * height + kAlignment)) return false;
   uint8_t* const planes[] = {rows_.data(), nullptr, nullptr, nullptr};

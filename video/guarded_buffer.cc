@@ -11,8 +11,8 @@ bool GuardedBuffer::Resize(size_t size) {
   if (size == 0 || size % 64 != 0) return false;
   const size_t page = sysconf(_SC_PAGESIZE);
   const size_t usable = (size + page - 1) / page * page;
-  void* mapping = mmap(nullptr, usable + page, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapping =
+      mmap(nullptr, usable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) return false;
   uint8_t* const guard = static_cast<uint8_t*>(mapping) + usable;
   if (mprotect(guard, page, PROT_NONE) != 0) {
