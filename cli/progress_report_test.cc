@@ -15,4 +15,11 @@ TEST(SummaryLine, TellsFramesSecondsAndRate) {
   EXPECT_EQ(SummaryLine(0, 0), "0 fotogramas en 0,0 s (0,0 fotogramas/s)");
 }
 
+TEST(SummaryLine, CountsTheDamagedFramesSkipped) {
+  EXPECT_EQ(SummaryLine(58, 2, 1),
+            "58 fotogramas en 2,0 s (29,0 fotogramas/s); 1 fotograma dañado omitido");
+  EXPECT_EQ(SummaryLine(58, 2, 3),
+            "58 fotogramas en 2,0 s (29,0 fotogramas/s); 3 fotogramas dañados omitidos");
+}
+
 }  // namespace

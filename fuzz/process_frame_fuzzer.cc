@@ -1,8 +1,10 @@
-// libFuzzer target: ProcessFrame on frames of any size from 0 × 0 to 320 × 320, any content,
-// mode and slider value. The input's last bytes choose mode, slider and size (FuzzedDataProvider
+// libFuzzer target: ProcessFrame on frames of any size up to 4096 on a side and 320 × 320
+// pixels in all (so from 4096 × 25 and 2 × 4096 to 320 × 320), any content, mode and slider
+// value. The input's last bytes choose mode, slider and size (FuzzedDataProvider
 // reads numbers from the end); the rest is tiled over the frame's bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "analysis/process_frame.h"
@@ -38,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakePanel panel;
   panel.mode = input.ConsumeIntegralInRange(0, 3);
   panel.slider = input.ConsumeIntegralInRange(1, 100);
-  const int width = input.ConsumeIntegralInRange(0, 320);
-  const int height = input.ConsumeIntegralInRange(0, 320);
+  const int width = input.ConsumeIntegralInRange(0, 4096);
+  const int height = input.ConsumeIntegralInRange(0, std::min(4096, 320 * 320 / std::max(width, 1)));
   const std::vector<uint8_t> pixels = input.ConsumeRemainingBytes<uint8_t>();
 
   cv::Mat frame(height, width, CV_8UC3, cv::Scalar::all(0));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the analysis fuzzer with clang in build-fuzz and runs it for the given number of
-# seconds (default 60) from the seed corpus in fuzz/corpus; the inputs it finds interesting
-# stay in build-fuzz/corpus, and a crashing input is written to build-fuzz/.
+# Builds the fuzzers with clang in build-fuzz and runs each for the given number of seconds
+# (default 60): the analysis of any frame from the seeds in fuzz/corpus, and any file read as a
+# video from the seeds in fuzz/file_corpus. The inputs each finds interesting stay in
+# build-fuzz/corpus-NAME, and a crashing input is written to build-fuzz/.
 # Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,10 @@ scripts/install-packages.sh scripts/debian-packages.txt scripts/debian-packages-
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRECTANGULOS_FUZZ=ON -DRECTANGULOS_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz
-mkdir -p build-fuzz/corpus
-build-fuzz/fuzz/process_frame_fuzzer -max_total_time="${1:-60}" -timeout=10 \
-  -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
+seconds="${1:-60}"
+mkdir -p build-fuzz/corpus-frames build-fuzz/corpus-files
+build-fuzz/fuzz/process_frame_fuzzer -max_total_time="$seconds" -timeout=10 \
+  -artifact_prefix=build-fuzz/ build-fuzz/corpus-frames fuzz/corpus
+# A file may hold a picture of up to 7680 x 4320 pixels: room in memory and time for one.
+build-fuzz/fuzz/video_file_fuzzer -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+  -artifact_prefix=build-fuzz/ build-fuzz/corpus-files fuzz/file_corpus
