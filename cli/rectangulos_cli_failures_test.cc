@@ -135,6 +135,20 @@ TEST(RectangulosCli, KeepsTheVideoLibrarysLogOffItsOutputEvenWithStandardErrorCl
   EXPECT_EQ(lines, 2);
 }
 
+TEST(RectangulosCli, AnalysesFramesOfExtremeAspectInTheModesWhoseTransformsOverflow) {
+  TemporaryDirectory dir;
+  for (const cv::Size size : {cv::Size(4, 40000), cv::Size(40000, 4)}) {
+    cv::Mat frame(size, CV_8UC3);
+    cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
+    const std::string path = dir / "extremo.avi";
+    WriteUncompressedAvi(path, {frame}, true);
+    for (const char* mode : {"hough-prob", "hough-multiescala"}) {
+      const CommandResult run = RunCli({"--modo", mode, "--umbral", "1", path});
+      EXPECT_EQ(run.status, 0) << size << " " << mode << "\n" << run.err;
+    }
+  }
+}
+
 TEST(RectangulosCli, SaysSoWhenThereIsNoCamera) {
   for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
     if (entry.path().filename().string().rfind("video", 0) == 0) GTEST_SKIP() << "a camera";

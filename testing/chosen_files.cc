@@ -98,6 +98,10 @@ void WriteOddVideos(const TemporaryDirectory& dir) {
   for (const cv::Mat& frame : Frames(2, cv::Size(48, 40))) resized.push_back(frame);
   WriteJpegAvi(dir / "cambia de tamaño.avi", resized);
   WriteJpegAvi(dir / "4k.avi", Frames(1, cv::Size(3840, 2160)));
+  // Sizes whose rows FFmpeg's converter writes past.
+  WriteJpegAvi(dir / "200x150.avi", Frames(2, cv::Size(200, 150)));
+  WriteJpegAvi(dir / "90x60.avi", Frames(2, cv::Size(90, 60)));
+  WriteJpegAvi(dir / "1x480 jpeg.avi", Frames(2, cv::Size(1, 480)));
 }
 
 void WriteOddlyNamedVideos(const TemporaryDirectory& dir) {
@@ -150,6 +154,9 @@ std::vector<ChosenFile> WriteChosenFiles(const TemporaryDirectory& dir) {
       {dir / "gris.avi", true, two, kGrey},
       {dir / "cambia de tamaño.avi", true, resized, kRed},
       {dir / "4k.avi", true, Sizes(1, cv::Size(3840, 2160)), kRed},
+      {dir / "200x150.avi", true, Sizes(2, cv::Size(200, 150)), kRed},
+      {dir / "90x60.avi", true, Sizes(2, cv::Size(90, 60)), kRed},
+      {dir / "1x480 jpeg.avi", true, Sizes(2, cv::Size(1, 480)), kRed},
       {dir / "con espacios.avi", true, two, kRed},
       {dir / "acentos ñ á é.avi", true, two, kRed},
       {dir / "clip%02d.avi", true, two, kRed},
