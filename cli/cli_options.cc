@@ -20,16 +20,19 @@ const char* const kCliOptionsHelp =
     "  --modo M            contornos (por omisión), hough, hough-prob o hough-multiescala\n"
     "  --umbral N          el valor del umbral del panel, de 1 a 100 (por omisión 40)\n"
     "  --json RUTA|-       lo detectado, una línea JSON por fotograma (-: salida estándar)\n"
-    "  --salida RUTA.avi   la imagen de «Cuadrados» de cada fotograma, en vídeo MJPG\n"
+    "  --salida RUTA.avi   la imagen de «Cuadrados» de cada fotograma, en vídeo MJPG al ritmo\n"
+    "                      de la entrada (25 fotogramas/s si no lo da o no es de 1 a 1000)\n"
     "  --bordes RUTA.avi   la imagen de «Bordes de Canny», en vídeo MJPG (modos de Hough)\n"
     "  --max-fotogramas N  para tras N fotogramas\n"
     "  --camara            lee de cualquier cámara disponible\n"
     "  ENTRADA             el archivo de vídeo que se lee\n"
     "  --help              muestra esta ayuda\n"
     "\n"
-    "Estado de salida: 0 si todo fue bien, 1 si no se pudo leer la entrada o escribir una\n"
-    "salida, 2 si la orden está mal escrita, 130 si se interrumpió (las salidas quedan\n"
-    "completas hasta el último fotograma procesado).\n";
+    "Estado de salida: 0 si todo fue bien; 1 si no se pudo leer la entrada o escribir una\n"
+    "salida (también si quien lee la salida estándar la cierra o si se llena el disco); 2 si\n"
+    "la orden está mal escrita o una salida es la entrada u otra salida, con cualquier nombre;\n"
+    "130 si se interrumpió con SIGINT, SIGTERM o SIGHUP. Las salidas quedan completas hasta el\n"
+    "último fotograma escrito en todas: líneas JSON enteras y vídeos que se pueden reproducir.\n";
 
 namespace {
 
