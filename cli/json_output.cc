@@ -29,9 +29,10 @@ JsonOutput::~JsonOutput() { Close(); }
 
 bool JsonOutput::Open(const std::optional<std::string>& path) {
   if (!path) return true;
-  fd_ = *path == "-" ? STDOUT_FILENO
-                     : open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  owned_ = fd_ >= 0 && fd_ != STDOUT_FILENO;
+  const bool standard_output = *path == "-";
+  fd_ = standard_output ? STDOUT_FILENO
+                        : open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  owned_ = fd_ >= 0 && !standard_output;
   struct stat info;
   regular_ = fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
   return fd_ >= 0;
