@@ -1,31 +1,19 @@
 #include "cli/batch_run.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
 #include "analysis/process_frame.h"
+#include "cli/distinct_files.h"
 #include "cli/json_lines.h"
+#include "cli/json_output.h"
 #include "cli/progress_report.h"
+#include "cli/signals.h"
 #include "cli/video_outputs.h"
 #include "video/capture_source.h"
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int) { interrupted = 1; }
-
-// Lets a run stop between frames and close its files; blocked writes resume after the signal.
-void CatchInterrupts() {
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "rectangulos-cli: %s\n", message.c_str());
@@ -48,32 +36,9 @@ class FixedPanel : public AnalysisPanel {
   int mode_, slider_;
 };
 
-// Where the JSON lines go: standard output, a file, or nowhere.
-class JsonOutput {
- public:
-  ~JsonOutput() { Close(); }
-  // False when the file cannot be created.
-  bool Open(const std::optional<std::string>& path) {
-    if (!path) return true;
-    file_ = *path == "-" ? stdout : std::fopen(path->c_str(), "we");
-    return file_ != nullptr;
-  }
-  bool Write(const std::string& line) { return !file_ || std::fputs(line.c_str(), file_) != EOF; }
-  // False when anything written was lost.
-  bool Close() {
-    if (!file_) return true;
-    const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
-    const bool closed = file_ == stdout || std::fclose(file_) == 0;
-    file_ = nullptr;
-    return written && closed;
-  }
-
- private:
-  std::FILE* file_ = nullptr;
-};
-
 // Reads, analyses and writes frame after frame until the source ends, the frame limit is
-// reached, an output fails or the run is interrupted.
+// reached, an output fails or the run is interrupted. A frame reaches every output or none:
+// the videos take room for it before its JSON line is written, and get it after.
 class FrameLoop {
  public:
   FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput& json)
@@ -81,7 +46,7 @@ class FrameLoop {
         source_(source),
         json_(json),
         panel_(options.mode, options.threshold),
-        videos_(source.FramesPerSecond() > 0 ? source.FramesPerSecond() : 25) {
+        videos_(source.FramesPerSecond()) {
     if (options.annotated_video) videos_.WriteWindowTo(kQuadsWindow, *options.annotated_video);
     if (options.edges_video) videos_.WriteWindowTo(kEdgesWindow, *options.edges_video);
   }
@@ -89,7 +54,7 @@ class FrameLoop {
   // The reason it stopped early, or "".
   std::string Run(ProgressReport& progress) {
     cv::Mat captured, upright;
-    while (!interrupted && (!options_.max_frames || done_ < *options_.max_frames)) {
+    while (!Interrupted() && (!options_.max_frames || done_ < *options_.max_frames)) {
       const FrameRead read = source_.NextFrame(captured);
       if (read == FrameRead::kEnd) break;
       if (read == FrameRead::kError) return kDamagedFileMessage;
@@ -103,12 +68,19 @@ class FrameLoop {
       } catch (const std::exception&) {
         return "No se puede analizar el fotograma " + std::to_string(done_) + ".";
       }
-      if (videos_.failed_path()) return CannotWrite(*videos_.failed_path());
-      if (!json_.Write(DetectionsJsonLine(done_, detections))) return CannotWrite(*options_.json);
+      if (!videos_.ReserveFrame()) return CannotWrite(*videos_.failed_path());
+      if (!json_.Write(DetectionsJsonLine(done_, detections))) {
+        return Interrupted() ? "" : CannotWrite(*options_.json);
+      }
+      if (!videos_.WriteFrame()) return CannotWrite(*videos_.failed_path());
       progress.FrameDone(++done_);
     }
     return "";
   }
+
+  // Finishes the videos; the reason when one could not be, or "".
+  std::string Finish() { return videos_.Finish() ? "" : CannotWrite(*videos_.failed_path()); }
+
   long done() const { return done_; }
 
  private:
@@ -129,26 +101,25 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
 }  // namespace
 
 int RunBatch(const CliOptions& options) {
+  HandleRunSignals();
   const std::unique_ptr<FrameSource> source =
       options.camera ? OpenCamera() : OpenVideoFile(options.input);
   if (!source) return Fail(options.camera ? kNoCameraMessage : kBadFileMessage);
+  const std::string same_file = CheckDistinctFiles(options);
+  if (!same_file.empty()) return ReportUsageError(same_file);
   JsonOutput json;
   if (!json.Open(options.json)) return Fail(CannotWrite(*options.json));
-  CatchInterrupts();
   ProgressReport progress(ExpectedFrames(options, *source), stderr);
-  std::string failure;
-  long done = 0;
-  {
-    // Destroyed before the summary, so the video files are complete when it is printed.
-    FrameLoop loop(options, *source, json);
-    failure = loop.Run(progress);
-    done = loop.done();
-  }
-  if (failure.empty() && !json.Close()) failure = CannotWrite(*options.json);
+  FrameLoop loop(options, *source, json);
+  std::string failure = loop.Run(progress);
+  // Finished before the summary, so the files are complete when it is printed.
+  const std::string unfinished = loop.Finish();
+  if (failure.empty()) failure = unfinished;
+  if (!json.Close() && failure.empty()) failure = CannotWrite(*options.json);
   if (!failure.empty()) {
     progress.Erase();
     return Fail(failure);
   }
-  progress.Finish(done, source->SkippedFrames(), interrupted ? "Interrumpido: " : "");
-  return interrupted ? kInterruptedStatus : 0;
+  progress.Finish(loop.done(), source->SkippedFrames(), Interrupted() ? "Interrumpido: " : "");
+  return Interrupted() ? kInterruptedStatus : 0;
 }

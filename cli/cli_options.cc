@@ -3,9 +3,8 @@
 #include <array>
 #include <charconv>
 #include <climits>
-#include <filesystem>
+#include <cstdio>
 #include <set>
-#include <utility>
 
 #include "cli/video_outputs.h"
 
@@ -21,20 +20,21 @@ const char* const kCliOptionsHelp =
     "  --modo M            contornos (por omisión), hough, hough-prob o hough-multiescala\n"
     "  --umbral N          el valor del umbral del panel, de 1 a 100 (por omisión 40)\n"
     "  --json RUTA|-       lo detectado, una línea JSON por fotograma (-: salida estándar)\n"
-    "  --salida RUTA.avi   la imagen de «Cuadrados» de cada fotograma, en vídeo MJPG\n"
+    "  --salida RUTA.avi   la imagen de «Cuadrados» de cada fotograma, en vídeo MJPG al ritmo\n"
+    "                      de la entrada (25 fotogramas/s si no lo da o no es de 1 a 1000)\n"
     "  --bordes RUTA.avi   la imagen de «Bordes de Canny», en vídeo MJPG (modos de Hough)\n"
     "  --max-fotogramas N  para tras N fotogramas\n"
     "  --camara            lee de cualquier cámara disponible\n"
     "  ENTRADA             el archivo de vídeo que se lee\n"
     "  --help              muestra esta ayuda\n"
     "\n"
-    "Estado de salida: 0 si todo fue bien, 1 si no se pudo leer la entrada o escribir una\n"
-    "salida, 2 si la orden está mal escrita, 130 si se interrumpió (las salidas quedan\n"
-    "completas hasta el último fotograma procesado).\n";
+    "Estado de salida: 0 si todo fue bien; 1 si no se pudo leer la entrada o escribir una\n"
+    "salida (también si quien lee la salida estándar la cierra o si se llena el disco); 2 si\n"
+    "la orden está mal escrita o una salida es la entrada u otra salida, con cualquier nombre;\n"
+    "130 si se interrumpió con SIGINT, SIGTERM o SIGHUP. Las salidas quedan completas hasta el\n"
+    "último fotograma escrito en todas: líneas JSON enteras y vídeos que se pueden reproducir.\n";
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Indexed by AnalysisMode.
 constexpr std::array<const char*, 4> kModeNames = {"contornos", "hough", "hough-prob",
@@ -89,37 +89,13 @@ bool TakesValue(const std::string& option) {
   return false;
 }
 
-// Also when one of them is a path to the other, or names a file that is not there yet.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ignored;
-  if (fs::equivalent(a, b, ignored)) return true;
-  return fs::absolute(a, ignored).lexically_normal() == fs::absolute(b, ignored).lexically_normal();
-}
-
-// Writing one file twice, or the input while it is read, would garble or destroy it.
-std::string CheckDistinctFiles(const CliOptions& options) {
-  std::vector<std::pair<std::string, std::string>> files;
-  if (!options.camera) files.emplace_back("la entrada", options.input);
-  if (options.json && *options.json != "-") files.emplace_back("--json", *options.json);
-  if (options.annotated_video) files.emplace_back("--salida", *options.annotated_video);
-  if (options.edges_video) files.emplace_back("--bordes", *options.edges_video);
-  for (size_t i = 0; i < files.size(); ++i) {
-    for (size_t j = i + 1; j < files.size(); ++j) {
-      if (SameFile(files[i].second, files[j].second)) {
-        return files[i].first + " y " + files[j].first + " son el mismo archivo";
-      }
-    }
-  }
-  return "";
-}
-
 std::string CheckCombination(const CliOptions& options, bool have_input) {
   if (options.camera && have_input) return "o --camara o un archivo de entrada, no los dos";
   if (!options.camera && !have_input) return "falta la entrada: --camara o un archivo de vídeo";
   if (options.edges_video && options.mode == 0) {
     return "--bordes solo vale en los modos de Hough: el modo contornos no tiene imagen de bordes";
   }
-  return CheckDistinctFiles(options);
+  return "";
 }
 
 }  // namespace
@@ -157,4 +133,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   if (error.empty()) error = CheckCombination(options, have_input);
   if (!error.empty()) return std::nullopt;
   return options;
+}
+
+int ReportUsageError(const std::string& reason) {
+  std::fprintf(stderr, "rectangulos-cli: %s\n%sMás información: rectangulos-cli --help\n",
+               reason.c_str(), kCliSynopsis);
+  return 2;
 }

@@ -32,6 +32,10 @@ struct CliOptions {
 /// The options, or nothing with error set to a one-line Spanish reason.
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error);
 
+/// Tells on standard error what is wrong with the command line, with the synopsis; returns the
+/// exit status of a wrong command line, 2.
+int ReportUsageError(const std::string& reason);
+
 /// The synopsis, printed after a usage error.
 extern const char* const kCliSynopsis;
 /// Every option explained, printed by --help after the synopsis.

@@ -13,11 +13,7 @@ int main(int argc, char** argv) {
   cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
   std::string error;
   const std::optional<CliOptions> options = ParseCliOptions({argv + 1, argv + argc}, error);
-  if (!options) {
-    std::fprintf(stderr, "rectangulos-cli: %s\n%sMás información: rectangulos-cli --help\n",
-                 error.c_str(), kCliSynopsis);
-    return 2;
-  }
+  if (!options) return ReportUsageError(error);
   if (options->help) {
     std::printf("%s%s", kCliSynopsis, kCliOptionsHelp);
     return 0;

@@ -1,6 +1,8 @@
 // Runs the built command the wrong ways and holds it to its exit status and messages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,11 @@ std::string WriteClip(const TemporaryDirectory& dir) {
   const std::string path = dir / "clip.avi";
   WriteUncompressedAvi(path, {SolidFrame(cv::Size(32, 24), cv::Scalar(0, 0, 255))}, true);
   return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -64,6 +71,47 @@ TEST(RectangulosCli, RefusesAWrongCommandLineWithItsReasonAndTheUsage) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(std::filesystem::file_size(clip), clip_size) << "the input is left alone";
+}
+
+TEST(RectangulosCli, RefusesAnOutputThatIsTheInputOrAnotherOutputUnderAnyName) {
+  TemporaryDirectory dir;
+  const std::string clip = WriteClip(dir), clip_bytes = ReadFile(clip);
+  const std::string video = dir / "existente.avi";
+  std::ofstream(video) << "otro vídeo";
+  std::filesystem::create_symlink(clip, dir / "enlace.jsonl");
+  std::filesystem::create_hard_link(clip, dir / "otro nombre.avi");
+  std::filesystem::create_hard_link(video, dir / "mismo.avi");
+  std::filesystem::create_directory(dir / "carpeta");
+  std::filesystem::create_directory_symlink(dir / "carpeta", dir / "atajo");
+  const int appended_input = open(clip.c_str(), O_WRONLY | O_APPEND);
+  const struct {
+    std::vector<std::string> options;
+    const char* reason;
+    int out = -1;  // the command's standard output, if not its own
+  } cases[] = {
+      {{"--json", dir / "enlace.jsonl"}, "la entrada y --json"},
+      // The descriptor the command reads its input through: FFmpeg's, after the one it was
+      // opened by and closed.
+      {{"--json", "/proc/self/fd/4"}, "la entrada y --json"},
+      {{"--json", "-"}, "la entrada y --json", appended_input},
+      {{"--salida", dir / "otro nombre.avi"}, "la entrada y --salida"},
+      {{"--modo", "hough", "--salida", video, "--bordes", dir / "mismo.avi"},
+       "--salida y --bordes"},
+      {{"--modo", "hough", "--salida", dir / "carpeta/v.avi", "--bordes", dir / "atajo/v.avi"},
+       "--salida y --bordes"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(clip);
+    const CommandResult run = RunningCommand(RECTANGULOS_CLI, args, false, c.out).Wait();
+    EXPECT_EQ(run.status, 2) << c.options[1];
+    EXPECT_TRUE(Contains(run.err, std::string(c.reason) + " son el mismo archivo")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "Uso: rectangulos-cli")) << run.err;
+  }
+  close(appended_input);
+  EXPECT_TRUE(ReadFile(clip) == clip_bytes) << "the input is left alone";
+  EXPECT_EQ(ReadFile(video), "otro vídeo");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "carpeta"));
 }
 
 TEST(RectangulosCli, PrintsItsHelpOnStandardOutput) {

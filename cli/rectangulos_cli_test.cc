@@ -1,8 +1,6 @@
 // Runs the built command on small clips written here and holds what it writes to what
 // ProcessFrame finds and shows for the same decoded frames.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <opencv2/core/persistence.hpp>
@@ -19,23 +17,9 @@ namespace {
 constexpr int kClipFrames = 6;
 constexpr int kClipRate = 10;
 
-// A light rectangle that grows and moves across a dark frame, and a bar across it.
-std::vector<cv::Mat> ClipFrames(int count) {
-  std::vector<cv::Mat> frames;
-  for (int i = 0; i < count; ++i) {
-    cv::Mat frame = SolidFrame(cv::Size(320, 240), cv::Scalar(40, 50, 60));
-    cv::rectangle(frame, cv::Rect(30 + 7 * i, 25 + 4 * i, 170 + 6 * i, 120 + 3 * i),
-                  cv::Scalar(210, 190, 170), cv::FILLED);
-    cv::line(frame, cv::Point(10, 200 - 5 * i), cv::Point(310, 150 + 3 * i),
-             cv::Scalar(230, 230, 230), 4);
-    frames.push_back(frame);
-  }
-  return frames;
-}
-
 std::string WriteClip(const TemporaryDirectory& dir, int count = kClipFrames) {
   const std::string path = dir / "clip.avi";
-  WriteUncompressedAvi(path, ClipFrames(count), true, kClipRate);
+  WriteUncompressedAvi(path, MovingRectangleFrames(count), true, kClipRate);
   return path;
 }
 
@@ -204,6 +188,23 @@ TEST(RectangulosCli, WritesTheShownImagesAsMjpgVideoAtTheSourceRate) {
   }
 }
 
+TEST(RectangulosCli, WritesVideoAtTheSourceRateOnlyWhenPlausible) {
+  const struct {
+    int rate, scale;
+    double written;
+  } cases[] = {{30000, 1001, 30000 / 1001.0}, {1, 1000, 25}, {1, 2, 25}};
+  for (const auto& c : cases) {
+    TemporaryDirectory dir;
+    WriteUncompressedAvi(dir / "clip.avi", MovingRectangleFrames(2), true, c.rate, c.scale);
+    const CommandResult run = RunCli({"--salida", dir / "cuadrados.avi", dir / "clip.avi"});
+    ASSERT_EQ(run.status, 0) << c.rate << "/" << c.scale << "\n" << run.err;
+    const std::unique_ptr<FrameSource> written = OpenVideoFile(dir / "cuadrados.avi");
+    ASSERT_TRUE(written);
+    EXPECT_NEAR(written->FramesPerSecond(), c.written, 1e-9) << c.rate << "/" << c.scale;
+    EXPECT_EQ(written->FrameCount(), 2);
+  }
+}
+
 TEST(RectangulosCli, StopsAfterTheGivenNumberOfFrames) {
   TemporaryDirectory dir;
   const CommandResult run = RunCli({"--max-fotogramas", "2", "--json", dir / "out.jsonl",
@@ -239,28 +240,6 @@ TEST(RectangulosCli, ShowsProgressOnlyOnATerminalAndEndsWithASummary) {
   ASSERT_NE(last_line, std::string::npos) << on_terminal.err;
   EXPECT_TRUE(IsSummaryOfSixFrames(on_terminal.err.substr(last_line + 4), "\r\n"))
       << on_terminal.err;
-}
-
-TEST(RectangulosCli, FinishesItsFilesWhenInterrupted) {
-  TemporaryDirectory dir;
-  // A reader that stops reading holds the command in the middle of the clip: more JSON than a
-  // pipe buffers and a few frames more.
-  const std::string clip = WriteClip(dir, 80);
-  const std::string fifo = dir / "lines";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  RunningCommand command(RECTANGULOS_CLI, {"--modo", "hough", "--umbral", "1", "--json", fifo,
-                                           "--salida", dir / "cuadrados.avi", clip});
-  std::ifstream lines(fifo);
-  std::string line;
-  ASSERT_TRUE(std::getline(lines, line));
-  command.Signal(SIGINT);
-  long count = 1;
-  while (std::getline(lines, line)) ++count;
-  const CommandResult run = command.Wait();
-  EXPECT_EQ(run.status, 130) << run.err;
-  EXPECT_NE(run.err.find("Interrumpido"), std::string::npos) << run.err;
-  EXPECT_LT(count, 80);
-  EXPECT_EQ(static_cast<long>(DecodeVideoFile(dir / "cuadrados.avi").size()), count);
 }
 
 }  // namespace

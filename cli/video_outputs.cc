@@ -1,12 +1,22 @@
 #include "cli/video_outputs.h"
 
 #include <filesystem>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+namespace {
+
+constexpr double kDefaultFps = 25;
+
+}  // namespace
 
 bool IsAviPath(const std::string& path) {
   const std::filesystem::path extension = std::filesystem::path(path).extension();
   return extension == ".avi" || extension == ".AVI";
 }
+
+VideoOutputs::VideoOutputs(double source_fps)
+    : fps_(source_fps >= 1 && source_fps <= 1000 ? source_fps : kDefaultFps) {}
 
 void VideoOutputs::WriteWindowTo(const std::string& window, const std::string& path) {
   outputs_[window].path = path;
@@ -14,29 +24,45 @@ void VideoOutputs::WriteWindowTo(const std::string& window, const std::string& p
 
 void VideoOutputs::ShowImage(const std::string& window, const cv::Mat& image) {
   const auto found = outputs_.find(window);
-  if (found == outputs_.end() || failed_path_) return;
+  if (found == outputs_.end()) return;
   Output& output = found->second;
-  if (!output.writer.isOpened() && !Open(output, image.size())) {
-    failed_path_ = output.path;
-    return;
-  }
-  if (image.size() == output.size) {
-    output.writer.write(image);
-    return;
-  }
+  if (output.size.empty()) output.size = image.size();
   // Keeps one video frame per analysed frame, in a file every player can read.
-  cv::Mat fitted;
-  cv::resize(image, fitted, output.size);
-  output.writer.write(fitted);
+  cv::Mat fitted = image;
+  if (image.size() != output.size) cv::resize(image, fitted, output.size);
+  if (!cv::imencode(".jpg", fitted, output.image)) Fail(output);
 }
 
-bool VideoOutputs::Open(Output& output, cv::Size size) {
-  if (!IsAviPath(output.path)) return false;
-  // FFmpeg reads a name that begins with "word:" as a protocol ("tcp:", "pipe:"), never an
-  // absolute path; the ".avi" ending picks the AVI muxer, which takes the name literally.
-  std::error_code no_working_directory;
-  const std::string path = std::filesystem::absolute(output.path, no_working_directory).string();
-  output.size = size;
-  return output.writer.open(path, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), fps_,
-                            size);
+bool VideoOutputs::ReserveFrame() {
+  if (failed_path_) return false;
+  for (auto& [window, output] : outputs_) {
+    if (output.image.empty()) continue;
+    if (!output.writer && IsAviPath(output.path)) {
+      output.writer = AviWriter::Create(output.path, output.size, fps_);
+    }
+    if (!output.writer || !output.writer->Reserve(output.image.size())) return Fail(output);
+  }
+  return true;
+}
+
+bool VideoOutputs::WriteFrame() {
+  for (auto& [window, output] : outputs_) {
+    if (output.image.empty()) continue;
+    if (!output.writer->Write(output.image)) return Fail(output);
+    output.image.clear();
+  }
+  return true;
+}
+
+bool VideoOutputs::Finish() {
+  bool finished = true;
+  for (auto& [window, output] : outputs_) {
+    if (output.writer && !output.writer->Finish()) finished = Fail(output);
+  }
+  return finished;
+}
+
+bool VideoOutputs::Fail(const Output& output) {
+  if (!failed_path_) failed_path_ = output.path;
+  return false;
 }

@@ -1,15 +1,19 @@
 // The image windows of the headless command: the images shown in a window can be written to
-// an MJPG AVI file, one video frame per image; other windows are ignored. Owns its files, which
-// are complete once it is destroyed. Used on one thread.
+// an MJPG AVI file, one video frame per analysed frame; other windows are ignored. A frame
+// goes to the files in two steps, room first and then the images, so that a run can write a
+// frame to every output or to none. Owns its files, which are finished (playable, with every
+// frame written) once Finish is called or it is destroyed. Used on one thread.
 #ifndef CLI_VIDEO_OUTPUTS_H_
 #define CLI_VIDEO_OUTPUTS_H_
 
 #include <map>
-#include <opencv2/videoio.hpp>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_seams.h"
+#include "cli/avi_writer.h"
 
 /// True when path ends in ".avi", the only files VideoOutputs writes.
 bool IsAviPath(const std::string& path);
@@ -17,22 +21,34 @@ bool IsAviPath(const std::string& path);
 /// Writes the images of chosen windows to video files.
 class VideoOutputs : public ImageDisplay {
  public:
-  /// Files are written at fps frames per second.
-  explicit VideoOutputs(double fps) : fps_(fps) {}
+  /// Files are written at the source's rate, source_fps frames a second, when it is plausible
+  /// (1 to 1000), and at 25 otherwise (unknown, or a still shown for minutes).
+  explicit VideoOutputs(double source_fps);
   /// Writes window's images to exactly the file at path, an IsAviPath, created at the first
-  /// image with that image's size; later images of another size are scaled to it.
+  /// frame with that frame's image size; later images of another size are scaled to it.
   void WriteWindowTo(const std::string& window, const std::string& path);
+  /// Keeps the image, encoded, as the window's part of the next frame.
   void ShowImage(const std::string& window, const cv::Mat& image) override;
-  /// The path of a file that could not be created, if any; nothing more is written then.
+  /// Takes room in each file for the image kept for it, creating the file at its first frame;
+  /// false when a file cannot be created or has no more room (a full disk).
+  bool ReserveFrame();
+  /// Writes the images kept into the room taken for them; false when a file could not be
+  /// written.
+  bool WriteFrame();
+  /// Finishes every file; false when one could not be finished.
+  bool Finish();
+  /// The path of the first file that failed, if any; nothing more is written to it then.
   const std::optional<std::string>& failed_path() const { return failed_path_; }
 
  private:
   struct Output {
     std::string path;
-    cv::VideoWriter writer;
+    std::unique_ptr<AviWriter> writer;
     cv::Size size;
+    // The JPEG of the image kept for the next frame; empty when none.
+    std::vector<uchar> image;
   };
-  bool Open(Output& output, cv::Size size);
+  bool Fail(const Output& output);
 
   double fps_;
   std::map<std::string, Output> outputs_;

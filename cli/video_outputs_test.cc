@@ -26,14 +26,15 @@ TEST(VideoOutputs, WritesEachChosenWindowToItsFileAndScalesLaterSizesToTheFirst)
   TemporaryDirectory dir;
   const cv::Mat red = SolidFrame(cv::Size(64, 48), cv::Scalar(0, 0, 255));
   const cv::Mat blue = SolidFrame(cv::Size(32, 24), cv::Scalar(255, 0, 0));
-  {
-    VideoOutputs outputs(10);
-    outputs.WriteWindowTo(kQuadsWindow, dir / "cuadrados.avi");
-    outputs.ShowImage(kQuadsWindow, red);
-    outputs.ShowImage(kEdgesWindow, red);
-    outputs.ShowImage(kQuadsWindow, blue);
-    EXPECT_FALSE(outputs.failed_path());
+  VideoOutputs outputs(10);
+  outputs.WriteWindowTo(kQuadsWindow, dir / "cuadrados.avi");
+  for (const cv::Mat& image : {red, blue}) {
+    outputs.ShowImage(kQuadsWindow, image);
+    outputs.ShowImage(kEdgesWindow, image);
+    EXPECT_TRUE(outputs.ReserveFrame() && outputs.WriteFrame());
   }
+  EXPECT_TRUE(outputs.Finish());
+  EXPECT_FALSE(outputs.failed_path());
   const std::vector<cv::Mat> frames = DecodeVideoFile(dir / "cuadrados.avi");
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[1].size(), red.size());
@@ -52,7 +53,7 @@ TEST(VideoOutputs, WritesExactlyTheNamedFileWhateverItsName) {
     VideoOutputs outputs(25);
     outputs.WriteWindowTo(kQuadsWindow, name);
     outputs.ShowImage(kQuadsWindow, SolidFrame(cv::Size(32, 24), cv::Scalar(0, 255, 0)));
-    EXPECT_FALSE(outputs.failed_path()) << name;
+    EXPECT_TRUE(outputs.ReserveFrame() && outputs.WriteFrame() && outputs.Finish()) << name;
   }
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -70,7 +71,9 @@ TEST(VideoOutputs, ReportsAFileItCannotCreateAndWritesNoMore) {
     outputs.WriteWindowTo(kQuadsWindow, dir / "cuadrados.avi");
     outputs.ShowImage(kEdgesWindow, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
     outputs.ShowImage(kQuadsWindow, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
+    EXPECT_FALSE(outputs.ReserveFrame());
     EXPECT_EQ(outputs.failed_path(), path);
+    EXPECT_TRUE(outputs.Finish());
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

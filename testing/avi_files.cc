@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 #include <stdexcept>
 
@@ -66,20 +67,21 @@ std::string Gab2Chunk(const std::string& file) {
                            U32(file.size()) + file);
 }
 
-// Writes the stream, and a GAB2 subtitle stream holding subtitle_file when it is not empty.
-void WriteAvi(const std::string& path, const AviStream& stream, int fps,
+// Writes the stream at rate / scale frames per second, and a GAB2 subtitle stream holding
+// subtitle_file when it is not empty.
+void WriteAvi(const std::string& path, const AviStream& stream, int rate, int scale = 1,
               const std::string& subtitle_file = "") {
   const int w = stream.width, h = std::abs(stream.height);
   const uint32_t count = stream.frames.size();
   uint32_t size = 0;
   for (const std::string& frame : stream.frames) size = std::max<uint32_t>(size, frame.size());
   const bool subtitles = !subtitle_file.empty();
-  const std::string avih = U32(1000000 / fps) + U32(0) + U32(0) + U32(0x10) + U32(count) + U32(0) +
-                           U32(subtitles ? 2 : 1) + U32(size) + U32(w) + U32(h) +
-                           std::string(16, '\0');
-  const std::string strh = "vids" + stream.handler + U32(0) + U16(0) + U16(0) + U32(0) + U32(1) +
-                           U32(fps) + U32(0) + U32(count) + U32(size) + U32(0xffffffff) + U32(0) +
-                           U16(0) + U16(0) + U16(w) + U16(h);
+  const std::string avih = U32(1000000LL * scale / rate) + U32(0) + U32(0) + U32(0x10) +
+                           U32(count) + U32(0) + U32(subtitles ? 2 : 1) + U32(size) + U32(w) +
+                           U32(h) + std::string(16, '\0');
+  const std::string strh = "vids" + stream.handler + U32(0) + U16(0) + U16(0) + U32(0) +
+                           U32(scale) + U32(rate) + U32(0) + U32(count) + U32(size) +
+                           U32(0xffffffff) + U32(0) + U16(0) + U16(0) + U16(w) + U16(h);
   const std::string strf = U32(40) + U32(w) + U32(stream.height) + U16(1) + U16(24) +
                            U32(stream.compression) + U32(size) + std::string(16, '\0');
   std::string movi = subtitles ? Gab2Chunk(subtitle_file) : "";
@@ -93,11 +95,11 @@ void WriteAvi(const std::string& path, const AviStream& stream, int fps,
 }  // namespace
 
 void WriteUncompressedAvi(const std::string& path, const std::vector<cv::Mat>& frames,
-                          bool bottom_up, int fps) {
+                          bool bottom_up, int rate, int scale) {
   AviStream stream{
       frames.at(0).cols, bottom_up ? frames[0].rows : -frames[0].rows, "DIB ", 0, "00db", {}};
   for (const cv::Mat& frame : frames) stream.frames.push_back(DibRows(frame, bottom_up));
-  WriteAvi(path, stream, fps);
+  WriteAvi(path, stream, rate, scale);
 }
 
 void WriteJpegAvi(const std::string& path, const std::vector<cv::Mat>& frames, int fps) {
@@ -115,7 +117,7 @@ void WriteAviWithSubtitleFile(const std::string& path, const std::vector<cv::Mat
                               const std::string& subtitle_file) {
   AviStream stream{frames.at(0).cols, frames[0].rows, "DIB ", 0, "00db", {}};
   for (const cv::Mat& frame : frames) stream.frames.push_back(DibRows(frame, true));
-  WriteAvi(path, stream, 25, subtitle_file);
+  WriteAvi(path, stream, 25, 1, subtitle_file);
 }
 
 std::string JpegBytes(const cv::Mat& frame) {
@@ -141,6 +143,19 @@ std::vector<cv::Mat> DecodeVideoFile(const std::string& path) {
 }
 
 cv::Mat SolidFrame(cv::Size size, cv::Scalar colour) { return cv::Mat(size, CV_8UC3, colour); }
+
+std::vector<cv::Mat> MovingRectangleFrames(int count) {
+  std::vector<cv::Mat> frames;
+  for (int i = 0; i < count; ++i) {
+    cv::Mat frame = SolidFrame(cv::Size(320, 240), cv::Scalar(40, 50, 60));
+    cv::rectangle(frame, cv::Rect(30 + 7 * i, 25 + 4 * i, 170 + 6 * i, 120 + 3 * i),
+                  cv::Scalar(210, 190, 170), cv::FILLED);
+    cv::line(frame, cv::Point(10, 200 - 5 * i), cv::Point(310, 150 + 3 * i),
+             cv::Scalar(230, 230, 230), 4);
+    frames.push_back(frame);
+  }
+  return frames;
+}
 
 TemporaryDirectory::TemporaryDirectory() : path_("/tmp/rectangulos-test-XXXXXX") {
   if (!mkdtemp(path_.data())) throw std::runtime_error("mkdtemp failed");

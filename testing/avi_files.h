@@ -7,9 +7,10 @@
 #include <vector>
 
 /// Writes 8-bit BGR frames of one size as an uncompressed AVI, byte by byte, with the rows
-/// stored bottom-up (as DIBs usually are) or top-down (negative height).
+/// stored bottom-up (as DIBs usually are) or top-down (negative height), declaring rate / scale
+/// frames a second.
 void WriteUncompressedAvi(const std::string& path, const std::vector<cv::Mat>& frames,
-                          bool bottom_up, int fps = 25);
+                          bool bottom_up, int rate = 25, int scale = 1);
 
 /// Writes frames as an MJPG AVI, byte by byte: each frame a JPEG of its own size and channels
 /// (one channel makes a greyscale JPEG), the header declaring the first frame's size.
@@ -37,6 +38,10 @@ std::vector<cv::Mat> DecodeVideoFile(const std::string& path);
 
 /// A frame of the given size filled with one colour.
 cv::Mat SolidFrame(cv::Size size, cv::Scalar colour);
+
+/// count frames of 320 x 240: a light rectangle that grows and moves across a dark frame, and
+/// a bar across it, so that every analysis mode finds something.
+std::vector<cv::Mat> MovingRectangleFrames(int count);
 
 /// A fresh, empty directory under /tmp for one test's files, removed with everything in it.
 class TemporaryDirectory {

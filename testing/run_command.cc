@@ -3,14 +3,22 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
 namespace {
+
+// How long a program may run before a test takes it as stuck: far beyond any test's run.
+constexpr std::chrono::minutes kHangGuard(2);
+constexpr std::chrono::milliseconds kPollInterval(10);
 
 std::string ReadAll(std::FILE* file) {
   std::rewind(file);
@@ -41,7 +49,7 @@ int OpenTerminal(std::string& name) {
 }  // namespace
 
 RunningCommand::RunningCommand(const std::string& program, const std::vector<std::string>& args,
-                               bool terminal_stderr)
+                               bool terminal_stderr, int out)
     : out_(std::tmpfile()), err_(std::tmpfile()) {
   if (!out_ || !err_) throw std::runtime_error("tmpfile failed");
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -50,7 +58,7 @@ RunningCommand::RunningCommand(const std::string& program, const std::vector<std
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&files, fileno(out_), 1);
+  posix_spawn_file_actions_adddup2(&files, out >= 0 ? out : fileno(out_), 1);
   std::string terminal_name;
   if (terminal_stderr) {
     terminal_ = OpenTerminal(terminal_name);
@@ -58,6 +66,8 @@ RunningCommand::RunningCommand(const std::string& program, const std::vector<std
   } else {
     posix_spawn_file_actions_adddup2(&files, fileno(err_), 2);
   }
+  // Nothing else of the test's: the program starts with the three descriptors a shell gives.
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
   const int failure = posix_spawn(&pid_, program.c_str(), &files, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
   if (failure != 0) throw std::runtime_error("cannot start " + program);
@@ -75,9 +85,32 @@ RunningCommand::~RunningCommand() {
 
 void RunningCommand::Signal(int signal) { kill(pid_, signal); }
 
+bool RunningCommand::WaitUntilBlockedWriting(int fd) {
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%d 0x%x ", SYS_write, fd);
+  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  siginfo_t ended = {};
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string call;
+    std::getline(std::ifstream(path), call);
+    if (call.rfind(expected, 0) == 0) return true;
+    // Left a zombie, so that Wait still finds it.
+    if (waitid(P_PID, pid_, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_) {
+      return false;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return false;
+}
+
 CommandResult RunningCommand::Wait() {
   int status = 0;
-  waitpid(pid_, &status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) kill(pid_, SIGKILL);
+    std::this_thread::sleep_for(kPollInterval);
+  }
   pid_ = -1;
   CommandResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -1,5 +1,7 @@
 // Running a built program from a test, as a user's shell would but without one: the arguments
-// reach it exactly as given. Its standard input is empty; what it writes is kept in memory.
+// reach it exactly as given, and it gets no descriptor but the standard three. Its standard
+// input is empty; what it writes is kept in memory unless its standard output is given. A
+// program still running after a few minutes is taken as stuck and killed.
 #ifndef TESTING_RUN_COMMAND_H_
 #define TESTING_RUN_COMMAND_H_
 
@@ -20,13 +22,16 @@ struct CommandResult {
 /// A program started in the background, waited for once.
 class RunningCommand {
  public:
-  /// Starts program with args, its standard error a pseudo-terminal when asked; throws when it
-  /// cannot be started.
+  /// Starts program with args, its standard error a pseudo-terminal when asked and its standard
+  /// output the descriptor out when one is given; throws when it cannot be started.
   RunningCommand(const std::string& program, const std::vector<std::string>& args,
-                 bool terminal_stderr = false);
+                 bool terminal_stderr = false, int out = -1);
   ~RunningCommand();
   /// Sends it a signal.
   void Signal(int signal);
+  /// True once its main thread waits in a write to descriptor fd, as on a pipe no one reads;
+  /// false if it ends or gets stuck elsewhere first. Linux: reads /proc/PID/syscall.
+  bool WaitUntilBlockedWriting(int fd);
   /// Waits for it to end.
   CommandResult Wait();
 

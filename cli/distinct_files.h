@@ -1,0 +1,18 @@
+// Whether the files a headless run reads and writes are distinct files, whatever names they
+// are given: writing one file twice, or the input while it is read, would garble or destroy it.
+// Reads the file system only; any thread.
+#ifndef CLI_DISTINCT_FILES_H_
+#define CLI_DISTINCT_FILES_H_
+
+#include <string>
+
+#include "cli/cli_options.h"
+
+/// "la entrada y --json son el mismo archivo" for the first two of the input, standard output
+/// (with --json -) and the outputs that are one file, by device and inode (through links,
+/// /proc/self/fd and any other name), or "". An output not there yet is told apart by its
+/// directory and name. Called with the input open and before any output is opened, so that
+/// /proc/self/fd names mean what they will mean when the outputs are opened.
+std::string CheckDistinctFiles(const CliOptions& options);
+
+#endif  // CLI_DISTINCT_FILES_H_

@@ -1,0 +1,33 @@
+// Where the JSON lines of a headless run go: standard output, a file, or nowhere. A line is
+// written whole or not at all where that can be undone: a regular file gets back the part of a
+// line that did not fit, so it only ever holds complete lines. Owns the file it opens; used on
+// one thread.
+#ifndef CLI_JSON_OUTPUT_H_
+#define CLI_JSON_OUTPUT_H_
+
+#include <optional>
+#include <string>
+
+/// The destination of the JSON lines.
+class JsonOutput {
+ public:
+  JsonOutput() = default;
+  JsonOutput(const JsonOutput&) = delete;
+  JsonOutput& operator=(const JsonOutput&) = delete;
+  ~JsonOutput();
+  /// Creates the file at path, "-" meaning standard output and nothing no output; false when
+  /// the file cannot be created.
+  bool Open(const std::optional<std::string>& path);
+  /// Writes one line; false when it could not be written whole, or when an interrupt stopped
+  /// it (a pipe then keeps the part written, without its newline).
+  bool Write(const std::string& line);
+  /// Closes the file; false when that reported a lost write.
+  bool Close();
+
+ private:
+  int fd_ = -1;
+  bool owned_ = false;
+  bool regular_ = false;
+};
+
+#endif  // CLI_JSON_OUTPUT_H_
