@@ -3,11 +3,13 @@
 #include <opencv2/imgproc.hpp>
 
 cv::Mat DetectEdges(const cv::Mat& frame) {
+  constexpr double kLowThreshold = 100, kHighThreshold = 250;
+  constexpr int kSobelAperture = 3;
   cv::Mat grey, edges;
   cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
-  // Replicated borders, as the smoothing has always had: the probabilistic transform's
-  // segments near the image edge depend on it.
+  // A 3 x 3 Gaussian with the sigma its size implies. Replicated borders, as the smoothing has
+  // always had: the probabilistic transform's segments near the image edge depend on it.
   cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
-  cv::Canny(grey, edges, 100, 250, 3);
+  cv::Canny(grey, edges, kLowThreshold, kHighThreshold, kSobelAperture);
   return edges;
 }

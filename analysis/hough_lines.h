@@ -1,26 +1,26 @@
 // The three Hough modes: standard, probabilistic and multi-scale line detection on an edge
-// image, with the results drawn onto the frame.
+// image, and the drawing of what they find.
 #ifndef ANALYSIS_HOUGH_LINES_H_
 #define ANALYSIS_HOUGH_LINES_H_
 
 #include <opencv2/core.hpp>
+#include <utility>
+#include <vector>
 
-#include "analysis/analysis_seams.h"
-#include "analysis/frame_storage.h"
+#include "rectangulos/analysis.h"
 
-/// Finds lines (modes 1 and 3) or segments (mode 2) in edges with the accumulator threshold
-/// taken from the slider, leaves in storage.lines or storage.segments exactly those it draws,
-/// and draws them onto frame.
-void DrawHoughLines(const cv::Mat& edges, FrameStorage& storage, cv::Mat& frame, int mode,
-                    const AnalysisPanel& panel);
+/// The lines of the standard or multi-scale transform (by mode) in edges, at most the first
+/// 100, with the accumulator threshold taken from threshold.
+std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold);
 
-/// DrawHoughLines' search alone, for a slider value: fills storage.lines (modes 1 and 3, at
-/// most the first 100) or storage.segments (mode 2). Touches nothing else.
-void FindHoughLines(const cv::Mat& edges, int mode, int slider, FrameStorage& storage);
+/// The segments of the probabilistic transform in edges, with its accumulator threshold.
+std::vector<cv::Vec4i> FindSegments(const cv::Mat& edges, int threshold);
 
-/// DrawHoughLines' drawing alone: storage's lines (modes 1 and 3) or segments (mode 2) onto
-/// frame.
-void DrawFoundLines(const FrameStorage& storage, int mode, cv::Mat& frame);
+/// Draws the lines onto frame in red, each 1000 pixels either side of its foot.
+void DrawLines(const std::vector<cv::Vec2f>& lines, cv::Mat& frame);
+
+/// Draws the segments onto frame in cyan.
+void DrawSegments(const std::vector<cv::Vec4i>& segments, cv::Mat& frame);
 
 /// End points of the line x cos(theta) + y sin(theta) = rho, 1000 pixels either side of the
 /// foot of the perpendicular from the origin.

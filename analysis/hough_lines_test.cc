@@ -6,7 +6,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/edge_stage.h"
-#include "testing/fake_seams.h"
 #include "testing/legacy_analysis.h"
 
 namespace {
@@ -36,17 +35,16 @@ cv::Mat VerticalEdge(int length) {
   return edges;
 }
 
-TEST(DrawHoughLines, StandardThresholdIsThreeTimesTheSlider) {
-  FakePanel panel;
-  panel.slider = 100;  // threshold 300: a line needs more than 300 votes
+TEST(FindLines, StandardThresholdIsThreeTimesTheSetting) {
+  // Threshold 100: a line needs more than 300 votes.
   for (int length : {300, 301}) {
-    FrameStorage storage;
     cv::Mat frame(400, 120, CV_8UC3, cv::Scalar::all(0));
-    DrawHoughLines(VerticalEdge(length), storage, frame, 1, panel);
-    ASSERT_EQ(storage.lines.size(), length == 301 ? 1u : 0u) << length;
+    const auto lines = FindLines(VerticalEdge(length), AnalysisMode::kStandardHough, 100);
+    DrawLines(lines, frame);
+    ASSERT_EQ(lines.size(), length == 301 ? 1u : 0u) << length;
     if (length == 301) {
-      EXPECT_FLOAT_EQ(storage.lines[0][0], 40.0f);
-      EXPECT_FLOAT_EQ(storage.lines[0][1], 0.0f);
+      EXPECT_FLOAT_EQ(lines[0][0], 40.0f);
+      EXPECT_FLOAT_EQ(lines[0][1], 0.0f);
       // The red line crosses the whole frame, 3 pixels thick.
       for (int y : {0, 200, 399}) {
         EXPECT_EQ(frame.at<cv::Vec3b>(y, 40), cv::Vec3b(0, 0, 255));
@@ -61,77 +59,58 @@ cv::Mat Photo(const char* name) {
   return cv::imread(std::string(RECTANGULOS_MEDIA_DIR) + "/" + name, cv::IMREAD_COLOR);
 }
 
-TEST(DrawHoughLines, DrawsAtMostAHundredLinesButEverySegment) {
-  // At slider 1 this photograph gives far more than 100 lines and segments.
+TEST(FindLines, KeepsAtMostAHundredLinesButEverySegment) {
+  // At threshold 1 this photograph gives far more than 100 lines and segments.
   const cv::Mat edges = DetectEdges(Photo("raccoon_640x480.jpg"));
-  FakePanel panel;
-  panel.slider = 1;
-  FrameStorage storage;
+  EXPECT_EQ(FindLines(edges, AnalysisMode::kStandardHough, 1).size(), 100u);
+  const std::vector<cv::Vec4i> segments = FindSegments(edges, 1);
   cv::Mat frame(edges.size(), CV_8UC3, cv::Scalar::all(0));
-  DrawHoughLines(edges, storage, frame, 1, panel);
-  EXPECT_EQ(storage.lines.size(), 100u);
-  frame.setTo(cv::Scalar::all(0));
-  DrawHoughLines(edges, storage, frame, 2, panel);
-  EXPECT_GT(storage.segments.size(), 100u);
-  EXPECT_EQ(storage.segments, legacy::FindSegments(edges, 1));
-  for (const cv::Vec4i& s : storage.segments) {
+  DrawSegments(segments, frame);
+  EXPECT_GT(segments.size(), 100u);
+  EXPECT_EQ(segments, legacy::FindSegments(edges, 1));
+  for (const cv::Vec4i& s : segments) {
     EXPECT_EQ(frame.at<cv::Vec3b>(s[1], s[0]), cv::Vec3b(255, 255, 0)) << "cyan at " << s;
   }
 }
 
-TEST(DrawHoughLines, FindsWhatTheLegacyTransformFinds) {
+TEST(FindLines, FindsWhatTheLegacyTransformFinds) {
   const cv::Mat photo = Photo("lincoln_memorial_640x343.jpg");
   ASSERT_FALSE(photo.empty());
   const cv::Mat edges = DetectEdges(photo);
   EXPECT_EQ(cv::countNonZero(edges != legacy::DetectEdges(photo)), 0);
-  for (int slider : {1, 7, 40, 100}) {
-    FakePanel panel;
-    panel.slider = slider;
-    for (int mode : {1, 2, 3}) {
-      FrameStorage storage;
-      cv::Mat frame = photo.clone();
-      DrawHoughLines(edges, storage, frame, mode, panel);
-      if (mode == 2) {
-        EXPECT_EQ(storage.segments, legacy::FindSegments(edges, slider)) << slider;
-      } else {
-        EXPECT_EQ(storage.lines, legacy::FindLines(edges, mode, slider)) << mode << " " << slider;
-      }
+  for (int threshold : {1, 7, 40, 100}) {
+    EXPECT_EQ(FindSegments(edges, threshold), legacy::FindSegments(edges, threshold)) << threshold;
+    for (AnalysisMode mode : {AnalysisMode::kStandardHough, AnalysisMode::kMultiScaleHough}) {
+      EXPECT_EQ(FindLines(edges, mode, threshold),
+                legacy::FindLines(edges, static_cast<int>(mode), threshold))
+          << static_cast<int>(mode) << " " << threshold;
     }
   }
 }
 
-TEST(DrawHoughLines, TakesEdgesInTheFarCornerInEveryMode) {
+TEST(FindLines, TakesEdgesInTheFarCornerInEveryMode) {
   // Edges along the last column, whose far end lies beyond the multi-scale transform's
   // rounded-down diagonal; down to a single pixel.
   for (const cv::Size size : {cv::Size(1, 1), cv::Size(3, 2), cv::Size(8, 8), cv::Size(640, 343)}) {
     cv::Mat edges(size, CV_8UC1, cv::Scalar(0));
     edges.col(size.width - 1).setTo(255);
-    FakePanel panel;
-    panel.slider = 1;
-    for (int mode : {1, 2, 3}) {
-      FrameStorage storage;
-      cv::Mat frame(size, CV_8UC3, cv::Scalar::all(0));
-      DrawHoughLines(edges, storage, frame, mode, panel);
-      if (mode == 3 && size.height > 6) {
-        EXPECT_FALSE(storage.lines.empty()) << size << ": the line along the last column";
-      }
-    }
+    FindSegments(edges, 1);
+    FindLines(edges, AnalysisMode::kStandardHough, 1);
+    const auto lines = FindLines(edges, AnalysisMode::kMultiScaleHough, 1);
+    if (size.height > 6) EXPECT_FALSE(lines.empty()) << size << ": the line along the last column";
   }
 }
 
-TEST(DrawHoughLines, FindsTheLegacySegmentsNearTheImageBorder) {
+TEST(FindSegments, FindsTheLegacySegmentsNearTheImageBorder) {
   // Lines running along the border, where the smoothing's border mode changes the edges.
   cv::Mat frame(120, 160, CV_8UC3, cv::Scalar::all(30));
   cv::rectangle(frame, cv::Rect(1, 1, 158, 118), cv::Scalar::all(220), 1);
   cv::line(frame, cv::Point(0, 60), cv::Point(159, 2), cv::Scalar::all(250), 1);
   const cv::Mat edges = DetectEdges(frame);
   EXPECT_EQ(cv::countNonZero(edges != legacy::DetectEdges(frame)), 0);
-  FakePanel panel;
-  panel.slider = 10;
-  FrameStorage storage;
-  DrawHoughLines(edges, storage, frame, 2, panel);
-  EXPECT_FALSE(storage.segments.empty());
-  EXPECT_EQ(storage.segments, legacy::FindSegments(edges, 10));
+  const std::vector<cv::Vec4i> segments = FindSegments(edges, 10);
+  EXPECT_FALSE(segments.empty());
+  EXPECT_EQ(segments, legacy::FindSegments(edges, 10));
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <opencv2/imgproc.hpp>
 
-void DrawQuadrilaterals(const cv::Mat& frame, const QuadList& quads, ImageDisplay& display) {
+cv::Mat DrawQuadrilaterals(const cv::Mat& frame, const QuadList& quads) {
+  const cv::Scalar kGreen(0, 255, 0);
+  constexpr int kThickness = 3;
   cv::Mat drawing = frame.clone();
   for (size_t i = 0; i + 4 <= quads.size(); i += 4) {
     const cv::Point* corners = &quads[i];
     const int count = 4;
-    cv::polylines(drawing, &corners, &count, 1, true, cv::Scalar(0, 255, 0), 3, cv::LINE_AA, 0);
+    cv::polylines(drawing, &corners, &count, 1, true, kGreen, kThickness, cv::LINE_AA, 0);
   }
-  display.ShowImage(kQuadsWindow, drawing);
+  return drawing;
 }

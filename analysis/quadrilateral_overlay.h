@@ -4,11 +4,9 @@
 
 #include <opencv2/core.hpp>
 
-#include "analysis/analysis_seams.h"
-#include "analysis/frame_storage.h"
+#include "rectangulos/analysis.h"
 
-/// Draws every quadrilateral of quads on a copy of frame and shows the copy in "Cuadrados";
-/// frame itself is not changed.
-void DrawQuadrilaterals(const cv::Mat& frame, const QuadList& quads, ImageDisplay& display);
+/// A copy of frame with every quadrilateral of quads outlined; frame itself is not changed.
+cv::Mat DrawQuadrilaterals(const cv::Mat& frame, const QuadList& quads);
 
 #endif  // ANALYSIS_QUADRILATERAL_OVERLAY_H_

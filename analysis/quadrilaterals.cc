@@ -42,6 +42,11 @@ bool LevelFindsNothing(int level, double channel_max) {
 // area is at most (width - 1) x (height - 1): a contour with a smaller box, or with fewer than 4
 // points, can never qualify.
 constexpr double kMinQuadArea = 1000;
+// A corner is nearly right when the cosine of its angle is under this (about 72.5 to 107.5
+// degrees).
+constexpr double kMaxCornerCosine = 0.3;
+// Contours are approximated by polygons within this fraction of their perimeter.
+constexpr double kApproximationFraction = 0.02;
 
 // The largest |cosine| at the corners p1, p2 and p3; the corner at p0 is not tested.
 double LargestCornerCosine(const std::vector<cv::Point>& p) {
@@ -80,7 +85,8 @@ void SearchLevel(const cv::Mat& channel, int level, QuadList& quads) {
   const size_t n = scratch.tracer.FindLargeContours(scratch.binary, 4, kMinQuadArea);
   for (size_t i = 0; i < n; ++i) {
     const cv::Mat contour = scratch.tracer.Contour(i);
-    cv::approxPolyDP(contour, scratch.polygon, cv::arcLength(contour, true) * 0.02, true);
+    cv::approxPolyDP(contour, scratch.polygon,
+                     cv::arcLength(contour, true) * kApproximationFraction, true);
     if (QualifiesAsQuadrilateral(scratch.polygon)) {
       quads.insert(quads.end(), scratch.polygon.begin(), scratch.polygon.end());
     }
@@ -91,13 +97,13 @@ void SearchLevel(const cv::Mat& channel, int level, QuadList& quads) {
 
 bool QualifiesAsQuadrilateral(const std::vector<cv::Point>& polygon) {
   return polygon.size() == 4 && std::fabs(cv::contourArea(polygon)) > kMinQuadArea &&
-         cv::isContourConvex(polygon) && LargestCornerCosine(polygon) < 0.3;
+         cv::isContourConvex(polygon) && LargestCornerCosine(polygon) < kMaxCornerCosine;
 }
 
-const QuadList& FindQuadrilaterals(const cv::Mat& frame, FrameStorage& storage) {
+QuadList FindQuadrilaterals(const cv::Mat& frame) {
   const int width = frame.cols & -2, height = frame.rows & -2;
-  storage.quads.clear();
-  if (width == 0 || height == 0) return storage.quads;
+  QuadList all;
+  if (width == 0 || height == 0) return all;
 
   cv::Mat channels[kChannels];
   cv::split(SmoothByPyramid(frame, width, height), channels);
@@ -116,8 +122,6 @@ const QuadList& FindQuadrilaterals(const cv::Mat& frame, FrameStorage& storage) 
         }
       },
       kChannels * kLevels);
-  for (const QuadList& quads : found) {
-    storage.quads.insert(storage.quads.end(), quads.begin(), quads.end());
-  }
-  return storage.quads;
+  for (const QuadList& quads : found) all.insert(all.end(), quads.begin(), quads.end());
+  return all;
 }

@@ -5,7 +5,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "analysis/frame_storage.h"
+#include "rectangulos/analysis.h"
 
 /// Cosine of the angle at p0 between the edges p0->p1 and p0->p2; 0 for a degenerate corner.
 double CornerCosine(cv::Point p1, cv::Point p2, cv::Point p0);
@@ -14,8 +14,8 @@ double CornerCosine(cv::Point p1, cv::Point p2, cv::Point p0);
 /// at its second, third and fourth vertices within about 17.5 degrees of a right angle.
 bool QualifiesAsQuadrilateral(const std::vector<cv::Point>& polygon);
 
-/// Finds the quadrilaterals of a BGR frame over 3 channels x 11 binarisations and returns them
-/// as storage.quads (owned by storage). Frames under 2 pixels wide or high yield none.
-const QuadList& FindQuadrilaterals(const cv::Mat& frame, FrameStorage& storage);
+/// Finds the quadrilaterals of a BGR frame over 3 channels x 11 binarisations. Frames under 2
+/// pixels wide or high yield none.
+QuadList FindQuadrilaterals(const cv::Mat& frame);
 
 #endif  // ANALYSIS_QUADRILATERALS_H_

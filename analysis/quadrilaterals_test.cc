@@ -26,10 +26,7 @@ Polygon Rectangle(int x, int y, int width, int height) {
   return {{x, y}, {x + width - 1, y}, {x + width - 1, y + height - 1}, {x, y + height - 1}};
 }
 
-QuadList Find(const cv::Mat& frame) {
-  FrameStorage storage;
-  return FindQuadrilaterals(frame, storage);
-}
+QuadList Find(const cv::Mat& frame) { return FindQuadrilaterals(frame); }
 
 // Every reported quadrilateral has its corners within `tolerance` pixels of the expected ones.
 void ExpectAllNear(const QuadList& quads, const Polygon& expected, int tolerance) {
@@ -150,9 +147,8 @@ TEST(FindQuadrilaterals, FindsNothingInFramesUnderTwoPixelsWideOrHigh) {
 }
 
 TEST(FindQuadrilaterals, KeepsNothingFromAnEarlierFrame) {
-  FrameStorage storage;
-  FindQuadrilaterals(FrameWithPolygon(320, 240, Rectangle(60, 50, 120, 80)), storage);
-  EXPECT_TRUE(FindQuadrilaterals(BlackFrame(320, 240), storage).empty());
+  FindQuadrilaterals(FrameWithPolygon(320, 240, Rectangle(60, 50, 120, 80)));
+  EXPECT_TRUE(FindQuadrilaterals(BlackFrame(320, 240)).empty());
 }
 
 }  // namespace

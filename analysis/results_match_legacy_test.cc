@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/process_frame.h"
-#include "testing/fake_seams.h"
+#include "rectangulos/analysis.h"
 #include "testing/legacy_analysis.h"
 
 namespace {
@@ -42,14 +41,9 @@ cv::Mat Noise(cv::Size size, uint64_t seed) {
   return frame;
 }
 
-// Runs ProcessFrame on a copy of frame in one mode and holds its result to the legacy calls.
+// Analyses frame in one mode and holds the result to the legacy calls.
 void ExpectSameAsLegacy(const cv::Mat& frame, int mode, int slider, const std::string& what) {
-  FakePanel panel;
-  panel.mode = mode;
-  panel.slider = slider;
-  RecordingDisplay display;
-  cv::Mat copy = frame.clone();
-  const FrameDetections found = ProcessFrame(copy, panel, display);
+  const FrameAnalysis found = Analyse(frame, {static_cast<AnalysisMode>(mode), slider});
   const std::string where = what + " " + std::to_string(frame.cols) + "x" +
                             std::to_string(frame.rows) + " mode " + std::to_string(mode) +
                             " slider " + std::to_string(slider);

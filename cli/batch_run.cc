@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "analysis/process_frame.h"
 #include "cli/distinct_files.h"
 #include "cli/json_lines.h"
 #include "cli/json_output.h"
@@ -25,51 +24,42 @@ std::string CannotWrite(const std::string& path) {
   return "No se puede escribir el archivo «" + path + "».";
 }
 
-// The panel values of the whole run.
-class FixedPanel : public AnalysisPanel {
- public:
-  FixedPanel(int mode, int slider) : mode_(mode), slider_(slider) {}
-  int AnalysisMode() const override { return mode_; }
-  int SliderValue() const override { return slider_; }
-
- private:
-  int mode_, slider_;
-};
-
 // Reads, analyses and writes frame after frame until the source ends, the frame limit is
 // reached, an output fails or the run is interrupted. A frame reaches every output or none:
 // the videos take room for it before its JSON line is written, and get it after.
 class FrameLoop {
  public:
-  FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput& json)
+  FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput& json,
+            const FrameAnalyser& analyse)
       : options_(options),
         source_(source),
         json_(json),
-        panel_(options.mode, options.threshold),
+        analyse_(analyse),
         videos_(source.FramesPerSecond()) {
-    if (options.annotated_video) videos_.WriteWindowTo(kQuadsWindow, *options.annotated_video);
-    if (options.edges_video) videos_.WriteWindowTo(kEdgesWindow, *options.edges_video);
+    if (options.annotated_video) videos_.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
+    if (options.edges_video) videos_.WriteKindTo(VideoKind::kEdges, *options.edges_video);
   }
 
   // The reason it stopped early, or "".
   std::string Run(ProgressReport& progress) {
-    cv::Mat captured, upright;
+    cv::Mat frame;
     while (!Interrupted() && (!options_.max_frames || done_ < *options_.max_frames)) {
-      const FrameRead read = source_.NextFrame(captured);
+      // The sources deliver every frame top row first, so it is analysed as it comes.
+      const FrameRead read = source_.NextFrame(frame);
       if (read == FrameRead::kEnd) break;
       if (read == FrameRead::kError) return kDamagedFileMessage;
-      // As in the capture loop: OpenCV delivers frames top row first, so this is a plain copy.
-      captured.copyTo(upright);
-      FrameDetections detections;
+      FrameAnalysis found;
       // A failure in the image library (a frame it cannot take) ends the run with a message,
       // and the files are finished as after any other failure.
       try {
-        detections = ProcessFrame(upright, panel_, videos_);
+        found = analyse_(frame, {options_.mode, options_.threshold});
       } catch (const std::exception&) {
         return "No se puede analizar el fotograma " + std::to_string(done_) + ".";
       }
+      videos_.KeepImage(VideoKind::kAnnotated, found.annotated);
+      if (!found.edges.empty()) videos_.KeepImage(VideoKind::kEdges, found.edges);
       if (!videos_.ReserveFrame()) return CannotWrite(*videos_.failed_path());
-      if (!json_.Write(DetectionsJsonLine(done_, detections))) {
+      if (!json_.Write(DetectionsJsonLine(done_, found))) {
         return Interrupted() ? "" : CannotWrite(*options_.json);
       }
       if (!videos_.WriteFrame()) return CannotWrite(*videos_.failed_path());
@@ -87,7 +77,7 @@ class FrameLoop {
   const CliOptions& options_;
   FrameSource& source_;
   JsonOutput& json_;
-  FixedPanel panel_;
+  const FrameAnalyser& analyse_;
   VideoOutputs videos_;
   long done_ = 0;
 };
@@ -100,7 +90,7 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
 
 }  // namespace
 
-int RunBatch(const CliOptions& options) {
+int RunBatch(const CliOptions& options, const FrameAnalyser& analyse) {
   HandleRunSignals();
   const std::unique_ptr<FrameSource> source =
       options.camera ? OpenCamera() : OpenVideoFile(options.input);
@@ -110,7 +100,7 @@ int RunBatch(const CliOptions& options) {
   JsonOutput json;
   if (!json.Open(options.json)) return Fail(CannotWrite(*options.json));
   ProgressReport progress(ExpectedFrames(options, *source), stderr);
-  FrameLoop loop(options, *source, json);
+  FrameLoop loop(options, *source, json, analyse);
   std::string failure = loop.Run(progress);
   // Finished before the summary, so the files are complete when it is printed.
   const std::string unfinished = loop.Finish();

@@ -1,18 +1,20 @@
 // One run of the headless command from beginning to end: open the source, analyse every frame
-// with fixed panel values, and write what was asked for. Runs on the calling thread and takes
+// with the same settings, and write what was asked for. Runs on the calling thread and takes
 // the process's signals for its whole length (cli/signals.h), so that an interrupted run, a
 // closed pipe or a full disk still leaves finished files.
 #ifndef CLI_BATCH_RUN_H_
 #define CLI_BATCH_RUN_H_
 
+#include "analysis/frame_analyser.h"
 #include "cli/cli_options.h"
 
 /// Exit status of a run interrupted by SIGINT, SIGTERM or SIGHUP.
 inline constexpr int kInterruptedStatus = 130;
 
-/// Performs the run that options describe, reporting on standard error; its exit status: 0
-/// done, 1 when the source cannot be opened or an output cannot be written, 2 when an output
-/// is the input or another output, kInterruptedStatus when interrupted.
-int RunBatch(const CliOptions& options);
+/// Performs the run that options describe with analyse (Analyse, unless a benchmark or test
+/// says otherwise), reporting on standard error; its exit status: 0 done, 1 when the source
+/// cannot be read to its end, a frame cannot be analysed or an output cannot be written, 2
+/// when an output is the input or another output, kInterruptedStatus when interrupted.
+int RunBatch(const CliOptions& options, const FrameAnalyser& analyse = Analyse);
 
 #endif  // CLI_BATCH_RUN_H_

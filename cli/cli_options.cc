@@ -1,11 +1,11 @@
 #include "cli/cli_options.h"
 
-#include <array>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <set>
 
+#include "analysis/mode_names.h"
 #include "cli/video_outputs.h"
 
 const char* const kCliSynopsis =
@@ -36,10 +36,6 @@ const char* const kCliOptionsHelp =
 
 namespace {
 
-// Indexed by AnalysisMode.
-constexpr std::array<const char*, 4> kModeNames = {"contornos", "hough", "hough-prob",
-                                                   "hough-multiescala"};
-
 // Plain decimal digits only (no sign, spaces or suffix), within [low, high].
 std::optional<long> ParseNumber(const std::string& text, long low, long high) {
   long value = 0;
@@ -52,17 +48,10 @@ std::optional<long> ParseNumber(const std::string& text, long low, long high) {
   return value;
 }
 
-std::optional<int> ParseMode(const std::string& name) {
-  for (size_t mode = 0; mode < kModeNames.size(); ++mode) {
-    if (name == kModeNames[mode]) return static_cast<int>(mode);
-  }
-  return std::nullopt;
-}
-
 // Stores the value of an option that takes one; the reason when the value is wrong.
 std::string SetValue(const std::string& option, const std::string& value, CliOptions& options) {
   if (option == "--modo") {
-    const std::optional<int> mode = ParseMode(value);
+    const std::optional<AnalysisMode> mode = ModeWithCommandName(value);
     if (!mode) return "modo desconocido «" + value + "»";
     options.mode = *mode;
   } else if (option == "--umbral") {
@@ -92,7 +81,7 @@ bool TakesValue(const std::string& option) {
 std::string CheckCombination(const CliOptions& options, bool have_input) {
   if (options.camera && have_input) return "o --camara o un archivo de entrada, no los dos";
   if (!options.camera && !have_input) return "falta la entrada: --camara o un archivo de vídeo";
-  if (options.edges_video && options.mode == 0) {
+  if (options.edges_video && options.mode == AnalysisMode::kContours) {
     return "--bordes solo vale en los modos de Hough: el modo contornos no tiene imagen de bordes";
   }
   return "";

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "rectangulos/analysis.h"
+
 /// What one run of the command was asked to do.
 struct CliOptions {
-  /// The AnalysisMode, 0 to 3.
-  int mode = 0;
-  /// The SliderValue, 1 to 100.
+  AnalysisMode mode = AnalysisMode::kContours;
+  /// 1 to 100.
   int threshold = 40;
   /// Where the JSON lines go: a file, "-" for standard output, or nowhere.
   std::optional<std::string> json;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "analysis/mode_names.h"
+
 namespace {
 
 // Nine significant digits are enough for every float to read back as itself.
@@ -43,14 +45,15 @@ std::string Segments(const std::vector<cv::Vec4i>& segments) {
 
 }  // namespace
 
-std::string DetectionsJsonLine(long frame, const FrameDetections& detections) {
-  std::string json = "{\"frame\":" + std::to_string(frame);
-  if (detections.mode == 0) {
-    json += ",\"quads\":[" + Quads(detections.quads) + "]";
-  } else if (detections.mode == 2) {
-    json += ",\"segments\":[" + Segments(detections.segments) + "]";
+std::string DetectionsJsonLine(long frame, const FrameAnalysis& found) {
+  std::string list;
+  if (found.mode == AnalysisMode::kContours) {
+    list = Quads(found.quads);
+  } else if (found.mode == AnalysisMode::kProbabilisticHough) {
+    list = Segments(found.segments);
   } else {
-    json += ",\"lines\":[" + Lines(detections.lines) + "]";
+    list = Lines(found.lines);
   }
-  return json + "}\n";
+  return "{\"frame\":" + std::to_string(frame) + ",\"" + NamesOf(found.mode).json_key + "\":[" +
+         list + "]}\n";
 }

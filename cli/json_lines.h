@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "analysis/process_frame.h"
+#include "rectangulos/analysis.h"
 
-/// One JSON object with a newline: {"frame":N,...} and, by mode, "quads" (four [x,y] points
-/// each, in list order), "lines" ([rho,theta], read back as the same floats) or "segments"
-/// ([x1,y1,x2,y2]).
-std::string DetectionsJsonLine(long frame, const FrameDetections& detections);
+/// One JSON object with a newline: {"frame":N,...} and, under the mode's JSON key, "quads"
+/// (four [x,y] points each, in list order), "lines" ([rho,theta], read back as the same floats)
+/// or "segments" ([x1,y1,x2,y2]).
+std::string DetectionsJsonLine(long frame, const FrameAnalysis& found);
 
 #endif  // CLI_JSON_LINES_H_

@@ -11,32 +11,32 @@
 namespace {
 
 TEST(DetectionsJsonLine, WritesTheKeyOfEachModeEvenWhenNothingWasFound) {
+  const char* expected[] = {"{\"frame\":7,\"quads\":[]}\n", "{\"frame\":7,\"lines\":[]}\n",
+                            "{\"frame\":7,\"segments\":[]}\n", "{\"frame\":7,\"lines\":[]}\n"};
   for (int mode : {0, 1, 2, 3}) {
-    FrameDetections none;
-    none.mode = mode;
-    const char* expected[] = {"{\"frame\":7,\"quads\":[]}\n", "{\"frame\":7,\"lines\":[]}\n",
-                              "{\"frame\":7,\"segments\":[]}\n", "{\"frame\":7,\"lines\":[]}\n"};
+    FrameAnalysis none;
+    none.mode = static_cast<AnalysisMode>(mode);
     EXPECT_EQ(DetectionsJsonLine(7, none), expected[mode]);
   }
 }
 
 TEST(DetectionsJsonLine, WritesQuadsAsFourPointsEachInListOrder) {
-  FrameDetections found;
+  FrameAnalysis found;
   found.quads = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {-1, 0}, {10, 0}, {10, 10}, {0, 10}};
   EXPECT_EQ(DetectionsJsonLine(0, found),
             "{\"frame\":0,\"quads\":[[[1,2],[3,4],[5,6],[7,8]],[[-1,0],[10,0],[10,10],[0,10]]]}\n");
 }
 
 TEST(DetectionsJsonLine, WritesSegmentsAsTheirEndPoints) {
-  FrameDetections found;
-  found.mode = 2;
+  FrameAnalysis found;
+  found.mode = AnalysisMode::kProbabilisticHough;
   found.segments = {{1, 2, 3, 4}, {50, 60, 70, 80}};
   EXPECT_EQ(DetectionsJsonLine(3, found), "{\"frame\":3,\"segments\":[[1,2,3,4],[50,60,70,80]]}\n");
 }
 
 TEST(DetectionsJsonLine, WritesLinesThatReadBackAsTheSameFloats) {
-  FrameDetections found;
-  found.mode = 3;
+  FrameAnalysis found;
+  found.mode = AnalysisMode::kMultiScaleHough;
   found.lines = {{-573.99994f, 3.0543261f},
                  {1e-7f, static_cast<float>(M_PI)},
                  {16777217.0f, 0.1f},

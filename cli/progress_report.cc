@@ -2,21 +2,13 @@
 
 #include <unistd.h>
 
-#include <algorithm>
+#include "text/spanish_decimal.h"
+
 
 namespace {
 
-// One decimal, with a decimal comma.
-std::string Decimal(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  std::string result = text;
-  std::replace(result.begin(), result.end(), '.', ',');
-  return result;
-}
-
 std::string Rate(long frames, double seconds) {
-  return Decimal(seconds > 0 ? frames / seconds : 0) + " fotogramas/s";
+  return OneDecimal(seconds > 0 ? frames / seconds : 0) + " fotogramas/s";
 }
 
 // Erases the rest of the terminal line, left over from a longer progress line.
@@ -30,7 +22,7 @@ std::string ProgressLine(long done, long total, double seconds) {
 }
 
 std::string SummaryLine(long frames, double seconds, long skipped) {
-  const std::string line = std::to_string(frames) + " fotogramas en " + Decimal(seconds) + " s (" +
+  const std::string line = std::to_string(frames) + " fotogramas en " + OneDecimal(seconds) + " s (" +
                            Rate(frames, seconds) + ")";
   if (skipped == 0) return line;
   return line + "; " + std::to_string(skipped) +

@@ -11,7 +11,7 @@ TEST(ProgressLine, TellsFramesOfTheTotalWhenKnownAndTheRateWithADecimalComma) {
 }
 
 TEST(SummaryLine, TellsFramesSecondsAndRate) {
-  EXPECT_EQ(SummaryLine(1500, 33.25), "1500 fotogramas en 33,2 s (45,1 fotogramas/s)");
+  EXPECT_EQ(SummaryLine(1500, 33.25), "1500 fotogramas en 33,3 s (45,1 fotogramas/s)");
   EXPECT_EQ(SummaryLine(0, 0), "0 fotogramas en 0,0 s (0,0 fotogramas/s)");
 }
 

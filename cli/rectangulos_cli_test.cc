@@ -1,14 +1,14 @@
 // Runs the built command on small clips written here and holds what it writes to what
-// ProcessFrame finds and shows for the same decoded frames.
+// Analyse finds and draws for the same decoded frames.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <opencv2/core/persistence.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "analysis/process_frame.h"
+#include "analysis/mode_names.h"
+#include "rectangulos/analysis.h"
 #include "testing/avi_files.h"
-#include "testing/fake_seams.h"
 #include "testing/run_command.h"
 #include "video/capture_source.h"
 
@@ -25,21 +25,17 @@ std::string WriteClip(const TemporaryDirectory& dir, int count = kClipFrames) {
 
 // What the analysis finds and shows for each frame of a file, decoded as the command does.
 struct Analysed {
-  std::vector<FrameDetections> detections;
-  std::vector<cv::Mat> frames, quads_images, edges_images;
+  std::vector<FrameAnalysis> found;
+  std::vector<cv::Mat> frames, annotated, edges;
 };
 
-Analysed Analyse(const std::string& path, int mode, int slider) {
-  FakePanel panel;
-  panel.mode = mode;
-  panel.slider = slider;
+Analysed AnalyseFile(const std::string& path, AnalysisMode mode, int threshold) {
   Analysed analysed;
   for (cv::Mat& frame : DecodeVideoFile(path)) {
-    analysed.frames.push_back(frame.clone());
-    RecordingDisplay display;
-    analysed.detections.push_back(ProcessFrame(frame, panel, display));
-    analysed.quads_images.push_back(display.images[kQuadsWindow]);
-    analysed.edges_images.push_back(display.images[kEdgesWindow]);
+    analysed.frames.push_back(frame);
+    analysed.found.push_back(Analyse(frame, {mode, threshold}));
+    analysed.annotated.push_back(analysed.found.back().annotated);
+    analysed.edges.push_back(analysed.found.back().edges);
   }
   return analysed;
 }
@@ -83,7 +79,7 @@ Json Array(std::vector<Json> items) { return {true, 0, std::move(items)}; }
 Json Number(float number) { return {false, number, {}}; }
 
 // What the line of a frame should hold under the key of its mode.
-Json Expected(const FrameDetections& found) {
+Json Expected(const FrameAnalysis& found) {
   Json expected = Array({});
   for (size_t i = 0; i + 3 < found.quads.size(); i += 4) {
     expected.items.push_back(Array({}));
@@ -101,35 +97,36 @@ Json Expected(const FrameDetections& found) {
   return expected;
 }
 
-const char* KeyOf(int mode) { return mode == 0 ? "quads" : mode == 2 ? "segments" : "lines"; }
-
 TEST(RectangulosCli, WritesOneJsonLinePerFrameWithWhatTheAnalysisFinds) {
   struct Case {
-    const char* mode_name;
-    int mode;
+    AnalysisMode mode;
     int slider;
     bool to_standard_output;
   };
-  for (const Case& c : {Case{"contornos", 0, 40, false}, Case{"hough", 1, 40, true},
-                        Case{"hough-prob", 2, 25, false}, Case{"hough-multiescala", 3, 15, true}}) {
-    SCOPED_TRACE(c.mode_name);
+  for (const Case& c : {Case{AnalysisMode::kContours, 40, false},
+                        Case{AnalysisMode::kStandardHough, 40, true},
+                        Case{AnalysisMode::kProbabilisticHough, 25, false},
+                        Case{AnalysisMode::kMultiScaleHough, 15, true}}) {
+    const ModeNames& names = NamesOf(c.mode);
+    SCOPED_TRACE(names.command_name);
     TemporaryDirectory dir;
     const std::string clip = WriteClip(dir);
     const std::string json = c.to_standard_output ? "-" : dir / "out.jsonl";
     const CommandResult run =
-        RunCli({"--modo", c.mode_name, "--umbral", std::to_string(c.slider), "--json", json, clip});
+        RunCli({"--modo", names.command_name, "--umbral", std::to_string(c.slider), "--json", json,
+                clip});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.empty(), !c.to_standard_output);
     const std::vector<std::string> lines = Lines(c.to_standard_output ? run.out : ReadFile(json));
-    const Analysed analysed = Analyse(clip, c.mode, c.slider);
-    ASSERT_EQ(lines.size(), analysed.detections.size());
+    const Analysed analysed = AnalyseFile(clip, c.mode, c.slider);
+    ASSERT_EQ(lines.size(), analysed.found.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-      const Json expected = Expected(analysed.detections[i]);
+      const Json expected = Expected(analysed.found[i]);
       ASSERT_FALSE(expected.items.empty()) << "the clip shows something";
       const cv::FileStorage parsed(
           lines[i], cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_JSON);
       EXPECT_EQ(static_cast<int>(parsed["frame"]), static_cast<int>(i));
-      EXPECT_TRUE(Read(parsed[KeyOf(c.mode)]) == expected) << lines[i];
+      EXPECT_TRUE(Read(parsed[names.json_key]) == expected) << lines[i];
     }
   }
 }
@@ -142,7 +139,7 @@ double MeanDifference(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask) {
   return (mean[0] + mean[1] + mean[2]) / 3;
 }
 
-// MJPG loses a little, so a written frame is held to the image shown within a small error,
+// MJPG loses a little, so a written frame is held to the image drawn within a small error,
 // and, where the analysis drew on the frame, much nearer to the drawing than to the frame.
 void ExpectSameImages(const std::vector<cv::Mat>& written, const std::vector<cv::Mat>& shown,
                       const std::vector<cv::Mat>& frames) {
@@ -160,30 +157,27 @@ void ExpectSameImages(const std::vector<cv::Mat>& written, const std::vector<cv:
   }
 }
 
-TEST(RectangulosCli, WritesTheShownImagesAsMjpgVideoAtTheSourceRate) {
-  struct Case {
-    const char* mode_name;
-    int mode;
-  };
-  for (const Case& c : {Case{"contornos", 0}, Case{"hough", 1}, Case{"hough-prob", 2}}) {
-    SCOPED_TRACE(c.mode_name);
+TEST(RectangulosCli, WritesTheAnalysisImagesAsMjpgVideoAtTheSourceRate) {
+  for (AnalysisMode mode : {AnalysisMode::kContours, AnalysisMode::kStandardHough,
+                            AnalysisMode::kProbabilisticHough}) {
+    const char* mode_name = NamesOf(mode).command_name;
+    SCOPED_TRACE(mode_name);
     TemporaryDirectory dir;
     const std::string clip = WriteClip(dir);
-    std::vector<std::string> args = {"--modo", c.mode_name, "--salida", dir / "cuadrados.avi",
-                                     clip};
-    if (c.mode != 0) args.insert(args.begin(), {"--bordes", dir / "bordes.avi"});
+    std::vector<std::string> args = {"--modo", mode_name, "--salida", dir / "cuadrados.avi", clip};
+    const bool edges = mode != AnalysisMode::kContours;
+    if (edges) args.insert(args.begin(), {"--bordes", dir / "bordes.avi"});
     const CommandResult run = RunCli(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::unique_ptr<FrameSource> written = OpenVideoFile(dir / "cuadrados.avi");
     ASSERT_TRUE(written);
     EXPECT_DOUBLE_EQ(written->FramesPerSecond(), kClipRate);
-    const Analysed expected = Analyse(clip, c.mode, 40);
-    ExpectSameImages(DecodeVideoFile(dir / "cuadrados.avi"), expected.quads_images,
-                     expected.frames);
-    if (c.mode != 0) {
+    const Analysed expected = AnalyseFile(clip, mode, 40);
+    ExpectSameImages(DecodeVideoFile(dir / "cuadrados.avi"), expected.annotated, expected.frames);
+    if (edges) {
       std::vector<cv::Mat> black(expected.frames.size(),
                                  cv::Mat::zeros(expected.frames[0].size(), CV_8UC3));
-      ExpectSameImages(DecodeVideoFile(dir / "bordes.avi"), expected.edges_images, black);
+      ExpectSameImages(DecodeVideoFile(dir / "bordes.avi"), expected.edges, black);
     }
   }
 }

@@ -18,12 +18,12 @@ bool IsAviPath(const std::string& path) {
 VideoOutputs::VideoOutputs(double source_fps)
     : fps_(source_fps >= 1 && source_fps <= 1000 ? source_fps : kDefaultFps) {}
 
-void VideoOutputs::WriteWindowTo(const std::string& window, const std::string& path) {
-  outputs_[window].path = path;
+void VideoOutputs::WriteKindTo(VideoKind kind, const std::string& path) {
+  outputs_[kind].path = path;
 }
 
-void VideoOutputs::ShowImage(const std::string& window, const cv::Mat& image) {
-  const auto found = outputs_.find(window);
+void VideoOutputs::KeepImage(VideoKind kind, const cv::Mat& image) {
+  const auto found = outputs_.find(kind);
   if (found == outputs_.end()) return;
   Output& output = found->second;
   if (output.size.empty()) output.size = image.size();
@@ -35,7 +35,7 @@ void VideoOutputs::ShowImage(const std::string& window, const cv::Mat& image) {
 
 bool VideoOutputs::ReserveFrame() {
   if (failed_path_) return false;
-  for (auto& [window, output] : outputs_) {
+  for (auto& [kind, output] : outputs_) {
     if (output.image.empty()) continue;
     if (!output.writer && IsAviPath(output.path)) {
       output.writer = AviWriter::Create(output.path, output.size, fps_);
@@ -46,7 +46,7 @@ bool VideoOutputs::ReserveFrame() {
 }
 
 bool VideoOutputs::WriteFrame() {
-  for (auto& [window, output] : outputs_) {
+  for (auto& [kind, output] : outputs_) {
     if (output.image.empty()) continue;
     if (!output.writer->Write(output.image)) return Fail(output);
     output.image.clear();
@@ -56,7 +56,7 @@ bool VideoOutputs::WriteFrame() {
 
 bool VideoOutputs::Finish() {
   bool finished = true;
-  for (auto& [window, output] : outputs_) {
+  for (auto& [kind, output] : outputs_) {
     if (output.writer && !output.writer->Finish()) finished = Fail(output);
   }
   return finished;

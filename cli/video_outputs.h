@@ -1,5 +1,5 @@
-// The image windows of the headless command: the images shown in a window can be written to
-// an MJPG AVI file, one video frame per analysed frame; other windows are ignored. A frame
+// The videos of the headless command: the annotated frames and the edge images of the
+// analysis, each kind to an MJPG AVI file when asked, one video frame per analysed frame. A frame
 // goes to the files in two steps, room first and then the images, so that a run can write a
 // frame to every output or to none. Owns its files, which are finished (playable, with every
 // frame written) once Finish is called or it is destroyed. Used on one thread.
@@ -12,23 +12,27 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_seams.h"
+#include <opencv2/core.hpp>
+
 #include "cli/avi_writer.h"
 
 /// True when path ends in ".avi", the only files VideoOutputs writes.
 bool IsAviPath(const std::string& path);
 
-/// Writes the images of chosen windows to video files.
-class VideoOutputs : public ImageDisplay {
+/// Which image of a frame's analysis a video holds.
+enum class VideoKind { kAnnotated, kEdges };
+
+/// Writes the images of the chosen kinds to video files.
+class VideoOutputs {
  public:
   /// Files are written at the source's rate, source_fps frames a second, when it is plausible
   /// (1 to 1000), and at 25 otherwise (unknown, or a still shown for minutes).
   explicit VideoOutputs(double source_fps);
-  /// Writes window's images to exactly the file at path, an IsAviPath, created at the first
+  /// Writes the images of kind to exactly the file at path, an IsAviPath, created at the first
   /// frame with that frame's image size; later images of another size are scaled to it.
-  void WriteWindowTo(const std::string& window, const std::string& path);
-  /// Keeps the image, encoded, as the window's part of the next frame.
-  void ShowImage(const std::string& window, const cv::Mat& image) override;
+  void WriteKindTo(VideoKind kind, const std::string& path);
+  /// Keeps the image, encoded, as the next frame of the video of its kind, if one is written.
+  void KeepImage(VideoKind kind, const cv::Mat& image);
   /// Takes room in each file for the image kept for it, creating the file at its first frame;
   /// false when a file cannot be created or has no more room (a full disk).
   bool ReserveFrame();
@@ -51,7 +55,7 @@ class VideoOutputs : public ImageDisplay {
   bool Fail(const Output& output);
 
   double fps_;
-  std::map<std::string, Output> outputs_;
+  std::map<VideoKind, Output> outputs_;
   std::optional<std::string> failed_path_;
 };
 

@@ -22,15 +22,15 @@ class WorkingDirectory {
   std::filesystem::path previous_;
 };
 
-TEST(VideoOutputs, WritesEachChosenWindowToItsFileAndScalesLaterSizesToTheFirst) {
+TEST(VideoOutputs, WritesEachChosenKindToItsFileAndScalesLaterSizesToTheFirst) {
   TemporaryDirectory dir;
   const cv::Mat red = SolidFrame(cv::Size(64, 48), cv::Scalar(0, 0, 255));
   const cv::Mat blue = SolidFrame(cv::Size(32, 24), cv::Scalar(255, 0, 0));
   VideoOutputs outputs(10);
-  outputs.WriteWindowTo(kQuadsWindow, dir / "cuadrados.avi");
+  outputs.WriteKindTo(VideoKind::kAnnotated, dir / "cuadrados.avi");
   for (const cv::Mat& image : {red, blue}) {
-    outputs.ShowImage(kQuadsWindow, image);
-    outputs.ShowImage(kEdgesWindow, image);
+    outputs.KeepImage(VideoKind::kAnnotated, image);
+    outputs.KeepImage(VideoKind::kEdges, image);
     EXPECT_TRUE(outputs.ReserveFrame() && outputs.WriteFrame());
   }
   EXPECT_TRUE(outputs.Finish());
@@ -51,8 +51,8 @@ TEST(VideoOutputs, WritesExactlyTheNamedFileWhateverItsName) {
                                        "clip%02d.avi", "con espacios ñ.avi"};
   for (const std::string& name : names) {
     VideoOutputs outputs(25);
-    outputs.WriteWindowTo(kQuadsWindow, name);
-    outputs.ShowImage(kQuadsWindow, SolidFrame(cv::Size(32, 24), cv::Scalar(0, 255, 0)));
+    outputs.WriteKindTo(VideoKind::kAnnotated, name);
+    outputs.KeepImage(VideoKind::kAnnotated, SolidFrame(cv::Size(32, 24), cv::Scalar(0, 255, 0)));
     EXPECT_TRUE(outputs.ReserveFrame() && outputs.WriteFrame() && outputs.Finish()) << name;
   }
   std::set<std::string> written;
@@ -67,10 +67,10 @@ TEST(VideoOutputs, ReportsAFileItCannotCreateAndWritesNoMore) {
   TemporaryDirectory dir;
   for (const std::string& path : {dir / "no-existe/cuadrados.avi", dir / "cuadrados.mp4"}) {
     VideoOutputs outputs(25);
-    outputs.WriteWindowTo(kEdgesWindow, path);
-    outputs.WriteWindowTo(kQuadsWindow, dir / "cuadrados.avi");
-    outputs.ShowImage(kEdgesWindow, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
-    outputs.ShowImage(kQuadsWindow, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
+    outputs.WriteKindTo(VideoKind::kEdges, path);
+    outputs.WriteKindTo(VideoKind::kAnnotated, dir / "cuadrados.avi");
+    outputs.KeepImage(VideoKind::kEdges, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
+    outputs.KeepImage(VideoKind::kAnnotated, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
     EXPECT_FALSE(outputs.ReserveFrame());
     EXPECT_EQ(outputs.failed_path(), path);
     EXPECT_TRUE(outputs.Finish());

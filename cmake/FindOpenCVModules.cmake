@@ -1,7 +1,7 @@
-# Finds the OpenCV modules this project uses from Debian's per-module -dev packages, which
+# Finds the OpenCV modules named as COMPONENTS from Debian's per-module -dev packages, which
 # ship headers and libraries but no CMake package, and defines OpenCV::<module> targets.
 find_path(OpenCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4)
-set(OpenCV_MODULES core imgproc imgcodecs videoio highgui)
+set(OpenCV_MODULES ${OpenCVModules_FIND_COMPONENTS})
 set(_opencv_libraries)
 foreach(module IN LISTS OpenCV_MODULES)
   find_library(OpenCV_${module}_LIBRARY opencv_${module})

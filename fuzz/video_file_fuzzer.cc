@@ -1,6 +1,6 @@
 // libFuzzer target: the input's bytes are a video file that a user picks. It goes through the
-// opener and the decoder as both programs read files, and its first frames through
-// ProcessFrame, each in another mode. Frames over 640 × 480 are decoded and converted but not
+// opener and the decoder as both programs read files, and its first frames through Analyse,
+// each in another mode. Frames over 640 × 480 are decoded and converted but not
 // analysed: the analysis of every frame size is the other target's work.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "analysis/process_frame.h"
-#include "testing/fake_seams.h"
+#include "rectangulos/analysis.h"
 #include "video/capture_source.h"
 
 namespace {
@@ -26,14 +25,6 @@ struct MemoryFile {
   std::string path() const { return "/proc/self/fd/" + std::to_string(fd); }
 };
 
-// Drops every image, after checking it is the size of the frame it was made from.
-struct DiscardingDisplay : ImageDisplay {
-  cv::Size frame_size;
-  void ShowImage(const std::string&, const cv::Mat& image) override {
-    if (image.size() != frame_size || image.type() != CV_8UC3) abort();
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,11 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < kFramesRead && source->NextFrame(frame) == FrameRead::kFrame; ++i) {
     if (frame.type() != CV_8UC3 || frame.empty()) abort();
     if (frame.total() > 640 * 480) continue;
-    FakePanel panel;
-    panel.mode = i % 4;
-    DiscardingDisplay display;
-    display.frame_size = frame.size();
-    ProcessFrame(frame, panel, display);
+    const FrameAnalysis found = Analyse(frame, {static_cast<AnalysisMode>(i % 4), 40});
+    if (found.annotated.size() != frame.size()) abort();
   }
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "analysis/frame_storage.h"
+#include "rectangulos/analysis.h"
 
 namespace legacy {
 

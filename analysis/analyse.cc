@@ -1,0 +1,62 @@
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+#include <stdexcept>
+
+#include "analysis/edge_stage.h"
+#include "analysis/hough_lines.h"
+#include "analysis/quadrilateral_overlay.h"
+#include "analysis/quadrilaterals.h"
+#include "rectangulos/analysis.h"
+
+namespace {
+
+void CheckArguments(const cv::Mat& frame, const AnalysisSettings& settings) {
+  if (!frame.empty() && frame.type() != CV_8UC3) {
+    throw std::invalid_argument("the frame must be 8-bit BGR (CV_8UC3)");
+  }
+  const int mode = static_cast<int>(settings.mode);
+  if (mode < 0 || mode > 3) throw std::invalid_argument("unknown analysis mode");
+  if (settings.threshold < 1 || settings.threshold > 100) {
+    throw std::invalid_argument("the threshold must be 1 to 100");
+  }
+}
+
+// The Hough modes: lines or segments found in the edge image and drawn on a copy of the frame.
+void AnalyseLines(const cv::Mat& frame, const AnalysisSettings& settings, FrameAnalysis& found) {
+  const cv::Mat edges = DetectEdges(frame);
+  // The edge image returned is complete: made before the lines are drawn. Making it and
+  // finding the lines are independent, so they run side by side on OpenCV's thread pool.
+  cv::parallel_for_(
+      cv::Range(0, 2),
+      [&](const cv::Range& range) {
+        for (int task = range.start; task < range.end; ++task) {
+          if (task == 1) {
+            cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
+          } else if (settings.mode == AnalysisMode::kProbabilisticHough) {
+            found.segments = FindSegments(edges, settings.threshold);
+          } else {
+            found.lines = FindLines(edges, settings.mode, settings.threshold);
+          }
+        }
+      },
+      2);
+  found.annotated = frame.clone();
+  DrawSegments(found.segments, found.annotated);
+  DrawLines(found.lines, found.annotated);
+}
+
+}  // namespace
+
+FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings) {
+  CheckArguments(frame, settings);
+  FrameAnalysis found;
+  found.mode = settings.mode;
+  if (frame.empty()) return found;
+  if (settings.mode == AnalysisMode::kContours) {
+    found.quads = FindQuadrilaterals(frame);
+    found.annotated = DrawQuadrilaterals(frame, found.quads);
+  } else {
+    AnalyseLines(frame, settings, found);
+  }
+  return found;
+}

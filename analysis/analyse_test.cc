@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <stdexcept>
+
+#include "rectangulos/analysis.h"
+#include "testing/legacy_analysis.h"
+#include "testing/same_image.h"
+
+namespace {
+
+const AnalysisMode kHoughModes[] = {AnalysisMode::kStandardHough, AnalysisMode::kProbabilisticHough,
+                                    AnalysisMode::kMultiScaleHough};
+const AnalysisMode kModes[] = {AnalysisMode::kContours, AnalysisMode::kStandardHough,
+                               AnalysisMode::kProbabilisticHough, AnalysisMode::kMultiScaleHough};
+
+cv::Mat FrameWithSquare() {
+  cv::Mat frame(240, 320, CV_8UC3, cv::Scalar(40, 40, 40));
+  cv::rectangle(frame, cv::Rect(80, 60, 140, 100), cv::Scalar(200, 180, 160), cv::FILLED);
+  return frame;
+}
+
+TEST(Analyse, ContoursModeReturnsAMarkedCopyAndNoEdges) {
+  const cv::Mat frame = FrameWithSquare();
+  const cv::Mat original = frame.clone();
+  const FrameAnalysis found = Analyse(frame, {AnalysisMode::kContours, 40});
+  EXPECT_EQ(found.mode, AnalysisMode::kContours);
+  EXPECT_FALSE(found.quads.empty());
+  EXPECT_TRUE(SameImage(frame, original));
+  EXPECT_TRUE(found.edges.empty());
+  EXPECT_EQ(found.annotated.at<cv::Vec3b>(60, 150), cv::Vec3b(0, 255, 0)) << "green outline";
+  EXPECT_EQ(found.annotated.at<cv::Vec3b>(110, 150), cv::Vec3b(200, 180, 160));
+}
+
+TEST(Analyse, HoughModesReturnTheCompleteEdgesAndTheLinesDrawnOnACopy) {
+  for (AnalysisMode mode : kHoughModes) {
+    const cv::Mat frame = FrameWithSquare();
+    const cv::Mat original = frame.clone();
+    const FrameAnalysis found = Analyse(frame, {mode, 10});
+    const int m = static_cast<int>(mode);
+    EXPECT_EQ(found.mode, mode);
+    EXPECT_FALSE(mode == AnalysisMode::kProbabilisticHough ? found.segments.empty()
+                                                           : found.lines.empty())
+        << m;
+    EXPECT_TRUE(SameImage(frame, original)) << m;
+    EXPECT_FALSE(SameImage(found.annotated, original)) << m;
+    ASSERT_EQ(found.edges.type(), CV_8UC3);
+    // The edge image is complete and uncoloured: the outline of the square, white on black.
+    EXPECT_EQ(cv::countNonZero(found.edges(cv::Rect(150, 58, 1, 4)).reshape(1)), 3) << m;
+    EXPECT_EQ(cv::countNonZero(found.edges(cv::Rect(100, 80, 100, 60)).reshape(1)), 0) << m;
+  }
+}
+
+TEST(Analyse, AFrameWithoutEdgesGivesABlackEdgeImageAndAnUnmarkedCopy) {
+  const cv::Mat frame(120, 160, CV_8UC3, cv::Scalar(10, 120, 230));
+  for (AnalysisMode mode : kHoughModes) {
+    const FrameAnalysis found = Analyse(frame, {mode, 1});
+    EXPECT_TRUE(SameImage(found.annotated, frame));
+    EXPECT_EQ(cv::countNonZero(found.edges.reshape(1)), 0);
+  }
+}
+
+TEST(Analyse, ReturnsFramesUnderTwoPixelsUnmarkedInEveryMode) {
+  for (cv::Size size : {cv::Size(1, 1), cv::Size(1, 480), cv::Size(640, 1)}) {
+    cv::Mat frame(size, CV_8UC3, cv::Scalar(0, 0, 0));
+    frame.col(0).setTo(cv::Scalar::all(255));
+    for (AnalysisMode mode : kModes) {
+      const FrameAnalysis found = Analyse(frame, {mode, 1});
+      EXPECT_TRUE(found.quads.empty() && found.lines.empty() && found.segments.empty());
+      EXPECT_TRUE(SameImage(found.annotated, frame)) << size << " " << static_cast<int>(mode);
+    }
+  }
+  const FrameAnalysis empty = Analyse(cv::Mat(), {AnalysisMode::kStandardHough, 40});
+  EXPECT_TRUE(empty.annotated.empty() && empty.edges.empty() && empty.lines.empty());
+}
+
+TEST(Analyse, TakesFramesOfExtremeAspectInEveryMode) {
+  // Past 32,767 pixels on a side OpenCV's probabilistic transform overflows, and some 20,000
+  // pixels across its multi-scale transform fails an assertion.
+  for (cv::Size size : {cv::Size(4, 40000), cv::Size(40000, 4), cv::Size(1, 100000),
+                        cv::Size(100000, 1), cv::Size(2, 4096), cv::Size(4096, 2)}) {
+    cv::Mat frame(size, CV_8UC3);
+    cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
+    for (AnalysisMode mode : kModes) {
+      FrameAnalysis found;
+      EXPECT_NO_THROW(found = Analyse(frame, {mode, 1})) << size << " " << static_cast<int>(mode);
+      EXPECT_EQ(found.annotated.size(), size) << size << " " << static_cast<int>(mode);
+    }
+  }
+}
+
+TEST(Analyse, RefusesWhatItCannotAnalyse) {
+  const cv::Mat frame = FrameWithSquare();
+  const struct {
+    const char* what;
+    cv::Mat frame;
+    AnalysisSettings settings;
+  } cases[] = {
+      {"grey frame", cv::Mat(10, 10, CV_8UC1), {AnalysisMode::kContours, 40}},
+      {"float frame", cv::Mat(10, 10, CV_32FC3), {AnalysisMode::kContours, 40}},
+      {"four channels", cv::Mat(10, 10, CV_8UC4), {AnalysisMode::kStandardHough, 40}},
+      {"mode 7", frame, {static_cast<AnalysisMode>(7), 40}},
+      {"mode -1", frame, {static_cast<AnalysisMode>(-1), 40}},
+      {"threshold 0", frame, {AnalysisMode::kStandardHough, 0}},
+      {"threshold 101", frame, {AnalysisMode::kContours, 101}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(Analyse(c.frame, c.settings), std::invalid_argument) << c.what;
+  }
+}
+
+TEST(Analyse, FindsWhatTheLegacyCallsFindOnPhotographs) {
+  for (const char* name :
+       {"chambord_castle_640x480.jpg", "lincoln_memorial_640x343.jpg", "raccoon_640x480.jpg"}) {
+    const cv::Mat photo = cv::imread(std::string(RECTANGULOS_MEDIA_DIR) + "/" + name);
+    ASSERT_FALSE(photo.empty()) << name;
+    EXPECT_EQ(Analyse(photo, {AnalysisMode::kContours, 40}).quads,
+              legacy::FindQuadrilaterals(photo))
+        << name;
+    const cv::Mat edges = legacy::DetectEdges(photo);
+    for (AnalysisMode mode : kHoughModes) {
+      const FrameAnalysis found = Analyse(photo, {mode, 40});
+      cv::Mat edges_bgr;
+      cv::cvtColor(edges, edges_bgr, cv::COLOR_GRAY2BGR);
+      EXPECT_TRUE(SameImage(found.edges, edges_bgr)) << name;
+      if (mode == AnalysisMode::kProbabilisticHough) {
+        EXPECT_EQ(found.segments, legacy::FindSegments(edges, 40)) << name;
+      } else {
+        EXPECT_EQ(found.lines, legacy::FindLines(edges, static_cast<int>(mode), 40)) << name;
+      }
+    }
+  }
+}
+
+}  // namespace

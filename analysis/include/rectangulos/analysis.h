@@ -1,0 +1,56 @@
+// Finding rectangles and straight lines in video frames: the frame analysis of Detección de
+// rectángulos, as a library. Analyse depends on its arguments alone and may run on several
+// threads at once; what it returns belongs to the caller. The contours mode spreads its work
+// over OpenCV's thread pool and keeps working buffers with each thread between calls.
+#ifndef RECTANGULOS_ANALYSIS_H_
+#define RECTANGULOS_ANALYSIS_H_
+
+#include <opencv2/core.hpp>
+#include <vector>
+
+/// What a frame is searched for.
+enum class AnalysisMode {
+  /// Convex, nearly right-angled quadrilaterals, by contour analysis (no threshold).
+  kContours = 0,
+  /// Straight lines by the standard Hough transform.
+  kStandardHough = 1,
+  /// Line segments by the probabilistic Hough transform.
+  kProbabilisticHough = 2,
+  /// Straight lines by the multi-scale Hough transform.
+  kMultiScaleHough = 3,
+};
+
+/// How a frame is analysed.
+struct AnalysisSettings {
+  AnalysisMode mode = AnalysisMode::kContours;
+  /// 1 to 100: a line needs more votes than 3 × threshold (standard), threshold
+  /// (probabilistic) or 6 × threshold (multi-scale). The contours mode does not use it.
+  int threshold = 40;
+};
+
+/// Vertices of the detected quadrilaterals, four consecutive points each, in contour order.
+using QuadList = std::vector<cv::Point>;
+
+/// What the analysis of one frame found and drew.
+struct FrameAnalysis {
+  AnalysisMode mode = AnalysisMode::kContours;
+  /// The quadrilaterals (contours mode); one outline may be found several times, from several
+  /// colour channels and binarisations.
+  QuadList quads;
+  /// (rho, theta) of the lines, at most 100 (standard and multi-scale modes).
+  std::vector<cv::Vec2f> lines;
+  /// (x1, y1, x2, y2) of the segments (probabilistic mode).
+  std::vector<cv::Vec4i> segments;
+  /// A copy of the frame with what was found drawn on it: quadrilaterals in green, lines in
+  /// red, segments in cyan.
+  cv::Mat annotated;
+  /// The Canny edge image the Hough modes search, as 8-bit BGR; empty in the contours mode.
+  cv::Mat edges;
+};
+
+/// Analyses an 8-bit BGR frame stored top row first. Throws std::invalid_argument for a frame
+/// of another type, a mode outside AnalysisMode or a threshold outside 1 to 100. An empty frame
+/// gives empty images; a frame under 2 pixels wide or high is analysed as having nothing.
+FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings);
+
+#endif  // RECTANGULOS_ANALYSIS_H_
