@@ -97,7 +97,9 @@ TEST(FindLines, TakesEdgesInTheFarCornerInEveryMode) {
     FindSegments(edges, 1);
     FindLines(edges, AnalysisMode::kStandardHough, 1);
     const auto lines = FindLines(edges, AnalysisMode::kMultiScaleHough, 1);
-    if (size.height > 6) EXPECT_FALSE(lines.empty()) << size << ": the line along the last column";
+    if (size.height > 6) {
+      EXPECT_FALSE(lines.empty()) << size << ": the line along the last column";
+    }
   }
 }
 

@@ -11,7 +11,7 @@ TEST(ParseCliOptions, ReadsEveryOptionInAnyOrder) {
                        "--umbral", "100", "--salida", "s.AVI", "--modo", "hough-prob"},
                       error);
   ASSERT_TRUE(options) << error;
-  EXPECT_EQ(options->mode, 2);
+  EXPECT_EQ(options->mode, AnalysisMode::kProbabilisticHough);
   EXPECT_EQ(options->threshold, 100);
   EXPECT_EQ(options->json, "-");
   EXPECT_EQ(options->annotated_video, "s.AVI");
@@ -26,7 +26,7 @@ TEST(ParseCliOptions, DefaultsToContoursAtFortyOnTheWholeSource) {
   std::string error;
   const std::optional<CliOptions> options = ParseCliOptions({"--camara"}, error);
   ASSERT_TRUE(options) << error;
-  EXPECT_EQ(options->mode, 0);
+  EXPECT_EQ(options->mode, AnalysisMode::kContours);
   EXPECT_EQ(options->threshold, 40);
   EXPECT_TRUE(options->camera);
   EXPECT_FALSE(options->json || options->annotated_video || options->edges_video ||
@@ -34,8 +34,11 @@ TEST(ParseCliOptions, DefaultsToContoursAtFortyOnTheWholeSource) {
 }
 
 TEST(ParseCliOptions, MapsModeNamesToAnalysisModes) {
-  const std::pair<const char*, int> modes[] = {
-      {"contornos", 0}, {"hough", 1}, {"hough-prob", 2}, {"hough-multiescala", 3}};
+  const std::pair<const char*, AnalysisMode> modes[] = {
+      {"contornos", AnalysisMode::kContours},
+      {"hough", AnalysisMode::kStandardHough},
+      {"hough-prob", AnalysisMode::kProbabilisticHough},
+      {"hough-multiescala", AnalysisMode::kMultiScaleHough}};
   for (const auto& [name, mode] : modes) {
     std::string error;
     const std::optional<CliOptions> options = ParseCliOptions({"--modo", name, "x.avi"}, error);
