@@ -1,19 +1,18 @@
-// Stand-ins for the analysis seams: a panel with values the test sets, and a display that keeps
-// a copy of the last image shown in each window.
+// Stand-ins for the panel program's analysis seams: a panel with values the test sets, and a
+// display that keeps a copy of the last image shown in each window.
 #ifndef TESTING_FAKE_SEAMS_H_
 #define TESTING_FAKE_SEAMS_H_
 
 #include <map>
 #include <string>
 
-#include "analysis/analysis_seams.h"
+#include "app/analysis_seams.h"
 
 /// Panel values set directly by the test.
 struct FakePanel : AnalysisPanel {
-  int mode = 0;
+  AnalysisMode mode = AnalysisMode::kContours;
   int slider = 40;
-  int AnalysisMode() const override { return mode; }
-  int SliderValue() const override { return slider; }
+  AnalysisSettings CurrentSettings() const override { return {mode, slider}; }
 };
 
 /// Remembers the last image of every window and how often each was shown.

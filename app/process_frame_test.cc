@@ -1,0 +1,68 @@
+#include "app/process_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "testing/fake_seams.h"
+#include "testing/same_image.h"
+
+namespace {
+
+cv::Mat FrameWithSquare() {
+  cv::Mat frame(240, 320, CV_8UC3, cv::Scalar(40, 40, 40));
+  cv::rectangle(frame, cv::Rect(80, 60, 140, 100), cv::Scalar(200, 180, 160), cv::FILLED);
+  return frame;
+}
+
+TEST(ProcessFrame, ShowsWhatTheAnalysisDrewAndTheEdgesOfTheHoughModes) {
+  const cv::Mat frame = FrameWithSquare();
+  for (AnalysisMode mode : {AnalysisMode::kContours, AnalysisMode::kStandardHough,
+                            AnalysisMode::kProbabilisticHough, AnalysisMode::kMultiScaleHough}) {
+    FakePanel panel;
+    panel.mode = mode;
+    panel.slider = 10;
+    RecordingDisplay display;
+    const FrameAnalysis found = ProcessFrame(frame, panel, display);
+    const FrameAnalysis expected = Analyse(frame, {mode, 10});
+    EXPECT_EQ(found.quads, expected.quads);
+    EXPECT_EQ(found.lines, expected.lines);
+    EXPECT_EQ(found.segments, expected.segments);
+    EXPECT_TRUE(SameImage(display.images[kQuadsWindow], expected.annotated));
+    if (mode == AnalysisMode::kContours) {
+      EXPECT_EQ(display.show_count.count(kEdgesWindow), 0u) << "the edge window is left alone";
+    } else {
+      EXPECT_TRUE(SameImage(display.images[kEdgesWindow], expected.edges));
+    }
+  }
+}
+
+TEST(ProcessFrame, ReadsTheSettingsAnewForEveryFrameAndGivesThemToTheAnalysis) {
+  FakePanel panel;
+  RecordingDisplay display;
+  std::vector<AnalysisSettings> asked;
+  const FrameAnalyser recording = [&asked](const cv::Mat& frame, const AnalysisSettings& s) {
+    asked.push_back(s);
+    return Analyse(frame, s);
+  };
+  for (auto [mode, slider] : {std::pair{AnalysisMode::kProbabilisticHough, 7},
+                              std::pair{AnalysisMode::kContours, 99}}) {
+    panel.mode = mode;
+    panel.slider = slider;
+    EXPECT_EQ(ProcessFrame(FrameWithSquare(), panel, display, recording).mode, mode);
+  }
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].mode, AnalysisMode::kProbabilisticHough);
+  EXPECT_EQ(asked[0].threshold, 7);
+  EXPECT_EQ(asked[1].mode, AnalysisMode::kContours);
+  EXPECT_EQ(asked[1].threshold, 99);
+}
+
+TEST(ProcessFrame, LeavesTheWindowsAloneForAnEmptyFrame) {
+  FakePanel panel;
+  RecordingDisplay display;
+  ProcessFrame(cv::Mat(), panel, display);
+  EXPECT_TRUE(display.show_count.empty());
+}
+
+}  // namespace
