@@ -27,6 +27,13 @@ class StartButtonDisabled {
   CapturePanel& panel_;
 };
 
+// Replaces the last frame's live status with how the run ended, when it showed any frame.
+void ShowClosingStatus(ImageWindows& windows, const FrameRateMeter& rate, RunEnding ending) {
+  if (rate.FramesCounted() == 0) return;
+  windows.ShowStatus(
+      kQuadsWindow, ClosingStatusText(ending, rate.FramesCounted(), rate.AverageFramesPerSecond()));
+}
+
 // Shows and analyses frame after frame; the source and the frames are released on return.
 void PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel, ImageWindows& windows) {
   cv::Mat captured, upright;
@@ -43,6 +50,7 @@ void PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel, ImageW
     windows.ShowStatus(kQuadsWindow, StatusText(found, rate.FramesPerSecond()));
     have_frame = source->NextFrame(captured);
   }
+  ShowClosingStatus(windows, rate, have_frame ? RunEnding::kStopped : RunEnding::kSourceEnded);
 }
 
 }  // namespace
