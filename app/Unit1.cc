@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 
 TForm1* Form1 = nullptr;
@@ -58,7 +59,10 @@ void TForm1::ConnectHandlers() {
   OnClose = [this] { FormClose(); };
 }
 
-void TForm1::Button1Click() { RunCapture(*this, *windows_, open_); }
+void TForm1::Button1Click() {
+  highgui_windows_.ArrangeNextRun(ImageWindowRow());
+  RunCapture(*this, *windows_, open_);
+}
 
 void TForm1::Button2Click() { StopRequested = true; }
 
@@ -67,6 +71,16 @@ void TForm1::FormClose() { StopRequested = true; }
 void TForm1::FormCreate() {
   SetTop(0);
   SetLeft(ScreenWidth() / 2 - Width() / 2);
+}
+
+WindowRow TForm1::ImageWindowRow() const {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  // The contours mode shows no edge image.
+  const int windows = AnalysisMode() == 0 ? 2 : 3;
+  return WindowRow{screen()->availableGeometry(), outer, frame, windows};
 }
 
 int TForm1::AnalysisMode() const { return ComboBox1->currentIndex(); }

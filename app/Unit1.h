@@ -53,6 +53,8 @@ class TForm1 : public TForm, public CapturePanel {
   void CreateControls();
   void CreateCredits();
   void ConnectHandlers();
+  /// Where a run's image windows go: in a row under the panel, on the panel's screen.
+  WindowRow ImageWindowRow() const;
 
   HighguiWindows highgui_windows_;
   ImageWindows* windows_ = &highgui_windows_;
