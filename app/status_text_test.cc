@@ -74,7 +74,8 @@ TEST(CountDistinctQuads, CountsQuadsWhoseCornersAllLieWithinTheToleranceOfAnothe
   };
   for (const Case& c : cases) {
     QuadList quads;
-    for (const std::vector<cv::Point>& quad : c.quads) quads.insert(quads.end(), quad.begin(), quad.end());
+    for (const std::vector<cv::Point>& quad : c.quads)
+      quads.insert(quads.end(), quad.begin(), quad.end());
     EXPECT_EQ(CountDistinctQuads(quads), c.distinct) << c.name;
   }
 }
