@@ -1,16 +1,28 @@
 #include "app/Unit1.h"
 
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
+#include <QUrl>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// The one local file a drag carries, or nothing.
+std::optional<QString> DraggedFile(const QMimeData& data) {
+  const QList<QUrl> urls = data.urls();
+  if (urls.size() != 1 || !urls[0].isLocalFile()) return std::nullopt;
+  return urls[0].toLocalFile();
+}
 
 QFont PanelFont() {
   QFont font("MS Sans Serif");
@@ -24,6 +36,7 @@ TForm1::TForm1() : TForm("Detección de rectángulos", QSize(340, 289), PanelFon
   CreateControls();
   CreateCredits();
   ConnectHandlers();
+  setAcceptDrops(true);
   FormCreate();
 }
 
@@ -39,6 +52,7 @@ void TForm1::CreateControls() {
   Label4 = AddLabel(*this, {56, 74, 38, 16}, "Modo:");
   Label5 = AddLabel(*this, {48, 110, 47, 16}, "Umbral:");
   TrackBar1 = AddTrackBar(*this, {96, 104, 209, 33}, 1, 100, 40);
+  ShowValueTip(TrackBar1, "Umbral");
   setTabOrder(Button1, RadioButton1);
   setTabOrder(RadioButton1, RadioButton2);
   setTabOrder(RadioButton2, Button2);
@@ -90,6 +104,7 @@ int TForm1::SliderValue() const { return TrackBar1->value(); }
 bool TForm1::CameraSelected() const { return RadioButton1->isChecked(); }
 
 std::optional<std::string> TForm1::ChooseFile() {
+  if (file_to_open_) return std::exchange(file_to_open_, std::nullopt);
   if (!OpenDialog1->Execute()) return std::nullopt;
   return QFile::encodeName(OpenDialog1->FileName()).toStdString();
 }
@@ -99,6 +114,28 @@ void TForm1::SetStartButtonEnabled(bool enabled) { Button1->setEnabled(enabled);
 void TForm1::ShowMessage(const std::string& text) { ::ShowMessage(QString::fromStdString(text)); }
 
 void TForm1::ProcessPendingMessages() { ProcessMessages(); }
+
+void TForm1::OpenVideo(const QString& path) {
+  // From the message loop: a drop is completed first, and a file named on the command line plays
+  // once the panel is on screen.
+  QTimer::singleShot(0, this, [this, path] {
+    if (!Button1->isEnabled()) return;
+    RadioButton2->setChecked(true);
+    file_to_open_ = QFile::encodeName(path).toStdString();
+    HandleExceptions([this] { Button1Click(); });
+  });
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (Button1->isEnabled() && DraggedFile(*event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const std::optional<QString> file = DraggedFile(*event->mimeData());
+  if (!file || !Button1->isEnabled()) return;
+  event->acceptProposedAction();
+  OpenVideo(*file);
+}
 
 void TForm1::UseCaptureDevices(ImageWindows& windows, SourceOpeners open) {
   windows_ = &windows;

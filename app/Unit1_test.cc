@@ -367,7 +367,9 @@ TEST(PanelWithImageWindows, PlaysAChosenFileInTheThreeWindowsSideBySideUnderTheP
     EXPECT_EQ(row[slot].size(), QSize(160, 120 + 48)) << slot << ": the frame's size, and bars";
     EXPECT_GT(row[slot].top(), form.frameGeometry().bottom()) << slot;
     EXPECT_EQ(row[slot].top(), row[0].top()) << slot;
-    if (slot > 0) EXPECT_GT(row[slot].left(), row[slot - 1].right()) << slot;
+    if (slot > 0) {
+      EXPECT_GT(row[slot].left(), row[slot - 1].right()) << slot;
+    }
   }
 }
 
