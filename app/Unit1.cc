@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
-#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <utility>
 
 TForm1* Form1 = nullptr;
@@ -116,14 +116,34 @@ void TForm1::ShowMessage(const std::string& text) { ::ShowMessage(QString::fromS
 void TForm1::ProcessPendingMessages() { ProcessMessages(); }
 
 void TForm1::OpenVideo(const QString& path) {
-  // From the message loop: a drop is completed first, and a file named on the command line plays
-  // once the panel is on screen.
-  QTimer::singleShot(0, this, [this, path] {
+  // The image windows go under the panel, so a file named on the command line waits until the
+  // window system has put the panel on screen, framed.
+  QWindow* window = windowHandle();
+  if (window && window->isExposed()) {
+    PlayVideoSoon(path);
+  } else if (window) {
+    video_when_shown_ = path;
+    window->installEventFilter(this);
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+    watched->removeEventFilter(this);
+    PlayVideoSoon(std::exchange(video_when_shown_, QString()));
+  }
+  return TForm::eventFilter(watched, event);
+}
+
+void TForm1::PlayVideoSoon(const QString& path) {
+  // From the message loop, once the handler in progress (a drop's) has returned.
+  const auto play = [this, path] {
     if (!Button1->isEnabled()) return;
     RadioButton2->setChecked(true);
     file_to_open_ = QFile::encodeName(path).toStdString();
     HandleExceptions([this] { Button1Click(); });
-  });
+  };
+  QMetaObject::invokeMethod(this, play, Qt::QueuedConnection);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

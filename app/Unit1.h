@@ -48,8 +48,8 @@ class TForm1 : public TForm, public CapturePanel {
   void ProcessPendingMessages() override;
 
   /// Selects "Entrada de AVI" and plays the video file at path, without asking for a file, once
-  /// the handler in progress has returned; nothing while a run is in progress. For a file named
-  /// on the command line or dropped on the panel.
+  /// the panel is on screen and the handler in progress has returned; nothing while a run is in
+  /// progress. For a file named on the command line or dropped on the panel.
   void OpenVideo(const QString& path);
 
   /// For tests: the image windows and source openers that later capture runs use.
@@ -60,6 +60,8 @@ class TForm1 : public TForm, public CapturePanel {
   void dragEnterEvent(QDragEnterEvent* event) override;
   /// Plays the file dropped.
   void dropEvent(QDropEvent* event) override;
+  /// Notes when the panel's window is first on screen, for OpenVideo.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
@@ -67,12 +69,15 @@ class TForm1 : public TForm, public CapturePanel {
   void ConnectHandlers();
   /// Where a run's image windows go: in a row under the panel, on the panel's screen.
   WindowRow ImageWindowRow() const;
+  void PlayVideoSoon(const QString& path);
 
   HighguiWindows highgui_windows_;
   ImageWindows* windows_ = &highgui_windows_;
   SourceOpeners open_;
   // The file the next run plays instead of asking for one.
   std::optional<std::string> file_to_open_;
+  // The file OpenVideo plays once the panel is on screen.
+  QString video_when_shown_;
 };
 
 /// The program's one control panel, once created.

@@ -44,6 +44,12 @@ class DesktopPanel : public testing::Test {
   FakeImageWindows windows;
 };
 
+// Lets the message loop deliver what is pending, and what that posts, up to a hundred rounds,
+// until done says so.
+void DeliverEventsUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 100 && !done(); ++round) QCoreApplication::processEvents();
+}
+
 // Writes a video of two frames as name in dir; its path.
 std::string TwoFrameVideo(const TemporaryDirectory& dir, const std::string& name) {
   WriteUncompressedAvi(dir / name, {Frame(1), Frame(2)}, true);
@@ -107,7 +113,7 @@ TEST_F(DesktopPanel, PlaysAFileNamedOnTheCommandLineAtOnceThenGoesOnAsAfterAnyRu
     ModalAnswers none({});
     form.OpenVideo(QString::fromStdString(TwoFrameVideo(dir, "de la línea de órdenes.avi")));
     EXPECT_TRUE(windows.shown.empty()) << "not before the message loop runs";
-    QCoreApplication::processEvents();
+    DeliverEventsUntil([this] { return !windows.shown.empty(); });
     EXPECT_EQ(windows.In(kInputWindow).size(), 2u);
     EXPECT_EQ(none.Unexpected(), 0) << "no file dialog";
   }
@@ -145,7 +151,8 @@ TEST_F(DesktopPanel, PlaysTheOneLocalFileDroppedOnItWhenNoRunIsInProgress) {
       EXPECT_EQ(enter.isAccepted(), c.taken) << c.name;
       QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(&form, &drop);
-      QCoreApplication::processEvents();
+      EXPECT_TRUE(windows.shown.empty()) << c.name << ": not before the drop is done";
+      DeliverEventsUntil([this] { return !windows.shown.empty(); });
       EXPECT_EQ(windows.In(kInputWindow).size(), c.taken ? 2u : 0u) << c.name;
       EXPECT_EQ(form.RadioButton2->isChecked(), c.taken) << c.name;
     }
