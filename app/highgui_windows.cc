@@ -110,10 +110,10 @@ void HighguiWindows::ShowImage(const std::string& window, const cv::Mat& image) 
   // Flags 0: not auto-sized; does nothing when the window exists.
   cv::namedWindow(window, 0);
   Placement& placement = placements_[window];
-  const bool shown = Window(window, placement);
+  const bool found = Window(window, placement);
   cv::imshow(window, image);
   const int slot = SlotOf(window);
-  if (shown && slot >= 0 && !placement.arranged_in_run)
+  if (found && slot >= 0 && !placement.arranged_in_run)
     Arrange(slot, placement, {image.cols, image.rows});
 }
 
