@@ -1,15 +1,28 @@
 #include "app/Unit1.h"
 
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
+#include <QUrl>
+#include <QWindow>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
 namespace {
+
+// The one local file a drag carries, or nothing.
+std::optional<QString> DraggedFile(const QMimeData& data) {
+  const QList<QUrl> urls = data.urls();
+  if (urls.size() != 1 || !urls[0].isLocalFile()) return std::nullopt;
+  return urls[0].toLocalFile();
+}
 
 QFont PanelFont() {
   QFont font("MS Sans Serif");
@@ -23,6 +36,7 @@ TForm1::TForm1() : TForm("Detección de rectángulos", QSize(340, 289), PanelFon
   CreateControls();
   CreateCredits();
   ConnectHandlers();
+  setAcceptDrops(true);
   FormCreate();
 }
 
@@ -38,6 +52,7 @@ void TForm1::CreateControls() {
   Label4 = AddLabel(*this, {56, 74, 38, 16}, "Modo:");
   Label5 = AddLabel(*this, {48, 110, 47, 16}, "Umbral:");
   TrackBar1 = AddTrackBar(*this, {96, 104, 209, 33}, 1, 100, 40);
+  ShowValueTip(TrackBar1, "Umbral");
   setTabOrder(Button1, RadioButton1);
   setTabOrder(RadioButton1, RadioButton2);
   setTabOrder(RadioButton2, Button2);
@@ -58,7 +73,10 @@ void TForm1::ConnectHandlers() {
   OnClose = [this] { FormClose(); };
 }
 
-void TForm1::Button1Click() { RunCapture(*this, *windows_, open_); }
+void TForm1::Button1Click() {
+  highgui_windows_.ArrangeNextRun(ImageWindowRow());
+  RunCapture(*this, *windows_, open_);
+}
 
 void TForm1::Button2Click() { StopRequested = true; }
 
@@ -69,6 +87,16 @@ void TForm1::FormCreate() {
   SetLeft(ScreenWidth() / 2 - Width() / 2);
 }
 
+WindowRow TForm1::ImageWindowRow() const {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  // The contours mode shows no edge image.
+  const int windows = AnalysisMode() == 0 ? 2 : 3;
+  return WindowRow{screen()->availableGeometry(), outer, frame, windows};
+}
+
 int TForm1::AnalysisMode() const { return ComboBox1->currentIndex(); }
 
 int TForm1::SliderValue() const { return TrackBar1->value(); }
@@ -76,6 +104,7 @@ int TForm1::SliderValue() const { return TrackBar1->value(); }
 bool TForm1::CameraSelected() const { return RadioButton1->isChecked(); }
 
 std::optional<std::string> TForm1::ChooseFile() {
+  if (file_to_open_) return std::exchange(file_to_open_, std::nullopt);
   if (!OpenDialog1->Execute()) return std::nullopt;
   return QFile::encodeName(OpenDialog1->FileName()).toStdString();
 }
@@ -85,6 +114,48 @@ void TForm1::SetStartButtonEnabled(bool enabled) { Button1->setEnabled(enabled);
 void TForm1::ShowMessage(const std::string& text) { ::ShowMessage(QString::fromStdString(text)); }
 
 void TForm1::ProcessPendingMessages() { ProcessMessages(); }
+
+void TForm1::OpenVideo(const QString& path) {
+  // The image windows go under the panel, so a file named on the command line waits until the
+  // window system has put the panel on screen, framed.
+  QWindow* window = windowHandle();
+  if (window && window->isExposed()) {
+    PlayVideoSoon(path);
+  } else if (window) {
+    video_when_shown_ = path;
+    window->installEventFilter(this);
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+    watched->removeEventFilter(this);
+    PlayVideoSoon(std::exchange(video_when_shown_, QString()));
+  }
+  return TForm::eventFilter(watched, event);
+}
+
+void TForm1::PlayVideoSoon(const QString& path) {
+  // From the message loop, once the handler in progress (a drop's) has returned.
+  const auto play = [this, path] {
+    if (!Button1->isEnabled()) return;
+    RadioButton2->setChecked(true);
+    file_to_open_ = QFile::encodeName(path).toStdString();
+    HandleExceptions([this] { Button1Click(); });
+  };
+  QMetaObject::invokeMethod(this, play, Qt::QueuedConnection);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (Button1->isEnabled() && DraggedFile(*event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const std::optional<QString> file = DraggedFile(*event->mimeData());
+  if (!file || !Button1->isEnabled()) return;
+  event->acceptProposedAction();
+  OpenVideo(*file);
+}
 
 void TForm1::UseCaptureDevices(ImageWindows& windows, SourceOpeners open) {
   windows_ = &windows;

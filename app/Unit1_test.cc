@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTest>
 #include <fstream>
+#include <map>
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/process_frame.h"
@@ -345,7 +346,7 @@ TEST_F(PanelTest, AnExceptionInARunIsShownAndThePanelGoesOn) {
   EXPECT_EQ(windows.In(kInputWindow).size(), 3u);
 }
 
-TEST(PanelWithImageWindows, PlaysAChosenFileInTheThreeWindows) {
+TEST(PanelWithImageWindows, PlaysAChosenFileInTheThreeWindowsSideBySideUnderThePanel) {
   TemporaryDirectory dir;
   WriteUncompressedAvi(dir / "cuadro.avi", {NumberedFrame(1), NumberedFrame(2)}, true);
   TForm1 form;
@@ -356,12 +357,20 @@ TEST(PanelWithImageWindows, PlaysAChosenFileInTheThreeWindows) {
   QTest::mouseClick(form.Button1, Qt::LeftButton);
   EXPECT_EQ(modals.Given(), 1u);
   EXPECT_EQ(modals.Unexpected(), 0);
-  QStringList shown;
+  std::map<QString, QRect> shown;
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible() && window != &form) shown << window->windowTitle();
+    if (window->isVisible() && window != &form) shown[window->windowTitle()] = window->geometry();
   }
-  shown.sort();
-  EXPECT_EQ(shown, QStringList({"Bordes de Canny", "Cuadrados", "Entrada"}));
+  ASSERT_EQ(shown.size(), 3u);
+  const QRect row[] = {shown["Entrada"], shown["Cuadrados"], shown["Bordes de Canny"]};
+  for (int slot = 0; slot < 3; ++slot) {
+    EXPECT_EQ(row[slot].size(), QSize(160, 120 + 48)) << slot << ": the frame's size, and bars";
+    EXPECT_GT(row[slot].top(), form.frameGeometry().bottom()) << slot;
+    EXPECT_EQ(row[slot].top(), row[0].top()) << slot;
+    if (slot > 0) {
+      EXPECT_GT(row[slot].left(), row[slot - 1].right()) << slot;
+    }
+  }
 }
 
 }  // namespace

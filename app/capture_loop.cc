@@ -41,12 +41,20 @@ bool AnalyseFrame(cv::Mat& upright, CapturePanel& panel, ImageWindows& windows,
   }
 }
 
+// Replaces the last frame's live status with how the run ended, when it showed any frame.
+void ShowClosingStatus(ImageWindows& windows, const FrameRateMeter& rate, RunEnding ending) {
+  if (rate.FramesCounted() == 0) return;
+  windows.ShowStatus(
+      kQuadsWindow, ClosingStatusText(ending, rate.FramesCounted(), rate.AverageFramesPerSecond()));
+}
+
 // Shows and analyses frame after frame; the source and the frames are released on return.
 // Returns what the user must be told of how the run ended, or nothing.
 std::optional<std::string> PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel,
                                       ImageWindows& windows) {
   cv::Mat captured, upright;
   FrameRateMeter rate;
+  std::optional<std::string> failure;
   FrameRead read = source->NextFrame(captured);
   while (read == FrameRead::kFrame && windows.PollKey(1) == -1 && !StopRequested) {
     // The sources deliver every frame top row first, bottom-up files included, so the
@@ -54,11 +62,16 @@ std::optional<std::string> PlayFrames(std::unique_ptr<FrameSource> source, Captu
     captured.copyTo(upright);
     windows.ShowImage(kInputWindow, upright);
     panel.ProcessPendingMessages();
-    if (!AnalyseFrame(upright, panel, windows, rate)) return kAnalysisFailedMessage;
+    if (!AnalyseFrame(upright, panel, windows, rate)) {
+      failure = kAnalysisFailedMessage;
+      break;
+    }
     read = source->NextFrame(captured);
   }
-  if (read == FrameRead::kError) return kDamagedFileMessage;
-  return std::nullopt;
+  if (read == FrameRead::kError) failure = kDamagedFileMessage;
+  ShowClosingStatus(windows, rate,
+                    read == FrameRead::kEnd ? RunEnding::kSourceEnded : RunEnding::kStopped);
+  return failure;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // One capture run: open the selected source, then show, pump and analyse frame after frame
 // until the source ends, a key is pressed in an image window, or a stop is requested. The status
-// bar under "Cuadrados" tells what each frame's analysis found and the rate frames go by.
+// bar under "Cuadrados" tells what each frame's analysis found and the rate frames go by, and
+// once the run is over, how it ended.
 // Everything here runs on the GUI thread; the panel's handlers run nested inside the run,
 // while it processes pending GUI messages once per frame.
 #ifndef APP_CAPTURE_LOOP_H_

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
 #include "analysis/process_frame.h"
+#include "app/status_text.h"
 #include "testing/avi_files.h"
 #include "testing/fake_capture.h"
 #include "testing/fake_seams.h"
@@ -23,6 +25,10 @@ std::vector<cv::Mat> NumberedFrames(int count, cv::Size size = cv::Size(160, 120
     frames.push_back(frame);
   }
   return frames;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Openers whose camera delivers the given frames and whose files cannot be opened.
@@ -193,7 +199,7 @@ TEST(RunCapture, TellsUnderCuadradosWhatEachFrameHoldsAndTheRate) {
   const struct Case {
     int mode;
     const char* found;
-  } cases[] = {{0, "rectángulos"}, {1, "líneas"}, {2, "segmentos"}, {3, "líneas"}};
+  } cases[] = {{0, "3 rectángulos"}, {1, "líneas"}, {2, "segmentos"}, {3, "líneas"}};
   for (const Case& c : cases) {
     FakePanel analysis;
     analysis.mode = c.mode;
@@ -205,21 +211,55 @@ TEST(RunCapture, TellsUnderCuadradosWhatEachFrameHoldsAndTheRate) {
                          : c.mode == 2 ? expected.segments.size()
                                        : expected.lines.size();
     ASSERT_GT(count, 1u) << c.mode << ": the fixture must hold something to count";
-    const std::string said = std::to_string(count) + " " + c.found;
+    const std::string said = StatusText(expected, std::nullopt);
+    EXPECT_NE(said.find(c.found), std::string::npos) << said;
 
     FakeCapturePanel panel;
     panel.mode = c.mode;
     panel.slider = analysis.slider;
     FakeImageWindows windows;
     RunCapture(panel, windows, CameraDelivering({frame, frame, frame}));
-    ASSERT_EQ(windows.statuses.size(), 3u) << c.mode;
-    EXPECT_EQ(windows.statuses[0].first, kQuadsWindow);
+    ASSERT_EQ(windows.statuses.size(), 4u) << c.mode << ": one a frame, then the closing one";
+    for (const auto& [window, text] : windows.statuses) EXPECT_EQ(window, kQuadsWindow);
     EXPECT_EQ(windows.statuses[0].second, said) << "no rate after a single frame";
     for (size_t i = 1; i < 3; ++i) {
       const std::string& text = windows.statuses[i].second;
       EXPECT_EQ(text.rfind(said + " · ", 0), 0u) << text;
-      EXPECT_EQ(text.substr(text.size() - 4), " fps") << text;
+      EXPECT_TRUE(EndsWith(text, " fps")) << text;
     }
+  }
+}
+
+TEST(RunCapture, SaysAtTheEndHowTheRunEndedAndHowManyFramesItShowed) {
+  const struct Case {
+    const char* name;
+    int frames;
+    int stop_during_frame;  // 0: never
+    std::deque<int> keys;
+    const char* closing;  // nullptr: no closing status
+  } cases[] = {
+      {"the source ends", 3, 0, {}, "Fin del vídeo · 3 fotogramas · "},
+      {"Parar vídeo", 5, 2, {}, "Detenido · 2 fotogramas · "},
+      {"a key in an image window", 5, 0, {-1, -1, 'q'}, "Detenido · 2 fotogramas · "},
+      {"no first frame", 0, 0, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    FakeCapturePanel panel;
+    FakeImageWindows windows;
+    windows.keys = c.keys;
+    panel.on_pending_messages = [&c](int call) {
+      if (call == c.stop_during_frame) StopRequested = true;
+    };
+    RunCapture(panel, windows, CameraDelivering(NumberedFrames(c.frames)));
+    if (!c.closing) {
+      EXPECT_TRUE(windows.statuses.empty()) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(windows.statuses.empty()) << c.name;
+    const auto& [window, text] = windows.statuses.back();
+    EXPECT_EQ(window, kQuadsWindow) << c.name;
+    EXPECT_EQ(text.rfind(c.closing, 0), 0u) << c.name << ": " << text;
+    EXPECT_TRUE(EndsWith(text, " fps de media")) << c.name << ": " << text;
   }
 }
 

@@ -3,15 +3,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <cstdio>
 #include <exception>
 
@@ -20,9 +25,13 @@ namespace {
 // The form whose closing ends the program, like a Windows application's main form.
 TForm* main_form = nullptr;
 
+// A box titled with the main form's caption and centred over it: the program's own, wherever
+// the focus was.
 void ShowModalBox(QMessageBox::Icon icon, const QString& text) {
-  QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                  QApplication::activeWindow());
+  const QString title =
+      main_form ? main_form->windowTitle() : QGuiApplication::applicationDisplayName();
+  QMessageBox box(icon, title, text, QMessageBox::Ok,
+                  main_form ? main_form : QApplication::activeWindow());
   box.exec();
 }
 
@@ -30,6 +39,19 @@ template <class Control>
 Control* Place(Control* control, Bounds bounds) {
   control->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
   return control;
+}
+
+// The screen point under the left of the track bar's handle at value.
+QPoint BelowHandle(const QSlider& bar, int value) {
+  QStyleOptionSlider option;
+  option.initFrom(&bar);
+  option.orientation = bar.orientation();
+  option.minimum = bar.minimum();
+  option.maximum = bar.maximum();
+  option.sliderPosition = value;
+  const QRect handle =
+      bar.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &bar);
+  return bar.mapToGlobal(handle.bottomLeft());
 }
 
 }  // namespace
@@ -118,6 +140,18 @@ QSlider* AddTrackBar(TForm& form, Bounds bounds, int minimum, int maximum, int p
   return bar;
 }
 
+void ShowValueTip(QSlider* bar, const QString& name) {
+  const auto tell = [bar, name](int value) {
+    const QString tip = QString("%1: %2").arg(name).arg(value);
+    bar->setToolTip(tip);
+    // While dragging, the tip follows the handle; otherwise it shows on hovering.
+    if (bar->isSliderDown()) QToolTip::showText(BelowHandle(*bar, value), tip, bar);
+  };
+  QObject::connect(bar, &QSlider::valueChanged, bar, tell);
+  QObject::connect(bar, &QSlider::sliderPressed, bar, [bar, tell] { tell(bar->value()); });
+  tell(bar->value());
+}
+
 void OnClick(QAbstractButton* button, std::function<void()> handler) {
   QObject::connect(button, &QAbstractButton::clicked, button,
                    [handler = std::move(handler)] { HandleExceptions(handler); });
@@ -130,6 +164,22 @@ TOpenDialog::TOpenDialog(TForm& owner) : QFileDialog(&owner) {
 }
 
 bool TOpenDialog::Execute() { return exec() == QDialog::Accepted && !selectedFiles().isEmpty(); }
+
+void TOpenDialog::showEvent(QShowEvent* event) {
+  if (QLineEdit* name = findChild<QLineEdit*>("fileNameEdit")) {
+    if (name->completer()) name->completer()->setWidget(name);
+  }
+  QFileDialog::showEvent(event);
+}
+
+void TOpenDialog::hideEvent(QHideEvent* event) {
+  // The name's completer lists a folder's files once they have been read, on another thread,
+  // and then shows its popup whether the dialog is still open or not: a stray box over the
+  // desktop that takes the next click. Without its line edit it shows nothing, and hides what it
+  // shows.
+  for (QCompleter* completer : findChildren<QCompleter*>()) completer->setWidget(nullptr);
+  QFileDialog::hideEvent(event);
+}
 
 QString TOpenDialog::FileName() const { return selectedFiles().value(0); }
 

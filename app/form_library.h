@@ -61,6 +61,9 @@ QRadioButton* AddRadioButton(TForm& form, Bounds bounds, const QString& caption,
 QComboBox* AddDropDownList(TForm& form, Bounds bounds, const QStringList& items, int item_height);
 /// A horizontal track bar from minimum to maximum at position, a tick for every value below it.
 QSlider* AddTrackBar(TForm& form, Bounds bounds, int minimum, int maximum, int position);
+/// Shows the track bar's value as "name: value": its tooltip on hovering, and beside the handle
+/// while it is dragged.
+void ShowValueTip(QSlider* bar, const QString& name);
 /// Runs handler when button is clicked; an exception it throws is shown, not thrown.
 void OnClick(QAbstractButton* button, std::function<void()> handler);
 
@@ -74,16 +77,22 @@ class TOpenDialog : public QFileDialog {
   bool Execute();
   /// The full path of the file chosen last.
   QString FileName() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  /// Nothing of the dialog stays on screen once it is closed.
+  void hideEvent(QHideEvent* event) override;
 };
 
-/// Shows text in a modal box with one OK button; returns when it is closed.
+/// Shows text in a modal box with one OK button, titled with the main form's caption and over
+/// it; returns when it is closed.
 void ShowMessage(const QString& text);
 /// Shown in the error box when an action fails unexpectedly.
 inline constexpr const char* kUnexpectedErrorMessage =
     "Se ha producido un error inesperado y la acción no se ha completado.";
 
 /// Runs action; when it throws, shows kUnexpectedErrorMessage in a modal error box with one OK
-/// button, and what the exception says on standard error.
+/// button like ShowMessage's, and what the exception says on standard error.
 void HandleExceptions(const std::function<void()>& action);
 /// Delivers every queued event to its receiver, then returns.
 void ProcessMessages();

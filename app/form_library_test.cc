@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <opencv2/core.hpp>
@@ -84,6 +89,48 @@ TEST(InstallQtSpanish, QtsDialogsAndBoxesSpeakSpanish) {
   dialog.Execute();
   EXPECT_EQ(answers.Given(), 2u);
   EXPECT_EQ(buttons, QStringList({"Aceptar", "Abrir", "Cancelar"}));
+}
+
+TEST(ShowMessage, TitlesTheBoxWithTheMainFormsCaptionAndShowsItOverTheForm) {
+  TForm form("Detección de rectángulos", QSize(340, 289), QFont());
+  form.move(500, 0);
+  form.show();
+  QString title;
+  QWidget* parent = nullptr;
+  QPoint centre;
+  ModalAnswers answers({[&](QWidget* modal) {
+    title = modal->windowTitle();
+    parent = modal->parentWidget();
+    centre = modal->frameGeometry().center();
+    modal->close();
+  }});
+  ShowMessage("Hola");
+  EXPECT_EQ(title, "Detección de rectángulos");
+  EXPECT_EQ(parent, &form);
+  EXPECT_TRUE(form.frameGeometry().contains(centre)) << centre.x() << "," << centre.y();
+}
+
+TEST(TOpenDialog, CompletesNamesWhileOpenAndCannotShowACompletionOnceClosed) {
+  TForm form("Formulario", QSize(200, 100), QFont());
+  TOpenDialog dialog(form);
+  QLineEdit* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  QCompleter* completer = name->completer();
+  ASSERT_NE(completer, nullptr);
+  const auto type_and_open = [&](QWidget* modal) {
+    EXPECT_EQ(completer->widget(), name) << "completes the name typed";
+    QTest::keyClicks(name, "nuevo");
+    modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+  };
+  ModalAnswers answers({type_and_open, type_and_open});
+  for (int time = 1; time <= 2; ++time) {
+    ASSERT_TRUE(dialog.Execute());
+    // Qt completes a name late, once the folder's files have been read on another thread, and
+    // shows the list then only for a completer that still has its field.
+    EXPECT_EQ(completer->widget(), nullptr) << time;
+    EXPECT_FALSE(completer->popup()->isVisible()) << time;
+  }
+  EXPECT_EQ(answers.Given(), 2u);
 }
 
 }  // namespace

@@ -57,4 +57,20 @@ TEST(FrameRateMeter, HasNoRateForFramesShownAtOneInstant) {
   EXPECT_FALSE(frames.meter.FramesPerSecond());
 }
 
+TEST(FrameRateMeter, CountsEveryFrameAndAveragesTheRateOverAllOfThem) {
+  Frames frames;
+  EXPECT_EQ(frames.meter.FramesCounted(), 0u);
+  EXPECT_FALSE(frames.meter.AverageFramesPerSecond());
+  frames.Show(1, milliseconds(40));
+  EXPECT_EQ(frames.meter.FramesCounted(), 1u);
+  EXPECT_FALSE(frames.meter.AverageFramesPerSecond());
+  // 2 s at 10 frames a second, then 1 s at 40: the last second's rate is 40, the average 60
+  // intervals over 3 s.
+  frames.Show(20, milliseconds(100));
+  frames.Show(40, milliseconds(25));
+  EXPECT_EQ(frames.meter.FramesCounted(), 61u);
+  EXPECT_DOUBLE_EQ(*frames.meter.FramesPerSecond(), 40);
+  EXPECT_DOUBLE_EQ(*frames.meter.AverageFramesPerSecond(), 60.0 / 3);
+}
+
 }  // namespace

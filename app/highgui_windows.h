@@ -1,11 +1,18 @@
-// The image windows as OpenCV's highgui draws them. GUI thread only; needs the application's
-// QApplication, which highgui's Qt windows share with the panel.
+// The image windows as OpenCV's highgui draws them, in Spanish, arranged in a row under the
+// panel on their first show in each run (app/window_arrangement), with the places and sizes
+// the user gives them kept. GUI thread only; needs the application's QApplication, which
+// highgui's Qt windows share with the panel.
 #ifndef APP_HIGHGUI_WINDOWS_H_
 #define APP_HIGHGUI_WINDOWS_H_
 
 #include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <map>
 
 #include "app/capture_loop.h"
+#include "app/highgui_spanish.h"
+#include "app/window_arrangement.h"
 
 /// Notes the last key pressed in one of highgui's windows, as Qt delivers it.
 class HighguiKeyCatcher : public QObject {
@@ -21,20 +28,39 @@ class HighguiKeyCatcher : public QObject {
 };
 
 /// Named highgui windows, created on first use (resizable, the image scaled to fit) and never
-/// destroyed, so a later capture run reuses them.
+/// destroyed, so a later capture run reuses them. "Entrada", "Cuadrados" and "Bordes de Canny"
+/// take, on their first show in a run, their place in the run's row and the size of the image
+/// shown, except a place or a size the user gave them by hand, which they keep from then on.
 class HighguiWindows : public ImageWindows {
  public:
+  /// Windows arranged in a row across the primary screen until a run says otherwise.
   HighguiWindows();
   ~HighguiWindows() override;
+  /// Starts a run whose windows are arranged in row.
+  void ArrangeNextRun(const WindowRow& row);
   void ShowImage(const std::string& window, const cv::Mat& image) override;
-  /// In the status bar that highgui's Qt windows carry under the image.
+  /// In the status bar that highgui's Qt windows carry under the image, once the window exists.
   void ShowStatus(const std::string& window, const std::string& text) override;
   /// Delivers pending GUI events for at most delay_ms, without sleeping, and returns a key
   /// pressed in an image window since the last poll, or -1.
   int PollKey(int delay_ms) override;
 
  private:
+  // One window, as this program last placed it.
+  struct Placement {
+    QPointer<QWidget> window;
+    QRect given;  // client geometry last given; null before the first
+    bool moved_by_user = false;
+    bool sized_by_user = false;
+    bool arranged_in_run = false;
+  };
+  QWidget* Window(const std::string& name, Placement& placement);
+  void Arrange(int slot, Placement& placement, QSize image);
+
   HighguiKeyCatcher keys_;
+  HighguiSpanish spanish_;
+  WindowRow row_;
+  std::map<std::string, Placement> placements_;
 };
 
 #endif  // APP_HIGHGUI_WINDOWS_H_

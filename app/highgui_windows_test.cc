@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsView>
 #include <QStatusBar>
 #include <QTest>
 #include <opencv2/highgui.hpp>
@@ -59,6 +60,114 @@ TEST(HighguiWindows, PollKeyReturnsAKeyPressedInAnImageWindowOnce) {
   QTest::keyClick(&panel, Qt::Key_Q);
   EXPECT_EQ(windows.PollKey(1), -1);
   cv::destroyWindow(name);
+}
+
+// The program's three windows, closed and destroyed after each test, with a row under a panel
+// at the top of the screen.
+class ArrangedWindows : public testing::Test {
+ protected:
+  void TearDown() override {
+    for (const char* name : {kInputWindow, kQuadsWindow, kEdgesWindow}) {
+      if (WindowTitled(name)) cv::destroyWindow(name);
+    }
+  }
+  // Shows an image of size in window, a run having started with row.
+  void Show(const char* window, cv::Size size) {
+    windows.ShowImage(window, SolidFrame(size, cv::Scalar(40, 90, 160)));
+  }
+  // Where the row puts the window at slot for images of size; in a run after the one that
+  // showed framed, the row takes the frame the window system gave it.
+  static QRect Expected(int slot, cv::Size size, const QWidget* framed = nullptr) {
+    WindowRow row = kRow;
+    if (framed) {
+      const QRect outer = framed->frameGeometry(), inner = framed->geometry();
+      row.frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    return ArrangedWindow(row, QSize(size.width, size.height), kBars, slot);
+  }
+
+  static inline const WindowRow kRow{{0, 0, 800, 600}, {230, 0, 340, 289}, {}, 3};
+  static constexpr int kBars = 48;  // highgui's toolbar and status bar
+  HighguiWindows windows;
+};
+
+TEST_F(ArrangedWindows, TakeTheirPlaceInTheRowAtTheImageSizeOnTheirFirstShow) {
+  windows.ArrangeNextRun(kRow);
+  const cv::Size size(160, 120);
+  const char* names[] = {kInputWindow, kQuadsWindow, kEdgesWindow};
+  for (int slot = 0; slot < 3; ++slot) {
+    Show(names[slot], size);
+    QWidget* window = WindowTitled(names[slot]);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->geometry(), Expected(slot, size)) << names[slot];
+    EXPECT_EQ(window->findChild<QGraphicsView*>()->size(), QSize(160, 120))
+        << names[slot] << ": the image is shown at its own size";
+    EXPECT_LT(window->minimumWidth(), 160) << "still resizable";
+  }
+}
+
+TEST_F(ArrangedWindows, KeepAPlaceOrASizeTheUserGaveThemInTheNextRuns) {
+  const cv::Size first(160, 120), second(240, 180), third(320, 240);
+  const QPoint moved_to(20, 350);
+  const QSize sized_to(300, 200);
+  const struct Case {
+    const char* name;
+    bool move;
+    bool resize;
+  } cases[] = {{"left alone", false, false},
+               {"moved", true, false},
+               {"resized", false, true},
+               {"moved and resized", true, true}};
+  for (const Case& c : cases) {
+    windows.ArrangeNextRun(kRow);
+    Show(kQuadsWindow, first);
+    QWidget* window = WindowTitled(kQuadsWindow);
+    ASSERT_NE(window, nullptr);
+    if (c.move) window->move(moved_to);
+    if (c.resize) window->resize(sized_to);
+    for (cv::Size size : {second, third}) {
+      windows.ArrangeNextRun(kRow);
+      Show(kQuadsWindow, size);
+      const QRect expected = Expected(1, size, window);
+      if (c.move) {
+        EXPECT_EQ(window->pos(), moved_to) << c.name;
+      } else {
+        EXPECT_EQ(window->geometry().topLeft(), expected.topLeft()) << c.name;
+      }
+      EXPECT_EQ(window->size(), c.resize ? sized_to : expected.size()) << c.name;
+    }
+    TearDown();
+  }
+}
+
+TEST_F(ArrangedWindows, StayWhereTheUserPutThemForTheRestOfTheRun) {
+  windows.ArrangeNextRun(kRow);
+  Show(kInputWindow, cv::Size(160, 120));
+  QWidget* window = WindowTitled(kInputWindow);
+  ASSERT_NE(window, nullptr);
+  window->setGeometry(10, 320, 200, 150);
+  Show(kInputWindow, cv::Size(160, 120));
+  EXPECT_EQ(window->geometry(), QRect(10, 320, 200, 150));
+}
+
+TEST_F(ArrangedWindows, AWindowClosedDuringARunReopensWhereItWas) {
+  windows.ArrangeNextRun(kRow);
+  Show(kEdgesWindow, cv::Size(160, 120));
+  QWidget* window = WindowTitled(kEdgesWindow);
+  ASSERT_NE(window, nullptr);
+  const QRect before = window->geometry();
+  window->close();
+  ASSERT_FALSE(window->isVisible());
+  Show(kEdgesWindow, cv::Size(160, 120));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->geometry(), before);
+}
+
+TEST(HighguiWindows, ShowsNoStatusInAWindowNotShownYet) {
+  HighguiWindows windows;
+  windows.ShowStatus("Ventana sin imagen", "nada");  // highgui would throw
+  EXPECT_EQ(WindowTitled("Ventana sin imagen"), nullptr);
 }
 
 }  // namespace

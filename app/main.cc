@@ -1,7 +1,9 @@
 // rectangulos: the control panel program. The one QApplication comes first: OpenCV's image
 // windows are drawn with Qt and reuse it, and their key polling also delivers the panel's
-// events. Command-line arguments are only Qt's own.
+// events. Besides Qt's own arguments, one names a video file to play at once, as a file
+// manager's "Abrir con" does through the menu entry.
 #include <QApplication>
+#include <QFile>
 #include <opencv2/core/utils/logger.hpp>
 
 #include "app/Unit1.h"
@@ -13,12 +15,14 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // The panel is Spanish, so Qt's own buttons are too, whatever the user's language.
   const std::unique_ptr<QTranslator> spanish = InstallQtSpanish();
-  HandleExceptions([] {
+  HandleExceptions([argc, argv] {
     // The panel reports what the user must know; OpenCV's console warnings would only repeat it.
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     TForm1 form;
     Form1 = &form;
     form.show();
+    // QApplication has taken Qt's own arguments out of argv.
+    if (argc > 1) form.OpenVideo(QFile::decodeName(argv[1]));
     QApplication::exec();
   });
   return 0;

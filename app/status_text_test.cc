@@ -4,11 +4,17 @@
 
 namespace {
 
+// A 60 x 40 rectangle with its top-left corner at (x, y), corners clockwise from there.
+std::vector<cv::Point> Rectangle(int x, int y) {
+  return {{x, y}, {x + 60, y}, {x + 60, y + 40}, {x, y + 40}};
+}
+
+// count rectangles far apart, count lines and count segments.
 FrameDetections Found(int mode, int count) {
   FrameDetections detections;
   detections.mode = mode;
   for (int i = 0; i < count; ++i) {
-    for (int vertex = 0; vertex < 4; ++vertex) detections.quads.emplace_back(i, vertex);
+    for (cv::Point corner : Rectangle(100 * i, 0)) detections.quads.push_back(corner);
     detections.lines.emplace_back(i, 0.5f);
     detections.segments.emplace_back(0, i, 10, i);
   }
@@ -30,6 +36,64 @@ TEST(StatusText, CountsWhatTheModeFindsWithTheRate) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StatusText(Found(c.mode, c.count), c.rate), c.text) << c.mode << " " << c.count;
+  }
+}
+
+TEST(StatusText, CountsARectangleFoundSeveralTimesOnceAndSaysHowOftenItWasFound) {
+  FrameDetections detections = Found(0, 2);
+  for (cv::Point corner : Rectangle(3, 2)) detections.quads.push_back(corner);
+  for (cv::Point corner : Rectangle(100, 0)) detections.quads.push_back(corner);
+  for (cv::Point corner : Rectangle(0, 0)) detections.quads.push_back(corner);
+  EXPECT_EQ(StatusText(detections, 24.3), "2 rectángulos (5 hallazgos) · 24,3 fps");
+}
+
+TEST(CountDistinctQuads, CountsQuadsWhoseCornersAllLieWithinTheToleranceOfAnotherOnce) {
+  const std::vector<cv::Point> base = Rectangle(50, 50);
+  const struct Case {
+    const char* name;
+    std::vector<std::vector<cv::Point>> quads;
+    size_t distinct;
+  } cases[] = {
+      {"none", {}, 0},
+      {"the same corners twice", {base, base}, 1},
+      {"shifted by the tolerance", {base, Rectangle(58, 50)}, 1},
+      {"shifted just beyond it", {base, Rectangle(58, 51)}, 2},
+      {"each corner a different way, none beyond it",
+       {base, {{45, 45}, {115, 55}, {108, 86}, {56, 94}}},
+       1},
+      {"one corner beyond it", {base, {{50, 50}, {110, 50}, {110, 90}, {50, 99}}}, 2},
+      {"the same corners from another vertex, the other way round",
+       {base, {base[2], base[1], base[0], base[3]}},
+       1},
+      {"three corners shared, the fourth near a shared one",
+       {base, {base[0], base[1], base[2], base[2] + cv::Point(-5, 0)}},
+       2},
+      {"far apart", {base, Rectangle(200, 50), Rectangle(50, 200)}, 3},
+      // A quad near one that was not counted itself is compared with those that were.
+      {"a chain of small shifts", {base, Rectangle(56, 50), Rectangle(62, 50)}, 2},
+  };
+  for (const Case& c : cases) {
+    QuadList quads;
+    for (const std::vector<cv::Point>& quad : c.quads)
+      quads.insert(quads.end(), quad.begin(), quad.end());
+    EXPECT_EQ(CountDistinctQuads(quads), c.distinct) << c.name;
+  }
+}
+
+TEST(ClosingStatusText, SaysHowTheRunEndedHowManyFramesItShowedAndTheirAverageRate) {
+  const struct Case {
+    RunEnding ending;
+    size_t frames;
+    std::optional<double> rate;
+    const char* text;
+  } cases[] = {
+      {RunEnding::kStopped, 60, 24.34, "Detenido · 60 fotogramas · 24,3 fps de media"},
+      {RunEnding::kSourceEnded, 60, 81.96, "Fin del vídeo · 60 fotogramas · 82,0 fps de media"},
+      {RunEnding::kSourceEnded, 1, std::nullopt, "Fin del vídeo · 1 fotograma"},
+      {RunEnding::kStopped, 2, 0.5, "Detenido · 2 fotogramas · 0,5 fps de media"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClosingStatusText(c.ending, c.frames, c.rate), c.text) << c.text;
   }
 }
 

@@ -119,6 +119,8 @@ TEST(RectangulosCli, PrintsItsHelpOnStandardOutput) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("Uso: rectangulos-cli", 0), 0u) << run.out;
   EXPECT_TRUE(Contains(run.out, "--max-fotogramas N"));
+  EXPECT_TRUE(Contains(run.out, "el umbral de los modos de Hough"));
+  EXPECT_TRUE(Contains(run.out, "el modo de contornos no lo usa"));
   EXPECT_EQ(run.err, "");
 }
 

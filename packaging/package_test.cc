@@ -65,15 +65,22 @@ TEST_F(DebianPackage, InstallsBothProgramsTheMenuEntryTheIconAndTheClip) {
       << "the stripped program still runs";
 }
 
-TEST_F(DebianPackage, HasAValidMenuEntryInSpanishThatStartsThePanel) {
+TEST_F(DebianPackage, HasAValidMenuEntryInSpanishThatStartsThePanelWithTheVideoOpened) {
   const std::string entry_path = Installed("/usr/share/applications/rectangulos.desktop");
   const CommandResult validated = RunCommand(DESKTOP_FILE_VALIDATE, {entry_path});
   EXPECT_EQ(validated.status, 0);
   EXPECT_EQ(validated.out + validated.err, "") << "no error, warning or hint";
   const std::string entry = Contents(entry_path);
-  for (const char* line : {"\nName=Detección de rectángulos\n", "\nExec=rectangulos\n",
+  for (const char* line : {"\nName=Detección de rectángulos\n", "\nExec=rectangulos %f\n",
                            "\nIcon=rectangulos\n", "\nType=Application\n"}) {
     EXPECT_NE(entry.find(line), std::string::npos) << line;
+  }
+  // "Abrir con" offers the program for the videos it reads.
+  const size_t types = entry.find("\nMimeType=");
+  ASSERT_NE(types, std::string::npos);
+  const std::string listed = entry.substr(types, entry.find('\n', types + 1) - types);
+  for (const char* type : {"video/x-msvideo;", "video/mp4;", "video/x-matroska;"}) {
+    EXPECT_NE(listed.find(type), std::string::npos) << type << " in " << listed;
   }
 }
 
