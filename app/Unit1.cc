@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <utility>
 
+#include "analysis/mode_names.h"
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -46,9 +48,9 @@ void TForm1::CreateControls() {
   RadioButton2 = AddRadioButton(*this, {72, 40, 161, 17}, "Entrada de AVI", false);
   OpenDialog1 = new TOpenDialog(*this);
   Button2 = AddButton(*this, {104, 184, 129, 33}, "Parar vídeo", false);
-  ComboBox1 = AddDropDownList(
-      *this, {104, 72, 201, 24},
-      {"Contornos", "Transf. Hough", "Transf. Hough Prob.", "Tr.. Hough multiescala"}, 16);
+  QStringList modes;
+  for (const ModeNames& names : kModeNames) modes << QString::fromUtf8(names.panel_item);
+  ComboBox1 = AddDropDownList(*this, {104, 72, 201, 24}, modes, 16);
   Label4 = AddLabel(*this, {56, 74, 38, 16}, "Modo:");
   Label5 = AddLabel(*this, {48, 110, 47, 16}, "Umbral:");
   TrackBar1 = AddTrackBar(*this, {96, 104, 209, 33}, 1, 100, 40);
@@ -93,13 +95,14 @@ WindowRow TForm1::ImageWindowRow() const {
   const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
   // The contours mode shows no edge image.
-  const int windows = AnalysisMode() == 0 ? 2 : 3;
+  const int windows = CurrentSettings().mode == AnalysisMode::kContours ? 2 : 3;
   return WindowRow{screen()->availableGeometry(), outer, frame, windows};
 }
 
-int TForm1::AnalysisMode() const { return ComboBox1->currentIndex(); }
-
-int TForm1::SliderValue() const { return TrackBar1->value(); }
+AnalysisSettings TForm1::CurrentSettings() const {
+  // The list holds the modes in their order and always has one selected.
+  return {ModeAtListIndex(ComboBox1->currentIndex()).value(), TrackBar1->value()};
+}
 
 bool TForm1::CameraSelected() const { return RadioButton1->isChecked(); }
 

@@ -79,9 +79,9 @@ TEST_F(DesktopPanel, ShowsTheThresholdOnHoveringAndWhileDraggingWithoutMovingThe
   QMouseEvent drag(QEvent::MouseMove, handle + QPoint(60, 0), Qt::NoButton, Qt::LeftButton,
                    Qt::NoModifier);
   QApplication::sendEvent(bar, &drag);
-  ASSERT_GT(form.SliderValue(), 40);
+  ASSERT_GT(form.TrackBar1->value(), 40);
   EXPECT_TRUE(QToolTip::isVisible());
-  EXPECT_EQ(QToolTip::text(), QString("Umbral: %1").arg(form.SliderValue()));
+  EXPECT_EQ(QToolTip::text(), QString("Umbral: %1").arg(form.TrackBar1->value()));
   QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, handle + QPoint(60, 0));
   QToolTip::hideText();
 

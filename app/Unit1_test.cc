@@ -13,8 +13,8 @@
 #include <map>
 #include <opencv2/imgproc.hpp>
 
-#include "analysis/process_frame.h"
 #include "app/gui_testing.h"
+#include "app/process_frame.h"
 #include "testing/avi_files.h"
 #include "testing/fake_capture.h"
 #include "testing/same_image.h"
@@ -86,8 +86,8 @@ TEST_F(PanelTest, StartsWithTheCameraContoursAndThreshold40) {
   EXPECT_FALSE(form.RadioButton2->isChecked());
   EXPECT_TRUE(form.CameraSelected());
   EXPECT_EQ(form.ComboBox1->currentText(), "Contornos");
-  EXPECT_EQ(form.AnalysisMode(), 0);
-  EXPECT_EQ(form.SliderValue(), 40);
+  EXPECT_EQ(form.CurrentSettings().mode, AnalysisMode::kContours);
+  EXPECT_EQ(form.CurrentSettings().threshold, 40);
   EXPECT_EQ(form.focusWidget(), form.Button1);
   EXPECT_TRUE(form.Button1->isDefault());
   EXPECT_FALSE(form.Button2->isDefault());
@@ -297,14 +297,14 @@ TEST_F(PanelTest, ModeAndThresholdChangesTakeEffectOnTheNextFrame) {
     });
   });
   QTest::mouseClick(form.Button1, Qt::LeftButton);
-  EXPECT_EQ(form.AnalysisMode(), 1);
-  EXPECT_EQ(form.SliderValue(), 1);
+  EXPECT_EQ(form.CurrentSettings().mode, AnalysisMode::kStandardHough);
+  EXPECT_EQ(form.CurrentSettings().threshold, 1);
 
   const std::vector<cv::Mat> results = windows.In(kQuadsWindow);
   ASSERT_EQ(results.size(), 3u);
   for (int n = 1; n <= 3; ++n) {
     FakePanel in_force;
-    in_force.mode = n == 1 ? 0 : 1;
+    in_force.mode = n == 1 ? AnalysisMode::kContours : AnalysisMode::kStandardHough;
     in_force.slider = n == 1 ? 40 : 1;
     cv::Mat expected = NumberedFrame(n);
     RecordingDisplay display;
@@ -314,7 +314,7 @@ TEST_F(PanelTest, ModeAndThresholdChangesTakeEffectOnTheNextFrame) {
   // Only a threshold of 1 finds lines in these frames, so the results above show it was used.
   cv::Mat at_40 = NumberedFrame(2);
   FakePanel hough_at_40;
-  hough_at_40.mode = 1;
+  hough_at_40.mode = AnalysisMode::kStandardHough;
   RecordingDisplay display;
   ProcessFrame(at_40, hough_at_40, display);
   EXPECT_FALSE(SameImage(results[1], display.images[kQuadsWindow]));

@@ -1,7 +1,7 @@
 #include "app/capture_loop.h"
 
-#include "analysis/process_frame.h"
 #include "app/frame_rate.h"
+#include "app/process_frame.h"
 #include "app/status_text.h"
 
 bool StopRequested = false;
@@ -29,10 +29,10 @@ class StartButtonDisabled {
 
 // Analyses one frame and shows what it found; false when the analysis failed. A failure in
 // the image library (a frame it cannot take) ends the run with a message, never the program.
-bool AnalyseFrame(cv::Mat& upright, CapturePanel& panel, ImageWindows& windows,
-                  FrameRateMeter& rate) {
+bool AnalyseFrame(const cv::Mat& upright, CapturePanel& panel, ImageWindows& windows,
+                  const FrameAnalyser& analyse, FrameRateMeter& rate) {
   try {
-    const FrameDetections found = ProcessFrame(upright, panel, windows);
+    const FrameAnalysis found = ProcessFrame(upright, panel, windows, analyse);
     rate.FrameShown(std::chrono::steady_clock::now());
     windows.ShowStatus(kQuadsWindow, StatusText(found, rate.FramesPerSecond()));
     return true;
@@ -51,7 +51,7 @@ void ShowClosingStatus(ImageWindows& windows, const FrameRateMeter& rate, RunEnd
 // Shows and analyses frame after frame; the source and the frames are released on return.
 // Returns what the user must be told of how the run ended, or nothing.
 std::optional<std::string> PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel,
-                                      ImageWindows& windows) {
+                                      ImageWindows& windows, const FrameAnalyser& analyse) {
   cv::Mat captured, upright;
   FrameRateMeter rate;
   std::optional<std::string> failure;
@@ -62,7 +62,7 @@ std::optional<std::string> PlayFrames(std::unique_ptr<FrameSource> source, Captu
     captured.copyTo(upright);
     windows.ShowImage(kInputWindow, upright);
     panel.ProcessPendingMessages();
-    if (!AnalyseFrame(upright, panel, windows, rate)) {
+    if (!AnalyseFrame(upright, panel, windows, analyse, rate)) {
       failure = kAnalysisFailedMessage;
       break;
     }
@@ -76,7 +76,8 @@ std::optional<std::string> PlayFrames(std::unique_ptr<FrameSource> source, Captu
 
 }  // namespace
 
-void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open) {
+void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open,
+                const FrameAnalyser& analyse) {
   StopRequested = false;
   const bool camera = panel.CameraSelected();
   std::unique_ptr<FrameSource> source = OpenSelectedSource(camera, panel, open);
@@ -87,7 +88,7 @@ void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners&
   std::optional<std::string> ending;
   {
     const StartButtonDisabled disabled(panel);
-    ending = PlayFrames(std::move(source), panel, windows);
+    ending = PlayFrames(std::move(source), panel, windows, analyse);
   }
   if (ending) panel.ShowMessage(*ending);
 }

@@ -12,7 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "analysis/analysis_seams.h"
+#include "analysis/frame_analyser.h"
+#include "app/analysis_seams.h"
 #include "video/capture_source.h"
 #include "video/frame_source.h"
 
@@ -59,9 +60,11 @@ struct SourceOpeners {
   std::function<std::unique_ptr<FrameSource>(const std::string&)> file = OpenVideoFile;
 };
 
-/// Performs one capture run from beginning to end; returns when it is over, with the start
-/// button enabled again. A file that turns out damaged, or a frame the analysis fails on,
-/// ends the run with a message.
-void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {});
+/// Performs one capture run from beginning to end, each frame analysed by analyse (Analyse,
+/// unless a test or benchmark says otherwise); returns when it is over, with the start button
+/// enabled again. A file that turns out damaged, or a frame the analysis fails on, ends the
+/// run with a message.
+void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {},
+                const FrameAnalyser& analyse = Analyse);
 
 #endif  // APP_CAPTURE_LOOP_H_

@@ -7,7 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
-#include "analysis/process_frame.h"
+#include "app/process_frame.h"
 #include "app/status_text.h"
 #include "testing/avi_files.h"
 #include "testing/fake_capture.h"
@@ -178,7 +178,8 @@ TEST(RunCapture, PanelChangesDuringARunTakeEffectOnTheNextFrame) {
   FakeImageWindows windows;
   const std::vector<cv::Mat> frames = NumberedFrames(3);
   panel.on_pending_messages = [&panel](int call) {
-    if (call == 2) panel.mode = 1;  // a Hough mode picked while the second frame is shown
+    // A Hough mode picked while the second frame is shown.
+    if (call == 2) panel.mode = AnalysisMode::kStandardHough;
   };
   panel.slider = 5;
   RunCapture(panel, windows, CameraDelivering(frames));
@@ -197,29 +198,28 @@ TEST(RunCapture, TellsUnderCuadradosWhatEachFrameHoldsAndTheRate) {
     cv::rectangle(frame, box, cv::Scalar::all(230), cv::FILLED);
   }
   const struct Case {
-    int mode;
+    AnalysisMode mode;
     const char* found;
-  } cases[] = {{0, "3 rectángulos"}, {1, "líneas"}, {2, "segmentos"}, {3, "líneas"}};
+  } cases[] = {{AnalysisMode::kContours, "3 rectángulos"},
+               {AnalysisMode::kStandardHough, "líneas"},
+               {AnalysisMode::kProbabilisticHough, "segmentos"},
+               {AnalysisMode::kMultiScaleHough, "líneas"}};
   for (const Case& c : cases) {
-    FakePanel analysis;
-    analysis.mode = c.mode;
-    analysis.slider = 20;
-    RecordingDisplay ignored;
-    cv::Mat analysed = frame.clone();
-    const FrameDetections expected = ProcessFrame(analysed, analysis, ignored);
-    const size_t count = c.mode == 0   ? expected.quads.size() / 4
-                         : c.mode == 2 ? expected.segments.size()
-                                       : expected.lines.size();
-    ASSERT_GT(count, 1u) << c.mode << ": the fixture must hold something to count";
+    const int threshold = 20;
+    const FrameAnalysis expected = Analyse(frame, {c.mode, threshold});
+    const size_t count = c.mode == AnalysisMode::kContours             ? expected.quads.size() / 4
+                         : c.mode == AnalysisMode::kProbabilisticHough ? expected.segments.size()
+                                                                       : expected.lines.size();
+    ASSERT_GT(count, 1u) << c.found << ": the fixture must hold something to count";
     const std::string said = StatusText(expected, std::nullopt);
     EXPECT_NE(said.find(c.found), std::string::npos) << said;
 
     FakeCapturePanel panel;
     panel.mode = c.mode;
-    panel.slider = analysis.slider;
+    panel.slider = threshold;
     FakeImageWindows windows;
     RunCapture(panel, windows, CameraDelivering({frame, frame, frame}));
-    ASSERT_EQ(windows.statuses.size(), 4u) << c.mode << ": one a frame, then the closing one";
+    ASSERT_EQ(windows.statuses.size(), 4u) << c.found << ": one a frame, then the closing one";
     for (const auto& [window, text] : windows.statuses) EXPECT_EQ(window, kQuadsWindow);
     EXPECT_EQ(windows.statuses[0].second, said) << "no rate after a single frame";
     for (size_t i = 1; i < 3; ++i) {
@@ -263,29 +263,23 @@ TEST(RunCapture, SaysAtTheEndHowTheRunEndedAndHowManyFramesItShowed) {
   }
 }
 
-}  // namespace
-
-// A panel whose threshold the analysis cannot take, as the image library fails on a frame.
-struct FailingPanel : FakeCapturePanel {
-  int SliderValue() const override {
-    throw cv::Exception(cv::Error::StsAssert, "i >= 0", "HoughLinesSDiv", "hough.cpp", 343);
-  }
-};
+// An analysis that fails as the image library does on a frame it cannot take.
+FrameAnalysis FailingAnalysis(const cv::Mat&, const AnalysisSettings&) {
+  throw cv::Exception(cv::Error::StsAssert, "i >= 0", "HoughLinesSDiv", "hough.cpp", 343);
+}
 
 TEST(RunCapture, EndsWithAMessageWhenTheFileOrTheAnalysisFailsMidRun) {
-  FakeCapturePanel damaged_file_panel;
-  FailingPanel failing_analysis_panel;
-  failing_analysis_panel.mode = 1;
   const struct {
-    FakeCapturePanel& panel;
     FrameRead after_last;
+    FrameAnalyser analyse;
     size_t frames_shown;
     const char* message;
   } cases[] = {
-      {damaged_file_panel, FrameRead::kError, 2, kDamagedFileMessage},
-      {failing_analysis_panel, FrameRead::kEnd, 0, kAnalysisFailedMessage},
+      {FrameRead::kError, Analyse, 2, kDamagedFileMessage},
+      {FrameRead::kEnd, FailingAnalysis, 0, kAnalysisFailedMessage},
   };
   for (const auto& c : cases) {
+    FakeCapturePanel panel;
     FakeImageWindows windows;
     SourceOpeners open;
     open.camera = [&c] {
@@ -293,9 +287,11 @@ TEST(RunCapture, EndsWithAMessageWhenTheFileOrTheAnalysisFailsMidRun) {
       source->after_last = c.after_last;
       return source;
     };
-    RunCapture(c.panel, windows, open);
+    RunCapture(panel, windows, open, c.analyse);
     EXPECT_EQ(windows.In(kQuadsWindow).size(), c.frames_shown) << c.message;
-    EXPECT_EQ(c.panel.messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(c.panel.start_button_changes, (std::vector<bool>{false, true})) << c.message;
+    EXPECT_EQ(panel.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(panel.start_button_changes, (std::vector<bool>{false, true})) << c.message;
   }
 }
+
+}  // namespace

@@ -1,10 +1,12 @@
 #include "app/process_frame.h"
 
-FrameAnalysis ProcessFrame(const cv::Mat& frame, const AnalysisPanel& panel,
-                           ImageDisplay& display, const FrameAnalyser& analyse) {
+FrameAnalysis ProcessFrame(const cv::Mat& frame, const AnalysisPanel& panel, ImageDisplay& display,
+                           const FrameAnalyser& analyse) {
   const AnalysisSettings settings = panel.CurrentSettings();
-  if (frame.empty()) return FrameAnalysis{settings.mode};
-  FrameAnalysis found = analyse(frame, settings);
+  FrameAnalysis found;
+  found.mode = settings.mode;
+  if (frame.empty()) return found;
+  found = analyse(frame, settings);
   // The contours mode leaves "Bordes de Canny" as it was.
   if (!found.edges.empty()) display.ShowImage(kEdgesWindow, found.edges);
   display.ShowImage(kQuadsWindow, found.annotated);

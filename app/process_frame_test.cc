@@ -45,8 +45,8 @@ TEST(ProcessFrame, ReadsTheSettingsAnewForEveryFrameAndGivesThemToTheAnalysis) {
     asked.push_back(s);
     return Analyse(frame, s);
   };
-  for (auto [mode, slider] : {std::pair{AnalysisMode::kProbabilisticHough, 7},
-                              std::pair{AnalysisMode::kContours, 99}}) {
+  for (auto [mode, slider] :
+       {std::pair{AnalysisMode::kProbabilisticHough, 7}, std::pair{AnalysisMode::kContours, 99}}) {
     panel.mode = mode;
     panel.slider = slider;
     EXPECT_EQ(ProcessFrame(FrameWithSquare(), panel, display, recording).mode, mode);

@@ -1,7 +1,8 @@
 #include "app/status_text.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "text/spanish_decimal.h"
 
 namespace {
 
@@ -27,22 +28,18 @@ std::string RectanglesText(const QuadList& quads) {
   return text + " (" + Counted(found, "hallazgo", "hallazgos") + ")";
 }
 
-std::string CountText(const FrameDetections& detections) {
-  switch (detections.mode) {
-    case 0:
-      return RectanglesText(detections.quads);
-    case 2:
-      return Counted(detections.segments.size(), "segmento", "segmentos");
+std::string CountText(const FrameAnalysis& found) {
+  switch (found.mode) {
+    case AnalysisMode::kContours:
+      return RectanglesText(found.quads);
+    case AnalysisMode::kProbabilisticHough:
+      return Counted(found.segments.size(), "segmento", "segmentos");
     default:
-      return Counted(detections.lines.size(), "línea", "líneas");
+      return Counted(found.lines.size(), "línea", "líneas");
   }
 }
 
-// One decimal, with the decimal comma of Spanish.
-std::string RateText(double frames_per_second) {
-  const long tenths = std::lround(frames_per_second * 10);
-  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " fps";
-}
+std::string RateText(double frames_per_second) { return OneDecimal(frames_per_second) + " fps"; }
 
 }  // namespace
 
@@ -58,8 +55,8 @@ size_t CountDistinctQuads(const QuadList& quads) {
   return counted.size();
 }
 
-std::string StatusText(const FrameDetections& detections, std::optional<double> frames_per_second) {
-  const std::string count = CountText(detections);
+std::string StatusText(const FrameAnalysis& found, std::optional<double> frames_per_second) {
+  const std::string count = CountText(found);
   return frames_per_second ? count + " · " + RateText(*frames_per_second) : count;
 }
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/process_frame.h"
+#include "rectangulos/analysis.h"
 
 /// How far apart, in pixels, the corners of two found quadrilaterals may lie for them to count
 /// as one rectangle: the detector finds one outline in several channels and binarisations, a few
@@ -22,7 +22,7 @@ size_t CountDistinctQuads(const QuadList& quads);
 /// "3 rectángulos · 28,4 fps" in the contours mode ("6 rectángulos (23 hallazgos) · …" when the
 /// detector found some more than once), "12 líneas · …" in the standard and multi-scale Hough
 /// modes, "5 segmentos · …" in the probabilistic one; the count alone while there is no rate yet.
-std::string StatusText(const FrameDetections& detections, std::optional<double> frames_per_second);
+std::string StatusText(const FrameAnalysis& found, std::optional<double> frames_per_second);
 
 /// How a capture run ended.
 enum class RunEnding {

@@ -10,9 +10,9 @@ std::vector<cv::Point> Rectangle(int x, int y) {
 }
 
 // count rectangles far apart, count lines and count segments.
-FrameDetections Found(int mode, int count) {
-  FrameDetections detections;
-  detections.mode = mode;
+FrameAnalysis Found(int mode, int count) {
+  FrameAnalysis detections;
+  detections.mode = static_cast<AnalysisMode>(mode);
   for (int i = 0; i < count; ++i) {
     for (cv::Point corner : Rectangle(100 * i, 0)) detections.quads.push_back(corner);
     detections.lines.emplace_back(i, 0.5f);
@@ -40,7 +40,7 @@ TEST(StatusText, CountsWhatTheModeFindsWithTheRate) {
 }
 
 TEST(StatusText, CountsARectangleFoundSeveralTimesOnceAndSaysHowOftenItWasFound) {
-  FrameDetections detections = Found(0, 2);
+  FrameAnalysis detections = Found(0, 2);
   for (cv::Point corner : Rectangle(3, 2)) detections.quads.push_back(corner);
   for (cv::Point corner : Rectangle(100, 0)) detections.quads.push_back(corner);
   for (cv::Point corner : Rectangle(0, 0)) detections.quads.push_back(corner);

@@ -1,5 +1,6 @@
 // Times the analysis of real frames per mode and frame size, the straightforward legacy calls
-// and the program's ProcessFrame side by side, and ends with a table of their ratios.
+// and the program's Analyse side by side, and the capture loop's own work per frame; ends with
+// a table of the ratios.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,59 +10,49 @@
 #include <string>
 #include <vector>
 
-#include "analysis/process_frame.h"
+#include "app/capture_loop.h"
+#include "app/form_library.h"
 #include "app/highgui_windows.h"
 #include "bench/bench_frames.h"
-#include "bench/capture_overhead.h"
 #include "bench/ratio_reporter.h"
 #include "bench/straightforward_frame.h"
-#include "testing/fake_seams.h"
+#include "testing/fake_capture.h"
 
 namespace {
 
-constexpr int kSlider = 40;
+constexpr int kThreshold = 40;
 const char* const kModeNames[] = {"contours", "hough_standard", "hough_probabilistic",
                                   "hough_multiscale"};
 
-/// Shows nothing: the display's cost belongs to the capture loop, timed on its own.
-struct NullDisplay : ImageDisplay {
-  void ShowImage(const std::string&, const cv::Mat&) override {}
-};
-
 // One iteration analyses every frame of the set once, so both sides see the same frames.
-void RunAnalysis(benchmark::State& state, const std::vector<cv::Mat>& frames, int mode,
-                 bool straightforward) {
-  FakePanel panel;
-  panel.mode = mode;
-  panel.slider = kSlider;
-  NullDisplay display;
-  cv::Mat frame;
+void RunAnalysis(benchmark::State& state, const std::vector<cv::Mat>& frames, AnalysisMode mode,
+                 const FrameAnalyser& analyse) {
   for (auto _ : state) {
-    for (const cv::Mat& source : frames) {
-      source.copyTo(frame);
-      if (straightforward) {
-        ProcessFrameStraightforward(frame, mode, kSlider, display);
-      } else {
-        benchmark::DoNotOptimize(ProcessFrame(frame, panel, display));
-      }
-    }
+    for (const cv::Mat& frame : frames)
+      benchmark::DoNotOptimize(analyse(frame, {mode, kThreshold}));
   }
   state.SetItemsProcessed(state.iterations() * frames.size());
 }
 
+// The panel of the program as far as the loop sees it: pending messages go through Qt.
+struct PumpingPanel : FakeCapturePanel {
+  void ProcessPendingMessages() override { ProcessMessages(); }
+};
+
+// One iteration is a whole capture run over the set, through the program's own loop and
+// highgui windows, with an analysis that only hands back each frame's result, made beforehand.
 void RunCaptureOverhead(benchmark::State& state, const std::vector<cv::Mat>& frames) {
+  std::vector<FrameAnalysis> results;
+  for (const cv::Mat& frame : frames) results.push_back(Analyse(frame, {}));
+  size_t next = 0;
+  const FrameAnalyser prepared = [&](const cv::Mat&, const AnalysisSettings&) {
+    return results[next++ % results.size()];
+  };
   HighguiWindows windows;
-  FrameRateMeter rate;
-  cv::Mat upright;
-  std::vector<cv::Mat> results;
-  for (const cv::Mat& frame : frames) results.push_back(frame.clone());
-  FrameDetections found;
-  found.quads.assign(8, cv::Point(1, 1));
-  for (auto _ : state) {
-    for (size_t i = 0; i < frames.size(); ++i) {
-      CaptureLoopOverhead(frames[i], upright, results[i], found, rate, windows);
-    }
-  }
+  PumpingPanel panel;
+  SourceOpeners open;
+  open.camera = [&frames] { return std::make_unique<FakeFrameSource>(frames); };
+  for (auto _ : state) RunCapture(panel, windows, open, prepared);
   state.SetItemsProcessed(state.iterations() * frames.size());
 }
 
@@ -70,7 +61,9 @@ void RegisterSize(const std::vector<cv::Mat>& frames, const std::string& size) {
     for (bool straightforward : {true, false}) {
       const std::string name =
           std::string(kModeNames[mode]) + (straightforward ? "/straightforward/" : "/ours/") + size;
-      benchmark::RegisterBenchmark(name.c_str(), RunAnalysis, frames, mode, straightforward)
+      const FrameAnalyser analyse = straightforward ? AnalyseStraightforward : Analyse;
+      benchmark::RegisterBenchmark(name.c_str(), RunAnalysis, frames,
+                                   static_cast<AnalysisMode>(mode), analyse)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
@@ -91,8 +84,8 @@ int main(int argc, char** argv) {
   const std::vector<cv::Mat> hd = LoadBenchFrames(cv::Size(1280, 720));
   RegisterSize(vga, "640x480");
   RegisterSize(hd, "1280x720");
-  std::printf("%zu frames per iteration: %s; slider %d; OpenCV threads: %d\n", vga.size(),
-              BenchFramesDescription().c_str(), kSlider, cv::getNumThreads());
+  std::printf("%zu frames per iteration: %s; threshold %d; OpenCV threads: %d\n", vga.size(),
+              BenchFramesDescription().c_str(), kThreshold, cv::getNumThreads());
   RatioReporter reporter(static_cast<int>(vga.size()));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

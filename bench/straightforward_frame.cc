@@ -6,21 +6,23 @@
 #include "analysis/quadrilateral_overlay.h"
 #include "testing/legacy_analysis.h"
 
-void ProcessFrameStraightforward(cv::Mat& frame, int mode, int slider, ImageDisplay& display) {
-  if (mode == 0) {
-    DrawQuadrilaterals(frame, legacy::FindQuadrilaterals(frame), display);
-    return;
+FrameAnalysis AnalyseStraightforward(const cv::Mat& frame, const AnalysisSettings& settings) {
+  FrameAnalysis found;
+  found.mode = settings.mode;
+  if (settings.mode == AnalysisMode::kContours) {
+    found.quads = legacy::FindQuadrilaterals(frame);
+    found.annotated = DrawQuadrilaterals(frame, found.quads);
+    return found;
   }
   const cv::Mat edges = legacy::DetectEdges(frame);
-  cv::Mat colour_edges;
-  cv::cvtColor(edges, colour_edges, cv::COLOR_GRAY2BGR);
-  FrameStorage found;
-  if (mode == 2) {
-    found.segments = legacy::FindSegments(edges, slider);
+  cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
+  if (settings.mode == AnalysisMode::kProbabilisticHough) {
+    found.segments = legacy::FindSegments(edges, settings.threshold);
   } else {
-    found.lines = legacy::FindLines(edges, mode, slider);
+    found.lines = legacy::FindLines(edges, static_cast<int>(settings.mode), settings.threshold);
   }
-  DrawFoundLines(found, mode, frame);
-  display.ShowImage(kEdgesWindow, colour_edges);
-  display.ShowImage(kQuadsWindow, frame);
+  found.annotated = frame.clone();
+  DrawSegments(found.segments, found.annotated);
+  DrawLines(found.lines, found.annotated);
+  return found;
 }

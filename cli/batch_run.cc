@@ -36,7 +36,8 @@ class FrameLoop {
         json_(json),
         analyse_(analyse),
         videos_(source.FramesPerSecond()) {
-    if (options.annotated_video) videos_.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
+    if (options.annotated_video)
+      videos_.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
     if (options.edges_video) videos_.WriteKindTo(VideoKind::kEdges, *options.edges_video);
   }
 

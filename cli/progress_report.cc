@@ -4,7 +4,6 @@
 
 #include "text/spanish_decimal.h"
 
-
 namespace {
 
 std::string Rate(long frames, double seconds) {
@@ -22,8 +21,8 @@ std::string ProgressLine(long done, long total, double seconds) {
 }
 
 std::string SummaryLine(long frames, double seconds, long skipped) {
-  const std::string line = std::to_string(frames) + " fotogramas en " + OneDecimal(seconds) + " s (" +
-                           Rate(frames, seconds) + ")";
+  const std::string line = std::to_string(frames) + " fotogramas en " + OneDecimal(seconds) +
+                           " s (" + Rate(frames, seconds) + ")";
   if (skipped == 0) return line;
   return line + "; " + std::to_string(skipped) +
          (skipped == 1 ? " fotograma dañado omitido" : " fotogramas dañados omitidos");

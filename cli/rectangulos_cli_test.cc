@@ -103,18 +103,17 @@ TEST(RectangulosCli, WritesOneJsonLinePerFrameWithWhatTheAnalysisFinds) {
     int slider;
     bool to_standard_output;
   };
-  for (const Case& c : {Case{AnalysisMode::kContours, 40, false},
-                        Case{AnalysisMode::kStandardHough, 40, true},
-                        Case{AnalysisMode::kProbabilisticHough, 25, false},
-                        Case{AnalysisMode::kMultiScaleHough, 15, true}}) {
+  for (const Case& c :
+       {Case{AnalysisMode::kContours, 40, false}, Case{AnalysisMode::kStandardHough, 40, true},
+        Case{AnalysisMode::kProbabilisticHough, 25, false},
+        Case{AnalysisMode::kMultiScaleHough, 15, true}}) {
     const ModeNames& names = NamesOf(c.mode);
     SCOPED_TRACE(names.command_name);
     TemporaryDirectory dir;
     const std::string clip = WriteClip(dir);
     const std::string json = c.to_standard_output ? "-" : dir / "out.jsonl";
-    const CommandResult run =
-        RunCli({"--modo", names.command_name, "--umbral", std::to_string(c.slider), "--json", json,
-                clip});
+    const CommandResult run = RunCli(
+        {"--modo", names.command_name, "--umbral", std::to_string(c.slider), "--json", json, clip});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.empty(), !c.to_standard_output);
     const std::vector<std::string> lines = Lines(c.to_standard_output ? run.out : ReadFile(json));
@@ -158,8 +157,8 @@ void ExpectSameImages(const std::vector<cv::Mat>& written, const std::vector<cv:
 }
 
 TEST(RectangulosCli, WritesTheAnalysisImagesAsMjpgVideoAtTheSourceRate) {
-  for (AnalysisMode mode : {AnalysisMode::kContours, AnalysisMode::kStandardHough,
-                            AnalysisMode::kProbabilisticHough}) {
+  for (AnalysisMode mode :
+       {AnalysisMode::kContours, AnalysisMode::kStandardHough, AnalysisMode::kProbabilisticHough}) {
     const char* mode_name = NamesOf(mode).command_name;
     SCOPED_TRACE(mode_name);
     TemporaryDirectory dir;

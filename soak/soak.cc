@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   open.camera = [&] { return std::make_unique<LoopingSource>(samples, total, measured); };
   FakeCapturePanel panel;
   panel.on_pending_messages = [&panel](int call) {
-    panel.mode = call % 4;
+    panel.mode = static_cast<AnalysisMode>(call % 4);
     panel.slider = 1 + call % 100;
   };
   DiscardingWindows windows;

@@ -12,7 +12,7 @@
 /// A panel whose values the test sets, recording what the capture run asks of it.
 struct FakeCapturePanel : CapturePanel {
   bool camera = true;
-  int mode = 0;
+  AnalysisMode mode = AnalysisMode::kContours;
   int slider = 40;
   std::optional<std::string> chosen_file;
   std::vector<std::string> messages;
@@ -21,8 +21,7 @@ struct FakeCapturePanel : CapturePanel {
   /// Runs at every ProcessPendingMessages, with the call's number from 1: the test's handlers.
   std::function<void(int)> on_pending_messages;
 
-  int AnalysisMode() const override { return mode; }
-  int SliderValue() const override { return slider; }
+  AnalysisSettings CurrentSettings() const override { return {mode, slider}; }
   bool CameraSelected() const override { return camera; }
   std::optional<std::string> ChooseFile() override { return chosen_file; }
   void SetStartButtonEnabled(bool enabled) override { start_button_changes.push_back(enabled); }
