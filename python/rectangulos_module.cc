@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct PythonAnalysis {
 std::string Text(const py::handle& object) { return py::str(object).cast<std::string>(); }
 
 // The image as an 8-bit BGR frame's pixels, copied when its rows or pixels are not stored one
-// after another (a slice, a transposed or reversed view) so that a cv::Mat can point at them.
+// after another (a crop, a transposed or reversed view) so that a cv::Mat can point at them.
 Image CheckedImage(const py::handle& image) {
   if (!py::isinstance<py::array>(image)) {
     throw py::type_error("image must be a NumPy array, not " + Text(py::type::of(image)));
@@ -52,7 +53,9 @@ Image CheckedImage(const py::handle& image) {
   if (array.shape(0) > INT_MAX || array.shape(1) > INT_MAX) {
     throw py::value_error("image is too large: shape " + shape);
   }
-  return Image::ensure(array);
+  Image pixels = Image::ensure(array);
+  if (!pixels) throw std::bad_alloc();  // the only way a copy of the same type fails
+  return pixels;
 }
 
 std::string CommandNames() {
