@@ -28,13 +28,15 @@ class DebianPackage : public testing::Test {
     ASSERT_FALSE(deb.empty()) << made.out;
     ASSERT_EQ(RunCommand(DPKG_DEB, {"-x", deb, folder / "raíz"}).status, 0);
   }
-  // Mode of every file in the package, by its installed path ("-rwxr-xr-x").
+  // Mode of every file in the package, by its installed path ("-rwxr-xr-x"); a symbolic link's
+  // line goes on with " -> target".
   std::map<std::string, std::string> ListedModes() const {
     std::map<std::string, std::string> modes;
     std::istringstream listing(RunCommand(DPKG_DEB, {"-c", deb}).out);
-    for (std::string mode, owner, size, date, time, path;
-         listing >> mode >> owner >> size >> date >> time >> path;) {
-      modes[path.substr(1)] = mode;
+    for (std::string line; std::getline(listing, line);) {
+      std::istringstream fields(line);
+      std::string mode, owner, size, date, time, path;
+      if (fields >> mode >> owner >> size >> date >> time >> path) modes[path.substr(1)] = mode;
     }
     return modes;
   }
@@ -82,6 +84,25 @@ TEST_F(DebianPackage, HasAValidMenuEntryInSpanishThatStartsThePanelWithTheVideoO
   for (const char* type : {"video/x-msvideo;", "video/mp4;", "video/x-matroska;"}) {
     EXPECT_NE(listed.find(type), std::string::npos) << type << " in " << listed;
   }
+}
+
+TEST_F(DebianPackage, InstallsTheAnalysisForOtherProgramsAndPython) {
+  const std::map<std::string, std::string> modes = ListedModes();
+  for (const char* file :
+       {"/usr/include/rectangulos/analysis.h", "/usr/" INSTALL_LIBDIR "/librectangulos.so",
+        "/usr/" INSTALL_LIBDIR "/librectangulos.so.1",
+        "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/rectangulosConfig.cmake",
+        "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/FindOpenCVModules.cmake",
+        "/usr/" INSTALL_LIBDIR "/pkgconfig/rectangulos.pc"}) {
+    EXPECT_EQ(modes.count(file), 1u) << file;
+  }
+  if (std::string(PYTHON_MODULE_FILE).empty()) GTEST_SKIP() << "built without the Python module";
+  const std::string module = "/usr/lib/python3/dist-packages/" PYTHON_MODULE_FILE;
+  EXPECT_EQ(modes.count(module), 1u) << module;
+  const CommandResult imported =
+      RunCommand("/usr/bin/env", {"PYTHONPATH=" + Installed("/usr/lib/python3/dist-packages"),
+                                  PYTHON, "-c", "import rectangulos; print(rectangulos.modes[0])"});
+  EXPECT_EQ(imported.out, "contornos\n") << imported.err << ": the stripped module still loads";
 }
 
 TEST_F(DebianPackage, DependsOnTheLibrariesItLinksAndQtsSpanishTexts) {

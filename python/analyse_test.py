@@ -1,0 +1,122 @@
+"""rectangulos.analyse: what it takes, what it returns, and the other threads meanwhile."""
+import sys
+import threading
+import time
+
+import numpy as np
+import pytest
+import rectangulos
+
+# Each mode's detections, by the attribute analyse() fills in that mode.
+FILLED = {"contornos": "quads", "hough": "lines", "hough-prob": "segments",
+          "hough-multiescala": "lines"}
+# The trailing shape and element type of each kind of detection.
+DETECTIONS = {"quads": ((4, 2), np.int32), "lines": ((2,), np.float32),
+              "segments": ((4,), np.int32)}
+
+
+def rectangles_frame(height=120, width=200):
+    """A light frame with two dark rectangles, which every mode finds something in."""
+    frame = np.full((height, width, 3), 200, np.uint8)
+    frame[height // 5:height // 2, width // 6:width // 2] = (30, 60, 90)
+    frame[height // 2:height - 10, width // 2:width - 15] = (90, 30, 20)
+    return frame
+
+
+def test_the_modes_are_the_commands_mode_names():
+    assert FILLED.keys() == set(rectangulos.modes)
+
+
+@pytest.mark.parametrize("mode", rectangulos.modes)
+def test_returns_the_modes_detections_and_images_of_the_frames_shape(mode):
+    frame = rectangles_frame()
+    found = rectangulos.analyse(frame, mode, 20)
+    assert found.mode == mode
+    for name, (shape, dtype) in DETECTIONS.items():
+        array = getattr(found, name)
+        assert array.dtype == dtype and array.shape[1:] == shape, name
+        assert (len(array) > 0) == (name == FILLED[mode]), name
+    images = [found.annotated] if mode == "contornos" else [found.annotated, found.edges]
+    for image in images:
+        assert image.shape == frame.shape and image.dtype == np.uint8
+        assert not np.shares_memory(image, frame)
+    assert (found.edges is None) == (mode == "contornos")
+    assert not np.array_equal(found.annotated, frame), "what was found is drawn"
+
+
+VIEWS = {
+    "rows reversed": lambda frame: frame[::-1],
+    "every other column": lambda frame: frame[:, ::2],
+    "a crop": lambda frame: frame[10:-10, 20:-20],
+    "channels reversed": lambda frame: frame[:, :, ::-1],
+    "column-major": np.asfortranarray,
+}
+
+
+@pytest.mark.parametrize("view", VIEWS.values(), ids=VIEWS.keys())
+def test_analyses_a_view_as_its_copy(view):
+    image = view(rectangles_frame())
+    assert not image.flags.c_contiguous
+    found = rectangulos.analyse(image, "hough-prob", 20)
+    expected = rectangulos.analyse(np.ascontiguousarray(image), "hough-prob", 20)
+    np.testing.assert_array_equal(found.segments, expected.segments)
+    np.testing.assert_array_equal(found.annotated, expected.annotated)
+
+
+FRAME = rectangles_frame(48, 64)
+WRONG_INPUTS = {
+    "a list": ([[[0, 0, 0]]], {}, TypeError, "must be a NumPy array, not <class 'list'>"),
+    "floats": (FRAME.astype(np.float32), {}, TypeError, "must have dtype uint8, not float32"),
+    "signed bytes": (FRAME.astype(np.int8), {}, TypeError, "must have dtype uint8, not int8"),
+    "grey": (FRAME[:, :, 0], {}, ValueError, r"height x width x 3 \(BGR\), not of shape \(48, 64\)"),
+    "four channels": (np.zeros((48, 64, 4), np.uint8), {}, ValueError, r"shape \(48, 64, 4\)"),
+    "four dimensions": (FRAME[np.newaxis], {}, ValueError, r"shape \(1, 48, 64, 3\)"),
+    "no rows": (FRAME[:0], {}, ValueError, r"empty: shape \(0, 64, 3\)"),
+    "no columns": (FRAME[:, :0], {}, ValueError, r"empty: shape \(48, 0, 3\)"),
+    "an English mode": (FRAME, {"mode": "contours"}, ValueError,
+                        "unknown mode 'contours': use one of 'contornos', 'hough'"),
+    "a mode in capitals": (FRAME, {"mode": "HOUGH"}, ValueError, "unknown mode 'HOUGH'"),
+    "a mode by number": (FRAME, {"mode": 1}, TypeError, "incompatible function arguments"),
+    "threshold 0": (FRAME, {"mode": "hough", "threshold": 0}, ValueError,
+                    "threshold must be 1 to 100"),
+    "threshold 101": (FRAME, {"threshold": 101}, ValueError, "threshold must be 1 to 100"),
+    "a fractional threshold": (FRAME, {"threshold": 40.5}, TypeError,
+                               "incompatible function arguments"),
+}
+
+
+@pytest.mark.parametrize("image, options, error, message", WRONG_INPUTS.values(),
+                         ids=WRONG_INPUTS.keys())
+def test_refuses_wrong_inputs_with_a_clear_error(image, options, error, message):
+    with pytest.raises(error, match=message):
+        rectangulos.analyse(image, **options)
+
+
+def test_other_threads_run_while_a_frame_is_analysed():
+    # With a switch interval of 1000 s, a thread holding the interpreter lock keeps it until it
+    # waits: the counting thread can only count while analyse() has released the lock.
+    frame = rectangles_frame(1080, 1920)
+    counter = [0]
+    stop = threading.Event()
+
+    def count():
+        while not stop.is_set():
+            counter[0] += 1
+            time.sleep(0.001)
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    thread = threading.Thread(target=count)
+    thread.start()
+    try:
+        # A few tries only in case the system gives the counting thread no turn in one.
+        for _ in range(10):
+            before = counter[0]
+            rectangulos.analyse(frame)
+            if counter[0] != before:
+                break
+    finally:
+        stop.set()
+        thread.join()
+        sys.setswitchinterval(interval)
+    assert counter[0] != before, "no other thread ran while frames were analysed"
