@@ -156,9 +156,10 @@ void ListPeaks(int ri, int ti, const uchar* mcaccum, const Steps& s, int thresho
     if (mcaccum[index] <= threshold) continue;
     const HoughIndex vi{mcaccum[index], index / s.stn * s.srho + ri * s.rho,
                         index % s.stn * s.stheta + ti * s.theta - static_cast<float>(CV_PI * 0.5)};
-    const auto at = std::find_if(lst.begin(), lst.end(),
-                                 [&](const HoughIndex& e) { return e.value <= vi.value; });
-    lst.insert(at, vi);
+    // From the back, as OpenCV shifts: new cells are mostly weak, and the list long.
+    const auto stronger = std::find_if(lst.rbegin(), lst.rend(),
+                                       [&](const HoughIndex& e) { return e.value > vi.value; });
+    lst.insert(stronger.base(), vi);
   }
 }
 
