@@ -143,12 +143,17 @@ void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int hig
   const int rows = dx.rows, cols = dx.cols, step = cols + 2;
   if (rows == 0 || cols == 0) return;
   // Three rows of magnitudes with a zero before and after each; outside the image is zero.
-  std::vector<short> ring(3 * step, 0);
+  // The buffers stay with the thread from call to call (assign keeps their memory), so the
+  // megabyte of the map is not handed back to the kernel and faulted in again every frame.
+  thread_local std::vector<short> ring;
+  thread_local std::vector<uchar> map;
+  thread_local std::vector<uchar*> stack;
+  ring.assign(3 * step, 0);
+  map.assign((rows + 2) * step, kNoEdge);
+  stack.clear();
   short* prev = &ring[1];
   short* cur = &ring[step + 1];
   short* next = &ring[2 * step + 1];
-  std::vector<uchar> map((rows + 2) * step, kNoEdge);
-  std::vector<uchar*> stack;
   Magnitudes(dx.ptr<short>(0), dy.ptr<short>(0), cols, cur);
   for (int i = 0; i < rows; ++i) {
     if (i + 1 < rows) {

@@ -5,7 +5,9 @@
 cv::Mat DetectEdges(const cv::Mat& frame) {
   constexpr double kLowThreshold = 100, kHighThreshold = 250;
   constexpr int kSobelAperture = 3;
-  cv::Mat grey, edges;
+  // The grey image stays with the thread, sparing its memory a trip to the kernel each frame.
+  thread_local cv::Mat grey;
+  cv::Mat edges;
   cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
   // A 3 x 3 Gaussian with the sigma its size implies. Replicated borders, as the smoothing has
   // always had: the probabilistic transform's segments near the image edge depend on it.

@@ -4,35 +4,13 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/multiscale_hough.h"
+
 namespace {
 
 constexpr int kLineThickness = 3;
 // At most this many lines are reported and drawn, the first the transform returns.
 constexpr size_t kMostLines = 100;
-
-// The multi-scale transform sizes its accumulator by the image diagonal rounded down to whole
-// 4-pixel rho steps, so an edge pixel near the far corner falls outside it: OpenCV 4.6 fails an
-// assertion, or crashes in images under 4 pixels across. Zero margins one step wide on the
-// right and bottom keep every pixel where it is, and so every line the same.
-cv::Mat WithFarMargins(const cv::Mat& edges) {
-  cv::Mat padded;
-  cv::copyMakeBorder(edges, padded, 0, 4, 0, 4, cv::BORDER_CONSTANT, cv::Scalar(0));
-  return padded;
-}
-
-// Coarse steps of 4 pixels and 2 degrees, refined by 2 in both; more votes than 6 × threshold.
-// OpenCV 4.6's multi-scale transform steps the angle for each edge pixel in float increments
-// of rho over the pixel's distance from the corner; in images some 20,000 pixels across the
-// sum drifts past a right angle and its bounds assertion fails. Such a frame has no lines.
-std::vector<cv::Vec2f> MultiScaleLines(const cv::Mat& edges, int threshold) {
-  std::vector<cv::Vec2f> lines;
-  try {
-    cv::HoughLines(WithFarMargins(edges), lines, 4, CV_PI / 90, 6 * threshold, 2, 2);
-  } catch (const cv::Exception&) {
-    lines.clear();
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -47,7 +25,10 @@ std::pair<cv::Point, cv::Point> LineEndPoints(float rho, float theta) {
 std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold) {
   std::vector<cv::Vec2f> lines;
   if (mode == AnalysisMode::kMultiScaleHough) {
-    lines = MultiScaleLines(edges, threshold);
+    // Coarse steps of 4 pixels and 2 degrees, refined by 2 in both; more votes than 6 x
+    // threshold. Our own transform: OpenCV's fails on edges near the far corner and in images
+    // some 20,000 pixels across.
+    lines = MultiScaleHoughLines(edges, 4, CV_PI / 90, 6 * threshold, 2, 2);
   } else {
     // Steps of 1 pixel and 1 degree; more votes than 3 × threshold.
     cv::HoughLines(edges, lines, 1, CV_PI / 180, 3 * threshold, 0, 0);

@@ -90,16 +90,23 @@ TEST(FindLines, FindsWhatTheLegacyTransformFinds) {
 
 TEST(FindLines, TakesEdgesInTheFarCornerInEveryMode) {
   // Edges along the last column, whose far end lies beyond the multi-scale transform's
-  // rounded-down diagonal; down to a single pixel.
+  // rounded-down diagonal, where OpenCV's transform fails (or, under 4 pixels across, writes
+  // outside its accumulator); down to a single pixel.
   for (const cv::Size size : {cv::Size(1, 1), cv::Size(3, 2), cv::Size(8, 8), cv::Size(640, 343)}) {
     cv::Mat edges(size, CV_8UC1, cv::Scalar(0));
     edges.col(size.width - 1).setTo(255);
     FindSegments(edges, 1);
     FindLines(edges, AnalysisMode::kStandardHough, 1);
     const auto lines = FindLines(edges, AnalysisMode::kMultiScaleHough, 1);
-    if (size.height > 6) {
-      EXPECT_FALSE(lines.empty()) << size << ": the line along the last column";
+    if (size.height < 4) {
+      EXPECT_TRUE(lines.empty()) << size << ": too short for more than 6 votes";
+      continue;
     }
+    EXPECT_THROW(legacy::FindLines(edges, 3, 1), cv::Exception) << size;
+    ASSERT_FALSE(lines.empty()) << size;
+    // The strongest is the line along the last column, at the nearest refined 2-pixel step.
+    EXPECT_NEAR(lines[0][0], size.width - 1, 2) << size;
+    EXPECT_FLOAT_EQ(lines[0][1], 0.0f) << size;
   }
 }
 

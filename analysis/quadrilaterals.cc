@@ -21,13 +21,17 @@ namespace {
 constexpr int kChannels = 3;
 constexpr int kLevels = 11;
 
-// Gaussian pyramid down and up again: removes noise before binarisation.
-cv::Mat SmoothByPyramid(const cv::Mat& frame, int width, int height) {
+// The frame's working images, kept by the calling thread from frame to frame: allocated anew,
+// these megabytes went back to the kernel and were faulted in again every frame.
+struct FrameScratch {
+  cv::Mat half, smoothed, channels[kChannels];
+};
+
+// Gaussian pyramid down and up again into scratch.smoothed: removes noise before binarisation.
+void SmoothByPyramid(const cv::Mat& frame, int width, int height, FrameScratch& scratch) {
   cv::Mat working = frame(cv::Rect(0, 0, width, height));
-  cv::Mat half, smoothed;
-  cv::pyrDown(working, half, cv::Size(width / 2, height / 2));
-  cv::pyrUp(half, smoothed, working.size());
-  return smoothed;
+  cv::pyrDown(working, scratch.half, cv::Size(width / 2, height / 2));
+  cv::pyrUp(scratch.half, scratch.smoothed, working.size());
 }
 
 int LevelThreshold(int level) { return (level + 1) * 255 / kLevels; }
@@ -105,8 +109,11 @@ QuadList FindQuadrilaterals(const cv::Mat& frame) {
   QuadList all;
   if (width == 0 || height == 0) return all;
 
-  cv::Mat channels[kChannels];
-  cv::split(SmoothByPyramid(frame, width, height), channels);
+  // Only this call reads the scratch (its searches, on the pool, while it waits for them).
+  thread_local FrameScratch scratch;
+  SmoothByPyramid(frame, width, height, scratch);
+  const cv::Mat* channels = scratch.channels;
+  cv::split(scratch.smoothed, scratch.channels);
   double channel_max[kChannels];
   for (int c = 0; c < kChannels; ++c) cv::minMaxLoc(channels[c], nullptr, &channel_max[c]);
 

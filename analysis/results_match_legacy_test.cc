@@ -109,6 +109,18 @@ TEST(ResultsMatchLegacy, OnSmallAndNarrowFrames) {
   }
 }
 
+// Thin strips, where the multi-scale transform's diagonal and angle steps are far from the
+// usual frame's; sizes clear of its far-corner assertion.
+TEST(ResultsMatchLegacy, OnFramesOfExtremeAspectRatios) {
+  int pick = 0;
+  for (cv::Size size : {cv::Size(4000, 8), cv::Size(8, 4000), cv::Size(3000, 16),
+                        cv::Size(12, 1900), cv::Size(1900, 12)}) {
+    for (int p = 0; p < 3; ++p) {
+      ExpectSameAsLegacyInEveryMode(Photo("chambord_castle_640x480.jpg", size), "chambord", pick++);
+    }
+  }
+}
+
 TEST(ResultsMatchLegacy, OnNoiseAndFlatFrames) {
   ExpectSameAsLegacyInEveryMode(Noise(cv::Size(320, 240), 7), "noise");
   ExpectSameAsLegacyInEveryMode(cv::Mat(240, 320, CV_8UC3, cv::Scalar(255, 0, 128)), "flat");

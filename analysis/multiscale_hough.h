@@ -1,0 +1,17 @@
+// The multi-scale Hough transform for lines, result for result OpenCV 4.6's (cv::HoughLines
+// and cvHoughLines2 with srn, stn > 0, angles 0 to pi, every line kept), on every edge image
+// where OpenCV's completes, and with sound lines where OpenCV's fails its bounds assertions.
+// A pure function: the caller owns the edge image and the returned lines; any thread may call.
+#ifndef ANALYSIS_MULTISCALE_HOUGH_H_
+#define ANALYSIS_MULTISCALE_HOUGH_H_
+
+#include <opencv2/core.hpp>
+#include <vector>
+
+/// The lines of the multi-scale transform of an 8-bit edge image: coarse steps rho (pixels)
+/// and theta (radians) refined srn and stn times (each 1 or more), cells with more than
+/// threshold votes (at most 255), strongest first.
+std::vector<cv::Vec2f> MultiScaleHoughLines(const cv::Mat& edges, double rho, double theta,
+                                            int threshold, int srn, int stn);
+
+#endif  // ANALYSIS_MULTISCALE_HOUGH_H_
