@@ -106,9 +106,17 @@ std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, int mode, int slider) {
   cv::Mat copy = edges.clone();
   IplImage e = cvIplImage(copy);
   CvMemStorage* storage = cvCreateMemStorage(0);
-  CvSeq* lines =
-      mode == 1 ? cvHoughLines2(&e, storage, CV_HOUGH_STANDARD, 1, CV_PI / 180, 3 * slider, 0, 0)
+  CvSeq* lines = nullptr;
+  // The multi-scale call fails an assertion on some images; its storage is released before
+  // the failure reaches the caller.
+  try {
+    lines = mode == 1
+                ? cvHoughLines2(&e, storage, CV_HOUGH_STANDARD, 1, CV_PI / 180, 3 * slider, 0, 0)
                 : cvHoughLines2(&e, storage, CV_HOUGH_MULTI_SCALE, 4, CV_PI / 90, 6 * slider, 2, 2);
+  } catch (...) {
+    cvReleaseMemStorage(&storage);
+    throw;
+  }
   std::vector<cv::Vec2f> result;
   for (int i = 0; i < MIN(lines->total, 100); ++i) {
     const float* line = reinterpret_cast<float*>(cvGetSeqElem(lines, i));
