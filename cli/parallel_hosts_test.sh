@@ -80,6 +80,10 @@ settings=$(printf '%s\n' "$command" | sed -n 's/.*rectangulos-cli \(.*\) --direc
 PATH=$cli_dir:$PATH rectangulos-cli $settings --directorio local --lista lista.txt 2>/dev/null
 [ "$(ls local | wc -l)" -eq 15 ] || { echo "local run: $(ls local)" >&2; exit 1; }
 diff -r local salidas
+# Both hosts took jobs: more logins than the one that waited for each to listen.
+for host in 1 2; do
+  [ "$(grep -c 'Accepted publickey' "sshd$host.log")" -gt 1 ] || { echo "host $host idle" >&2; exit 1; }
+done
 # The jobs' work directories on the hosts were removed.
 [ -z "$(find remote -type f)" ] || { find remote -type f >&2; exit 1; }
 echo "salidas de las dos máquinas iguales a las locales: $(ls salidas | wc -l) archivos"
