@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -152,6 +153,21 @@ TEST(RectangulosCliArchive, ADirectoryThatCannotBeWrittenFailsEveryInput) {
       << run.err;
 }
 
+TEST(RectangulosCliArchive, AnInputWhoseOutputFillsTheDiskLeavesNothingBehind) {
+  TemporaryDirectory dir;
+  const std::vector<std::string> inputs = WriteClips(dir.path(), {"uno.avi", "dos.avi"});
+  const std::string out = dir / "salidas";
+  // A file size limit stands for a full disk: the videos stop after a frame or two.
+  const CommandResult run = RunCommand(
+      "/usr/bin/prlimit",
+      {"--fsize=40000", RECTANGULOS_CLI, "--videos", "--directorio", out, inputs[0], inputs[1]});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("No se pudieron hacer 2:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("No se puede escribir el archivo «" + out + "/uno-"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{});
+}
+
 TEST(RectangulosCliArchive, TakesOnlyOutputsOfTheSameSettingsAsDone) {
   TemporaryDirectory dir;
   const std::vector<std::string> inputs = WriteClips(dir.path(), {"uno.avi"});
@@ -170,7 +186,8 @@ TEST(RectangulosCliArchive, TakesOnlyOutputsOfTheSameSettingsAsDone) {
     std::vector<std::string> args = c.settings;
     args.insert(args.end(), {"--directorio", dir / "otra", inputs[0]});
     // Each case against a copy of the first run's directory only.
-    system(("rm -rf '" + dir / "otra" + "' && cp -r '" + out + "' '" + dir / "otra'").c_str());
+    std::filesystem::remove_all(dir / "otra");
+    std::filesystem::copy(out, dir / "otra");
     const CommandResult run = RunCli(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("ya estaba hecho") != std::string::npos, c.done) << run.err;
