@@ -1,6 +1,8 @@
 #include "cli/archive_run.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
