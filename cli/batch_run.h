@@ -14,7 +14,8 @@ inline constexpr int kInterruptedStatus = 130;
 /// Performs the run that options describe with analyse (Analyse, unless a benchmark or test
 /// says otherwise), reporting on standard error; its exit status: 0 done, 1 when the source
 /// cannot be read to its end, a frame cannot be analysed or an output cannot be written, 2
-/// when an output is the input or another output, kInterruptedStatus when interrupted.
+/// when an output is the input or another output, kInterruptedStatus when interrupted. With
+/// --directorio, a run over many inputs (cli/archive_run.h), 1 when any input is not done.
 int RunBatch(const CliOptions& options, const FrameAnalyser& analyse = Analyse);
 
 #endif  // CLI_BATCH_RUN_H_

@@ -11,7 +11,9 @@
 const char* const kCliSynopsis =
     "Uso: rectangulos-cli [--modo contornos|hough|hough-prob|hough-multiescala] [--umbral N]\n"
     "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
-    "                     [--max-fotogramas N] (--camara | ENTRADA)\n";
+    "                     [--max-fotogramas N] (--camara | ENTRADA)\n"
+    "       rectangulos-cli [--modo M] [--umbral N] [--max-fotogramas N] [--videos]\n"
+    "                     --directorio DIR [--lista ARCHIVO|-] [ENTRADA...]\n";
 
 const char* const kCliOptionsHelp =
     "\n"
@@ -29,7 +31,21 @@ const char* const kCliOptionsHelp =
     "  ENTRADA             el archivo de vídeo que se lee\n"
     "  --help              muestra esta ayuda\n"
     "\n"
-    "Estado de salida: 0 si todo fue bien; 1 si no se pudo leer la entrada o escribir una\n"
+    "Muchos archivos en una orden:\n"
+    "  --directorio DIR    escribe en DIR las líneas JSON de cada entrada, en\n"
+    "                      NOMBRE-HASH.AJUSTES.jsonl: NOMBRE, el de la entrada sin extensión;\n"
+    "                      HASH, de su ruta tal como se da; AJUSTES, el modo, el umbral en\n"
+    "                      los de Hough y --max-fotogramas. Hace falta con varias entradas\n"
+    "  --lista ARCHIVO|-   lee más entradas de ARCHIVO, una ruta por línea (-: entrada estándar)\n"
+    "  --videos            con --directorio, también los vídeos .cuadrados.avi y, en los modos\n"
+    "                      de Hough, .bordes.avi de cada entrada\n"
+    "Cada salida se escribe con un nombre temporal y toma el suyo al acabar, el JSON la última;\n"
+    "una entrada cuyo JSON ya está en DIR se salta, así que repetir la orden continúa una\n"
+    "tanda interrumpida, y una entrada que falla o se interrumpe no deja archivos. Una línea\n"
+    "por entrada, el total al final y, si alguna no se hizo, la lista con el motivo; el estado\n"
+    "de salida es entonces 1.\n"
+    "\n"
+    "Estado de salida: 0 si todo fue bien; 1 si no se pudo leer una entrada o escribir una\n"
     "salida (también si quien lee la salida estándar la cierra o si se llena el disco); 2 si\n"
     "la orden está mal escrita o una salida es la entrada u otra salida, con cualquier nombre;\n"
     "130 si se interrumpió con SIGINT, SIGTERM o SIGHUP. Las salidas quedan completas hasta el\n"
@@ -64,6 +80,11 @@ std::string SetValue(const std::string& option, const std::string& value, CliOpt
     if (!options.max_frames) return "--max-fotogramas espera un número entero positivo";
   } else if (option == "--json") {
     options.json = value;
+  } else if (option == "--lista") {
+    options.list = value;
+  } else if (option == "--directorio") {
+    if (value.empty()) return "--directorio espera la ruta de un directorio";
+    options.directory = value;
   } else {
     if (!IsAviPath(value)) return option + " espera una ruta acabada en .avi, no «" + value + "»";
     (option == "--salida" ? options.annotated_video : options.edges_video) = value;
@@ -72,14 +93,43 @@ std::string SetValue(const std::string& option, const std::string& value, CliOpt
 }
 
 bool TakesValue(const std::string& option) {
-  for (const char* name :
-       {"--modo", "--umbral", "--json", "--salida", "--bordes", "--max-fotogramas"}) {
+  for (const char* name : {"--modo", "--umbral", "--json", "--salida", "--bordes",
+                           "--max-fotogramas", "--lista", "--directorio"}) {
     if (option == name) return true;
   }
   return false;
 }
 
-std::string CheckCombination(const CliOptions& options, bool have_input) {
+// With --directorio each input's outputs are named after it in the directory, so the options
+// that name one output, or read the camera, which has no name, do not apply.
+std::string CheckArchive(const CliOptions& options) {
+  const std::pair<bool, const char*> single_only[] = {
+      {options.camera, "--camara"},
+      {options.json.has_value(), "--json"},
+      {options.annotated_video.has_value(), "--salida"},
+      {options.edges_video.has_value(), "--bordes"}};
+  for (const auto& [given, name] : single_only) {
+    if (given) {
+      return std::string(name) +
+             " no vale con --directorio: las salidas de cada entrada van a DIR con su nombre "
+             "(--videos pide los vídeos)";
+    }
+  }
+  if (options.inputs.empty() && !options.list) {
+    return "falta la entrada: archivos de vídeo o --lista ARCHIVO";
+  }
+  return "";
+}
+
+std::string CheckCombination(const CliOptions& options) {
+  if (options.directory) return CheckArchive(options);
+  if (options.inputs.size() > 1) {
+    return "sobra el argumento «" + options.inputs[1] +
+           "»: con varias entradas, --directorio DIR recibe sus salidas";
+  }
+  if (options.list) return "--lista pide --directorio DIR, donde van las salidas de cada entrada";
+  if (options.videos) return "--videos pide --directorio DIR; con una entrada, --salida y --bordes";
+  const bool have_input = !options.inputs.empty();
   if (options.camera && have_input) return "o --camara o un archivo de entrada, no los dos";
   if (!options.camera && !have_input) return "falta la entrada: --camara o un archivo de vídeo";
   if (options.edges_video && options.mode == AnalysisMode::kContours) {
@@ -100,18 +150,18 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     }
   }
   std::set<std::string> seen;
-  bool have_input = false;
   error.clear();
   for (size_t i = 0; i < args.size() && error.empty(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() < 2 || arg[0] != '-') {
-      if (have_input) error = "sobra el argumento «" + arg + "»";
-      options.input = arg;
-      have_input = true;
+      if (options.inputs.empty()) options.input = arg;
+      options.inputs.push_back(arg);
     } else if (!seen.insert(arg).second) {
       error = "la opción " + arg + " aparece dos veces";
     } else if (arg == "--camara") {
       options.camera = true;
+    } else if (arg == "--videos") {
+      options.videos = true;
     } else if (!TakesValue(arg)) {
       error = "opción desconocida «" + arg + "»";
     } else if (i + 1 == args.size()) {
@@ -120,7 +170,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
       error = SetValue(arg, args[++i], options);
     }
   }
-  if (error.empty()) error = CheckCombination(options, have_input);
+  if (error.empty()) error = CheckCombination(options);
   if (!error.empty()) return std::nullopt;
   return options;
 }

@@ -24,8 +24,16 @@ struct CliOptions {
   std::optional<long> max_frames;
   /// Read from any camera instead of a file.
   bool camera = false;
-  /// The video file to read when not the camera.
+  /// The video file to read when not the camera: the first of inputs.
   std::string input;
+  /// Every video file named on the command line, in order (more than one with --directorio).
+  std::vector<std::string> inputs;
+  /// --lista: a file naming further inputs one a line, "-" for standard input.
+  std::optional<std::string> list;
+  /// --directorio: the directory where each input's outputs go, named after it.
+  std::optional<std::string> directory;
+  /// --videos: with --directorio, the videos of each input as well as its JSON lines.
+  bool videos = false;
   /// Only print the help.
   bool help = false;
 };

@@ -43,7 +43,7 @@ TEST(RectangulosCli, RefusesAWrongCommandLineWithItsReasonAndTheUsage) {
   } cases[] = {
       {{}, "falta la entrada"},
       {{"--camara", clip}, "no los dos"},
-      {{clip, clip}, "sobra el argumento"},
+      {{clip, clip}, "sobra el argumento «"},
       {{"--modo", "cuadrados", clip}, "modo desconocido «cuadrados»"},
       {{"--modo"}, "falta el valor de --modo"},
       {{"--umbral", "0", clip}, "de 1 a 100, no «0»"},

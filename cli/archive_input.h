@@ -1,0 +1,38 @@
+// One input of a run with --directorio: its outputs written into the directory under
+// temporary names and given their own names (cli/output_names.h) only once complete, the JSON
+// last, so that an input is done exactly when its JSON file is there. An input that fails or is
+// interrupted leaves nothing behind, and an output already there is only ever replaced whole.
+// Reads the input only. Any thread; several inputs may run at once on several threads.
+#ifndef CLI_ARCHIVE_INPUT_H_
+#define CLI_ARCHIVE_INPUT_H_
+
+#include <string>
+
+#include "analysis/frame_analyser.h"
+#include "cli/batch_progress.h"
+#include "cli/cli_options.h"
+#include "cli/output_names.h"
+
+/// What became of one input.
+struct InputOutcome {
+  /// "" when done or interrupted; the Spanish reason it could not be done otherwise.
+  std::string failure;
+  /// Stopped by SIGINT, SIGTERM or SIGHUP before it was done.
+  bool interrupted = false;
+  long frames = 0;
+  /// Damaged frames skipped.
+  long skipped = 0;
+  double seconds = 0;
+};
+
+/// True when the outputs options asks of the input named names are all in directory: its JSON
+/// and, with --videos, its videos (the edges only in the Hough modes).
+bool OutputsPresent(const std::string& directory, const OutputNames& names,
+                    const CliOptions& options);
+
+/// Analyses input into directory under options, telling progress of its length and frames.
+InputOutcome RunInputIntoDirectory(const std::string& input, const std::string& directory,
+                                   const OutputNames& names, const CliOptions& options,
+                                   const FrameAnalyser& analyse, BatchProgress& progress);
+
+#endif  // CLI_ARCHIVE_INPUT_H_

@@ -1,0 +1,166 @@
+#include "cli/archive_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "cli/archive_input.h"
+#include "cli/batch_run.h"
+#include "cli/input_list.h"
+#include "cli/progress_report.h"
+#include "cli/signals.h"
+#include "text/spanish_decimal.h"
+
+namespace {
+
+// One input and what became of it.
+struct Item {
+  std::string input;
+  OutputNames names;
+  bool done_before = false;
+  bool ran = false;
+  InputOutcome outcome;
+};
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "rectangulos-cli: %s\n", message.c_str());
+  return 1;
+}
+
+// A path as shown between «»: control characters, which could move the cursor or hide text on
+// a terminal, shown as "?".
+std::string Shown(const std::string& path) {
+  std::string shown = path;
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return "«" + shown + "»";
+}
+
+// The inputs named on the command line and then in the list, each path once.
+std::optional<std::vector<std::string>> AllInputs(const CliOptions& options) {
+  std::vector<std::string> inputs = options.inputs;
+  if (options.list) {
+    const std::optional<std::vector<std::string>> listed = ReadInputList(*options.list);
+    if (!listed) return std::nullopt;
+    inputs.insert(inputs.end(), listed->begin(), listed->end());
+  }
+  std::set<std::string> seen;
+  std::vector<std::string> unique;
+  for (const std::string& input : inputs) {
+    if (seen.insert(input).second) unique.push_back(input);
+  }
+  return unique;
+}
+
+// The items to run; an input whose outputs would take the names of an earlier one's (two
+// paths of one hash) fails instead of overwriting them.
+std::vector<Item> Plan(const std::vector<std::string>& inputs, const CliOptions& options) {
+  std::vector<Item> items;
+  std::map<std::string, std::string> owner;
+  for (const std::string& input : inputs) {
+    Item item{input, OutputNamesFor(input, options), false, false, {}};
+    const auto [taken, fresh] = owner.emplace(item.names.json, input);
+    if (!fresh) {
+      item.outcome.failure =
+          "sus salidas se llamarían como las de " + Shown(taken->second) + "; cambie su nombre.";
+    } else {
+      item.done_before = OutputsPresent(*options.directory, item.names, options);
+    }
+    items.push_back(item);
+  }
+  return items;
+}
+
+std::string LineOf(const Item& item) {
+  const InputOutcome& outcome = item.outcome;
+  std::string what;
+  if (item.done_before) {
+    what = "ya estaba hecho, se salta";
+  } else if (!outcome.failure.empty()) {
+    what = outcome.failure;
+  } else {
+    what = (outcome.interrupted ? "interrumpido tras " : "") +
+           SummaryLine(outcome.frames, outcome.seconds, outcome.skipped);
+  }
+  return Shown(item.input) + ": " + what;
+}
+
+// Runs the items not done before on workers, each taking the next one until none is left or
+// the run is interrupted.
+void RunItems(std::vector<Item>& items, const CliOptions& options, const FrameAnalyser& analyse,
+              BatchProgress& progress) {
+  std::vector<Item*> to_do;
+  for (Item& item : items) {
+    if (!item.done_before && item.outcome.failure.empty()) to_do.push_back(&item);
+  }
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; !Interrupted() && (i = next++) < to_do.size();) {
+      Item& item = *to_do[i];
+      item.outcome = RunInputIntoDirectory(item.input, *options.directory, item.names, options,
+                                           analyse, progress);
+      item.ran = true;
+      progress.InputEnded(LineOf(item));
+    }
+  };
+  const size_t count =
+      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), to_do.size());
+  std::vector<std::thread> workers;
+  for (size_t i = 1; i < count; ++i) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+}
+
+// The total line, and the inputs not done with their reasons; the exit status.
+int Report(const std::vector<Item>& items, double seconds) {
+  long done = 0, before = 0, frames = 0;
+  std::vector<const Item*> missing;
+  for (const Item& item : items) {
+    const bool ok =
+        item.done_before || (item.ran && item.outcome.failure.empty() && !item.outcome.interrupted);
+    done += ok;
+    before += item.done_before;
+    frames += item.outcome.frames;
+    if (!ok) missing.push_back(&item);
+  }
+  std::fprintf(stderr, "%sTotal: %ld de %zu archivos hechos (%ld ya lo estaban); %s\n",
+               Interrupted() ? "Interrumpido. " : "", done, items.size(), before,
+               SummaryLine(frames, seconds).c_str());
+  if (Interrupted()) return kInterruptedStatus;
+  if (missing.empty()) return 0;
+  std::fprintf(stderr, "No se pudieron hacer %zu:\n", missing.size());
+  for (const Item* item : missing) std::fprintf(stderr, "  %s\n", LineOf(*item).c_str());
+  return 1;
+}
+
+}  // namespace
+
+int RunArchive(const CliOptions& options, const FrameAnalyser& analyse) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<std::vector<std::string>> inputs = AllInputs(options);
+  if (!inputs) return Fail("No se puede leer la lista " + Shown(*options.list) + ".");
+  std::error_code error;
+  std::filesystem::create_directories(*options.directory, error);
+  if (!std::filesystem::is_directory(*options.directory)) {
+    return Fail("No se puede crear el directorio " + Shown(*options.directory) + ".");
+  }
+  std::vector<Item> items = Plan(*inputs, options);
+  long done_before = 0;
+  for (const Item& item : items) done_before += item.done_before || !item.outcome.failure.empty();
+  BatchProgress progress(items.size(), done_before, stderr);
+  for (const Item& item : items) {
+    if (item.done_before || !item.outcome.failure.empty()) progress.InputEnded(LineOf(item));
+  }
+  RunItems(items, options, analyse, progress);
+  progress.Erase();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return Report(items, seconds);
+}

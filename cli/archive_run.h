@@ -1,0 +1,18 @@
+// A run over many inputs, each into the output directory (--directorio), on as many worker
+// threads as the machine has cores, each worker one input at a time: reading and decoding a
+// file is sequential work, so two files at once keep both cores busy where one file's frames
+// alone do not (measured in the README). Runs on the calling thread, which started the signal
+// handling; reports on standard error.
+#ifndef CLI_ARCHIVE_RUN_H_
+#define CLI_ARCHIVE_RUN_H_
+
+#include "analysis/frame_analyser.h"
+#include "cli/cli_options.h"
+
+/// Runs options' inputs and the ones its list names into its directory; prints a line per
+/// input, a total and the inputs not done with their reasons. Its exit status: 0 when every
+/// input is done (now or before), 1 when some could not be read or written or the list or the
+/// directory cannot be, 130 when interrupted.
+int RunArchive(const CliOptions& options, const FrameAnalyser& analyse);
+
+#endif  // CLI_ARCHIVE_RUN_H_

@@ -1,0 +1,56 @@
+// How far a run over many inputs has got, told on standard error: the line of each input as it
+// ends and, on a terminal only, a progress line below them rewritten in place ("3 de 12
+// archivos · 45,2 fotogramas/s · quedan 2 min 10 s"). Thread-safe: the workers that run the
+// inputs report to one object, owned by the run.
+#ifndef CLI_BATCH_PROGRESS_H_
+#define CLI_BATCH_PROGRESS_H_
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
+
+/// "2 min 10 s", "45 s", "1 h 05 min": a time left, rounded to what a reader needs.
+std::string TimeLeft(double seconds);
+
+/// "3 de 12 archivos · 45,2 fotogramas/s · quedan 2 min 10 s" (without the time left when it
+/// is not known yet).
+std::string BatchProgressLine(long files_done, long files_total, double frames_per_second,
+                              std::optional<double> seconds_left);
+
+/// Seconds left for the whole run, from the frames done so far and the frames expected of the
+/// inputs started; the inputs not started yet are taken to be as long as those started.
+/// Nothing before any frame is done or when no input told its length.
+std::optional<double> SecondsLeft(long frames_done, double seconds, long frames_expected,
+                                  long files_started, long files_total);
+
+/// The report of one run over files_total inputs.
+class BatchProgress {
+ public:
+  /// files_done of files_total are done already (skipped); the time left is for the others.
+  BatchProgress(long files_total, long files_done, std::FILE* stream);
+  /// An input began, expected to have frames frames (0 when unknown).
+  void InputStarted(long frames);
+  /// One more frame was analysed.
+  void FrameDone();
+  /// An input ended (done, skipped or failed), told by line.
+  void InputEnded(const std::string& line);
+  /// Removes the progress line before the last lines of the run.
+  void Erase();
+
+ private:
+  // Called with mutex_ held.
+  void Show(bool now);
+
+  std::mutex mutex_;
+  long files_total_;
+  std::FILE* stream_;
+  bool terminal_;
+  long files_done_, files_to_do_;
+  long files_started_ = 0, frames_done_ = 0, frames_expected_ = 0;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  double last_shown_ = -1;
+};
+
+#endif  // CLI_BATCH_PROGRESS_H_
