@@ -24,22 +24,27 @@ void CheckArguments(const cv::Mat& frame, const AnalysisSettings& settings) {
 // The Hough modes: lines or segments found in the edge image and drawn on a copy of the frame.
 void AnalyseLines(const cv::Mat& frame, const AnalysisSettings& settings, FrameAnalysis& found) {
   const cv::Mat edges = DetectEdges(frame);
-  // The edge image returned is complete: made before the lines are drawn. Making it and
-  // finding the lines are independent, so they run side by side on OpenCV's thread pool.
-  cv::parallel_for_(
-      cv::Range(0, 2),
-      [&](const cv::Range& range) {
-        for (int task = range.start; task < range.end; ++task) {
-          if (task == 1) {
-            cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
-          } else if (settings.mode == AnalysisMode::kProbabilisticHough) {
-            found.segments = FindSegments(edges, settings.threshold);
-          } else {
-            found.lines = FindLines(edges, settings.mode, settings.threshold);
+  // The edge image returned is complete: made before the lines are drawn. The line transforms
+  // split their work across OpenCV's threads themselves (inside another parallel loop they
+  // would run on one), and the grey-to-BGR copy is short; the probabilistic transform runs on
+  // one thread, so the copy goes side by side with it.
+  if (settings.mode != AnalysisMode::kProbabilisticHough) {
+    found.lines = FindLines(edges, settings.mode, settings.threshold);
+    cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
+  } else {
+    cv::parallel_for_(
+        cv::Range(0, 2),
+        [&](const cv::Range& range) {
+          for (int task = range.start; task < range.end; ++task) {
+            if (task == 1) {
+              cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
+            } else {
+              found.segments = FindSegments(edges, settings.threshold);
+            }
           }
-        }
-      },
-      2);
+        },
+        2);
+  }
   found.annotated = frame.clone();
   DrawSegments(found.segments, found.annotated);
   DrawLines(found.lines, found.annotated);

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/multiscale_coarse.h"
+#include "analysis/multiscale_steps.h"
+#include "analysis/standard_hough.h"
+
 // Mirrors HoughLinesSDiv of OpenCV 4.6 (modules/imgproc/src/hough.cpp), operation for
 // operation in the same float and double types, and keeps its names (rn, tn, caccum, mcaccum,
 // ti0, ti1, ti2, r0, rv, phi, phi1, theta_it, halftn, sinTable, lst):
@@ -19,85 +23,12 @@
 // pixels across) the vote is skipped; it lies outside the lines the accumulator can report.
 namespace {
 
-// The transform's steps, as HoughLinesSDiv derives them.
-struct Steps {
-  float rho, theta, irho, itheta, srho, stheta, isrho, istheta;
-  int srn, stn, sfn, rn, tn;
-};
-
 // An edge pixel as the refinement sees it: its distance in fine rho steps and the fine angle
 // step of its direction, both computed as HoughLinesSDiv computes them for every cell.
 struct FinePoint {
   float r;
   int ti0;
 };
-
-Steps MakeSteps(cv::Size size, float rho, float theta, int srn, int stn) {
-  Steps s;
-  s.rho = rho;
-  s.theta = theta;
-  s.srn = srn;
-  s.stn = stn;
-  s.sfn = srn * stn;
-  s.irho = 1 / rho;
-  s.itheta = 1 / theta;
-  s.srho = rho / srn;
-  s.stheta = theta / stn;
-  s.isrho = 1 / s.srho;
-  s.istheta = 1 / s.stheta;
-  const double w = size.width, h = size.height;
-  s.rn = cvFloor(std::sqrt(w * w + h * h) * s.irho);
-  s.tn = cvFloor(2 * CV_PI * s.itheta);
-  return s;
-}
-
-// The angle of the pixel centre (xc, yc) from the x axis, in radians, as OpenCV takes it.
-float PolarAngle(float xc, float yc) {
-  const float d2r = static_cast<float>(CV_PI / 180);
-  return static_cast<float>(std::fabs(cv::fastAtan2(yc, xc) * d2r));
-}
-
-// Stage 1 for one pixel: its votes along its sinusoid in caccum.
-void VoteCoarse(int col, int row, const Steps& s, std::vector<uchar>& caccum) {
-  const int cells = static_cast<int>(caccum.size());
-  const float yc = static_cast<float>(row) + 0.5f, xc = static_cast<float>(col) + 0.5f;
-  const float t = PolarAngle(xc, yc);
-  const float r =
-      static_cast<float>(std::sqrt(static_cast<double>(xc) * xc + static_cast<double>(yc) * yc));
-  const float r0 = r * s.irho;
-  const int ti0 = cvFloor((t + CV_PI * 0.5) * s.itheta);
-  // Beyond the accumulator only when it has no rows (images under one rho step across).
-  if (ti0 < cells) caccum[ti0]++;
-  float theta_it = s.rho / r;
-  theta_it = theta_it < s.theta ? theta_it : s.theta;
-  const float scale_factor = theta_it * s.itheta;
-  const int halftn = cvFloor(CV_PI / theta_it);
-  int iprev = -1;
-  float phi = theta_it - static_cast<float>(CV_PI * 0.5), phi1 = (theta_it + t) * s.itheta;
-  for (int ti1 = 1; ti1 < halftn; ti1++, phi += theta_it, phi1 += scale_factor) {
-    const float rv = r0 * std::cos(phi);
-    int i = static_cast<int>(rv) * s.tn;
-    i += cvFloor(phi1);
-    if (i < 0 || i >= cells) continue;  // where OpenCV's assertions fail
-    caccum[i] = static_cast<uchar>(caccum[i] + ((i ^ iprev) != 0));
-    iprev = i;
-  }
-}
-
-// Stage 1: caccum, and the edge pixels in raster order.
-std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
-                                     std::vector<cv::Point>& points) {
-  std::vector<uchar> caccum(static_cast<size_t>(s.rn) * s.tn, 0);
-  for (int row = 0; row < img.rows; row++) {
-    const uchar* line = img.ptr<uchar>(row);
-    for (int col = 0; col < img.cols; col++) {
-      if (line[col] == 0) continue;
-      points.emplace_back(col, row);
-      VoteCoarse(col, row, s, caccum);
-    }
-  }
-  return caccum;
-}
 
 // The pixels for the refinement, by increasing distance.
 std::vector<FinePoint> FinePoints(const std::vector<cv::Point>& points, const Steps& s) {
@@ -106,9 +37,7 @@ std::vector<FinePoint> FinePoints(const std::vector<cv::Point>& points, const St
   for (const cv::Point& p : points) {
     const float yc = static_cast<float>(p.y) + 0.5f, xc = static_cast<float>(p.x) + 0.5f;
     const float t = PolarAngle(xc, yc);
-    const float r =
-        static_cast<float>(std::sqrt(static_cast<double>(xc) * xc + static_cast<double>(yc) * yc)) *
-        s.isrho;
+    const float r = PolarDistance(xc, yc) * s.isrho;
     fine.push_back({r, cvFloor((t + CV_PI * 0.5) * s.istheta)});
   }
   // Votes only add up, so their order does not matter; sorted, the pixels too near the
@@ -200,9 +129,7 @@ std::vector<cv::Vec2f> MultiScaleHoughLines(const cv::Mat& edges, double rho, do
   const auto passing =
       std::count_if(caccum.begin(), caccum.end(), [&](uchar votes) { return votes > threshold; });
   if (passing * 100 > static_cast<long>(caccum.size())) {
-    std::vector<cv::Vec2f> lines;
-    cv::HoughLines(edges, lines, s.rho, s.theta, threshold, 0, 0);
-    return lines;
+    return StandardHoughLines(edges, s.rho, s.theta, threshold);
   }
   return RefinedLines(caccum, points, s, threshold);
 }
