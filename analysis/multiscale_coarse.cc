@@ -117,13 +117,12 @@ Cells StepCells(Floats r0, Floats phi, Floats phi1, Floats margin) {
 // A step as HoughLinesSDiv takes it, lane by lane: for lanes past their sinusoid's end, lanes
 // whose row the polynomial leaves in doubt (taken from the library's cosf), and cells outside
 // the accumulator (skipped where OpenCV asserts).
-__attribute__((noinline)) void Step(int ti1, const Lanes& lanes, Floats phi, Floats phi1,
-                                    const Cells& c, int tn, int cells, int* iprev, uchar* caccum) {
+__attribute__((noinline)) void Step(int ti1, const Lanes& lanes, Floats phi, const Cells& c, int tn,
+                                    int cells, int* iprev, uchar* caccum) {
   for (int l = 0; l < kLanes; l++) {
     if (ti1 >= lanes.halftn[l]) continue;
     const int row = c.unsure[l] ? static_cast<int>(lanes.r0[l] * std::cos(phi[l])) : c.row[l];
     const int i = row * tn + c.column[l];
-    (void)phi1;
     if (i < 0 || i >= cells) continue;
     caccum[i] = static_cast<uchar>(caccum[i] + (i != iprev[l]));
     iprev[l] = i;
@@ -147,7 +146,7 @@ void VoteLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int 
     const Cells c = StepCells(lanes.r0, phi, phi1, lanes.margin);
     const Ints outside = (c.row < 0) | (c.row >= rows) | (c.column < 0) | (c.column >= columns);
     if (Any(c.unsure | outside | (ti1 >= lanes.halftn))) {
-      Step(ti1, lanes, phi, phi1, c, s.tn, cells, iprev, caccum);
+      Step(ti1, lanes, phi, c, s.tn, cells, iprev, caccum);
       continue;
     }
     for (int l = 0; l < kLanes; l++) {
