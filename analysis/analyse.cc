@@ -1,3 +1,8 @@
+#include <cstdlib>  // defines __GLIBC__ with glibc
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
@@ -9,6 +14,20 @@
 #include "rectangulos/analysis.h"
 
 namespace {
+
+// Keeps freed memory in the process for the next frame. Every frame's returned images are
+// megabytes, allocated anew; glibc's adaptive thresholds would, depending on which allocations
+// came before, hand them to mmap or trim them off the heap, and every page of the next
+// frame's images would fault in again (some 90,000 minor faults in 60 frames at 1280 x 720
+// against 12,000). Fixed thresholds take that out of chance: blocks under 32 MB come from the
+// heap, which is trimmed only past 64 MB free.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  static const bool kept =
+      mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  (void)kept;
+#endif
+}
 
 void CheckArguments(const cv::Mat& frame, const AnalysisSettings& settings) {
   if (!frame.empty() && frame.type() != CV_8UC3) {
@@ -24,22 +43,27 @@ void CheckArguments(const cv::Mat& frame, const AnalysisSettings& settings) {
 // The Hough modes: lines or segments found in the edge image and drawn on a copy of the frame.
 void AnalyseLines(const cv::Mat& frame, const AnalysisSettings& settings, FrameAnalysis& found) {
   const cv::Mat edges = DetectEdges(frame);
-  // The edge image returned is complete: made before the lines are drawn. Making it and
-  // finding the lines are independent, so they run side by side on OpenCV's thread pool.
-  cv::parallel_for_(
-      cv::Range(0, 2),
-      [&](const cv::Range& range) {
-        for (int task = range.start; task < range.end; ++task) {
-          if (task == 1) {
-            cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
-          } else if (settings.mode == AnalysisMode::kProbabilisticHough) {
-            found.segments = FindSegments(edges, settings.threshold);
-          } else {
-            found.lines = FindLines(edges, settings.mode, settings.threshold);
+  // The edge image returned is complete: made before the lines are drawn. The line transforms
+  // split their work across OpenCV's threads themselves (inside another parallel loop they
+  // would run on one), and the grey-to-BGR copy is short; the probabilistic transform runs on
+  // one thread, so the copy goes side by side with it.
+  if (settings.mode != AnalysisMode::kProbabilisticHough) {
+    found.lines = FindLines(edges, settings.mode, settings.threshold);
+    cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
+  } else {
+    cv::parallel_for_(
+        cv::Range(0, 2),
+        [&](const cv::Range& range) {
+          for (int task = range.start; task < range.end; ++task) {
+            if (task == 1) {
+              cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
+            } else {
+              found.segments = FindSegments(edges, settings.threshold);
+            }
           }
-        }
-      },
-      2);
+        },
+        2);
+  }
   found.annotated = frame.clone();
   DrawSegments(found.segments, found.annotated);
   DrawLines(found.lines, found.annotated);
@@ -48,6 +72,7 @@ void AnalyseLines(const cv::Mat& frame, const AnalysisSettings& settings, FrameA
 }  // namespace
 
 FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings) {
+  KeepFreedMemory();
   CheckArguments(frame, settings);
   FrameAnalysis found;
   found.mode = settings.mode;

@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/multiscale_hough.h"
+#include "analysis/standard_hough.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int th
     // some 20,000 pixels across.
     lines = MultiScaleHoughLines(edges, 4, CV_PI / 90, 6 * threshold, 2, 2);
   } else {
-    // Steps of 1 pixel and 1 degree; more votes than 3 × threshold.
-    cv::HoughLines(edges, lines, 1, CV_PI / 180, 3 * threshold, 0, 0);
+    // Steps of 1 pixel and 1 degree; more votes than 3 × threshold. Our own transform,
+    // OpenCV's with the voting on every thread.
+    lines = StandardHoughLines(edges, 1, static_cast<float>(CV_PI / 180), 3 * threshold);
   }
   if (lines.size() > kMostLines) lines.resize(kMostLines);
   return lines;

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <opencv2/imgproc.hpp>
+#include <opencv2/core/utility.hpp>
+
+#include "analysis/multiscale_coarse.h"
+#include "analysis/multiscale_fine.h"
+#include "analysis/multiscale_steps.h"
+#include "analysis/standard_hough.h"
 
 // Mirrors HoughLinesSDiv of OpenCV 4.6 (modules/imgproc/src/hough.cpp), operation for
 // operation in the same float and double types, and keeps its names (rn, tn, caccum, mcaccum,
@@ -12,134 +17,12 @@
 //     uchar accumulator caccum (rn x tn cells, wrapping past 255), once per run of one cell;
 //  2. when more than one cell in a hundred passes threshold, the standard transform answers;
 //  3. otherwise each passing cell, in row order, is refined srn x stn times in mcaccum by every
-//     pixel, and each fine cell over threshold is inserted into lst before the listed cells of
-//     at most its votes.
+//     pixel (multiscale_fine.h), and each fine cell over threshold is inserted into lst before
+//     the listed cells of at most its votes.
 // Where OpenCV asserts (a vote beyond the accumulator: pixels past the diagonal rounded down
 // to whole rho steps, or angle sums that drift past a right angle in images some 20,000
 // pixels across) the vote is skipped; it lies outside the lines the accumulator can report.
 namespace {
-
-// The transform's steps, as HoughLinesSDiv derives them.
-struct Steps {
-  float rho, theta, irho, itheta, srho, stheta, isrho, istheta;
-  int srn, stn, sfn, rn, tn;
-};
-
-// An edge pixel as the refinement sees it: its distance in fine rho steps and the fine angle
-// step of its direction, both computed as HoughLinesSDiv computes them for every cell.
-struct FinePoint {
-  float r;
-  int ti0;
-};
-
-Steps MakeSteps(cv::Size size, float rho, float theta, int srn, int stn) {
-  Steps s;
-  s.rho = rho;
-  s.theta = theta;
-  s.srn = srn;
-  s.stn = stn;
-  s.sfn = srn * stn;
-  s.irho = 1 / rho;
-  s.itheta = 1 / theta;
-  s.srho = rho / srn;
-  s.stheta = theta / stn;
-  s.isrho = 1 / s.srho;
-  s.istheta = 1 / s.stheta;
-  const double w = size.width, h = size.height;
-  s.rn = cvFloor(std::sqrt(w * w + h * h) * s.irho);
-  s.tn = cvFloor(2 * CV_PI * s.itheta);
-  return s;
-}
-
-// The angle of the pixel centre (xc, yc) from the x axis, in radians, as OpenCV takes it.
-float PolarAngle(float xc, float yc) {
-  const float d2r = static_cast<float>(CV_PI / 180);
-  return static_cast<float>(std::fabs(cv::fastAtan2(yc, xc) * d2r));
-}
-
-// Stage 1 for one pixel: its votes along its sinusoid in caccum.
-void VoteCoarse(int col, int row, const Steps& s, std::vector<uchar>& caccum) {
-  const int cells = static_cast<int>(caccum.size());
-  const float yc = static_cast<float>(row) + 0.5f, xc = static_cast<float>(col) + 0.5f;
-  const float t = PolarAngle(xc, yc);
-  const float r =
-      static_cast<float>(std::sqrt(static_cast<double>(xc) * xc + static_cast<double>(yc) * yc));
-  const float r0 = r * s.irho;
-  const int ti0 = cvFloor((t + CV_PI * 0.5) * s.itheta);
-  // Beyond the accumulator only when it has no rows (images under one rho step across).
-  if (ti0 < cells) caccum[ti0]++;
-  float theta_it = s.rho / r;
-  theta_it = theta_it < s.theta ? theta_it : s.theta;
-  const float scale_factor = theta_it * s.itheta;
-  const int halftn = cvFloor(CV_PI / theta_it);
-  int iprev = -1;
-  float phi = theta_it - static_cast<float>(CV_PI * 0.5), phi1 = (theta_it + t) * s.itheta;
-  for (int ti1 = 1; ti1 < halftn; ti1++, phi += theta_it, phi1 += scale_factor) {
-    const float rv = r0 * std::cos(phi);
-    int i = static_cast<int>(rv) * s.tn;
-    i += cvFloor(phi1);
-    if (i < 0 || i >= cells) continue;  // where OpenCV's assertions fail
-    caccum[i] = static_cast<uchar>(caccum[i] + ((i ^ iprev) != 0));
-    iprev = i;
-  }
-}
-
-// Stage 1: caccum, and the edge pixels in raster order.
-std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
-                                     std::vector<cv::Point>& points) {
-  std::vector<uchar> caccum(static_cast<size_t>(s.rn) * s.tn, 0);
-  for (int row = 0; row < img.rows; row++) {
-    const uchar* line = img.ptr<uchar>(row);
-    for (int col = 0; col < img.cols; col++) {
-      if (line[col] == 0) continue;
-      points.emplace_back(col, row);
-      VoteCoarse(col, row, s, caccum);
-    }
-  }
-  return caccum;
-}
-
-// The pixels for the refinement, by increasing distance.
-std::vector<FinePoint> FinePoints(const std::vector<cv::Point>& points, const Steps& s) {
-  std::vector<FinePoint> fine;
-  fine.reserve(points.size());
-  for (const cv::Point& p : points) {
-    const float yc = static_cast<float>(p.y) + 0.5f, xc = static_cast<float>(p.x) + 0.5f;
-    const float t = PolarAngle(xc, yc);
-    const float r =
-        static_cast<float>(std::sqrt(static_cast<double>(xc) * xc + static_cast<double>(yc) * yc)) *
-        s.isrho;
-    fine.push_back({r, cvFloor((t + CV_PI * 0.5) * s.istheta)});
-  }
-  // Votes only add up, so their order does not matter; sorted, the pixels too near the
-  // origin to reach a cell can be passed over (see RefineCell).
-  std::stable_sort(fine.begin(), fine.end(),
-                   [](const FinePoint& a, const FinePoint& b) { return a.r < b.r; });
-  return fine;
-}
-
-// Stage 3 for the coarse cell (ri, ti): the srn x stn fine votes, in mcaccum[0, sfn), with
-// OpenCV's overflow slots mcaccum[-1] and mcaccum[sfn] around them.
-void RefineCell(int ri, int ti, const std::vector<FinePoint>& fine,
-                const std::vector<float>& sinTable, const Steps& s, uchar* mcaccum) {
-  std::fill(mcaccum - 1, mcaccum + s.sfn + 1, 0);
-  const float r0 = static_cast<float>(ri) * s.srn;
-  // A pixel nearer than r0 has r * cos(...) - r0 < 0 (the cosines are at most 1), so all its
-  // votes go to mcaccum[-1]; it is skipped.
-  const auto first = std::lower_bound(fine.begin(), fine.end(), r0,
-                                      [](const FinePoint& p, float r) { return p.r < r; });
-  const int last = static_cast<int>(sinTable.size()) - 1;
-  for (auto p = first; p != fine.end(); ++p) {
-    int ti2 = (ti * s.stn - p->ti0) * 5;
-    for (int ti1 = 0; ti1 < s.stn; ti1++, ti2 += 5) {
-      // The index stays within the table for any direction of a pixel; min() only guards it.
-      const float rv = p->r * sinTable[std::min(std::abs(ti2), last)] - r0;
-      int i = cvFloor(rv) * s.stn + ti1;
-      i = std::min(std::max(i, -1), s.sfn);
-      mcaccum[i]++;
-    }
-  }
-}
 
 // A fine cell listed as a line.
 struct HoughIndex {
@@ -163,24 +46,29 @@ void ListPeaks(int ri, int ti, const uchar* mcaccum, const Steps& s, int thresho
   }
 }
 
-// Stage 3 over every coarse cell over threshold.
+// Stage 3 over every coarse cell over threshold: the cells refined side by side on OpenCV's
+// threads, then listed in row order.
 std::vector<cv::Vec2f> RefinedLines(const std::vector<uchar>& caccum,
                                     const std::vector<cv::Point>& points, const Steps& s,
                                     int threshold) {
-  std::vector<float> sinTable(static_cast<size_t>(5) * s.tn * s.stn);
-  // In float, as OpenCV 4.6's build calls cosf here; the double cosine differs in 17 entries.
-  for (size_t index = 0; index < sinTable.size(); index++) {
-    sinTable[index] = static_cast<float>(std::cos(s.stheta * static_cast<int>(index) * 0.2f));
-  }
-  const std::vector<FinePoint> fine = FinePoints(points, s);
-  std::vector<uchar> buffer(s.sfn + 2);
-  std::vector<HoughIndex> lst;
+  std::vector<cv::Point> cells;
   for (int ri = 0; ri < s.rn; ri++) {
     for (int ti = 0; ti < s.tn; ti++) {
-      if (caccum[static_cast<size_t>(ri) * s.tn + ti] <= threshold) continue;
-      RefineCell(ri, ti, fine, sinTable, s, buffer.data() + 1);
-      ListPeaks(ri, ti, buffer.data() + 1, s, threshold, lst);
+      if (caccum[static_cast<size_t>(ri) * s.tn + ti] > threshold) cells.emplace_back(ti, ri);
     }
+  }
+  if (cells.empty()) return {};
+  const std::vector<float> sinTable = MakeSinTable(s);
+  const FinePixels pixels = MakeFinePixels(points, s);
+  std::vector<uchar> mcaccum(cells.size() * s.sfn);
+  cv::parallel_for_(cv::Range(0, static_cast<int>(cells.size())), [&](const cv::Range& range) {
+    for (int c = range.start; c < range.end; c++) {
+      RefineCell(cells[c].y, cells[c].x, pixels, sinTable, s, &mcaccum[c * s.sfn]);
+    }
+  });
+  std::vector<HoughIndex> lst;
+  for (size_t c = 0; c < cells.size(); c++) {
+    ListPeaks(cells[c].y, cells[c].x, &mcaccum[c * s.sfn], s, threshold, lst);
   }
   std::vector<cv::Vec2f> lines;
   for (const HoughIndex& e : lst) lines.emplace_back(e.rho, e.theta);
@@ -200,9 +88,7 @@ std::vector<cv::Vec2f> MultiScaleHoughLines(const cv::Mat& edges, double rho, do
   const auto passing =
       std::count_if(caccum.begin(), caccum.end(), [&](uchar votes) { return votes > threshold; });
   if (passing * 100 > static_cast<long>(caccum.size())) {
-    std::vector<cv::Vec2f> lines;
-    cv::HoughLines(edges, lines, s.rho, s.theta, threshold, 0, 0);
-    return lines;
+    return StandardHoughLines(edges, s.rho, s.theta, threshold);
   }
   return RefinedLines(caccum, points, s, threshold);
 }

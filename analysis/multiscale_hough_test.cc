@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+#include <string>
 #include <vector>
 
+#include "analysis/edge_stage.h"
 #include "testing/legacy_analysis.h"
 
 namespace {
@@ -32,6 +37,88 @@ bool HasLineNear(const std::vector<cv::Vec2f>& lines, float rho, float theta) {
     if (std::abs(line[0] - rho) <= 2 && std::abs(line[1] - theta) <= CV_PI / 90) return true;
   }
   return false;
+}
+
+// Clears the edge pixels past the last whole 4-pixel step of the diagonal but one, where
+// OpenCV's transform fails its assertion.
+void ClearFarCorner(cv::Mat& edges) {
+  const double reach = 4 * (std::floor(std::hypot(edges.cols, edges.rows) / 4) - 1);
+  for (int y = 0; y < edges.rows; ++y) {
+    for (int x = 0; x < edges.cols; ++x) {
+      if (std::hypot(x + 0.5, y + 0.5) >= reach) edges.at<uchar>(y, x) = 0;
+    }
+  }
+}
+
+// Holds the transform to OpenCV's at the thresholds of sliders 1, 10, 40, 42 (where only cells
+// of 253 to 255 coarse votes pass, and are refined) and 100, wherever OpenCV's completes;
+// returns how many calls completed.
+int ExpectSameAsOpenCV(const cv::Mat& edges, const std::string& what) {
+  int completed = 0;
+  for (int threshold : {6, 60, 240, 252, 600}) {
+    std::vector<cv::Vec2f> expected;
+    try {
+      cv::HoughLines(edges, expected, 4, CV_PI / 90, threshold, 2, 2);
+    } catch (const cv::Exception&) {
+      continue;
+    }
+    completed++;
+    EXPECT_EQ(ProgramLines(edges, threshold), expected) << what << " threshold " << threshold;
+  }
+  return completed;
+}
+
+TEST(MultiScaleHoughLines, FindsOpenCVsLinesInRealEdges) {
+  const std::string media = RECTANGULOS_MEDIA_DIR;
+  cv::VideoCapture clip(media + "/brandenburg_gate_zoomout_640x480.avi");
+  cv::Mat frame;
+  for (int i = 0; clip.read(frame); ++i) {
+    if (i % 12 == 0) ExpectSameAsOpenCV(DetectEdges(frame), "clip frame " + std::to_string(i));
+  }
+  // The photographs in the project and, where present, the larger ones shared beside it.
+  for (std::string path : {media + "/chambord_castle_640x480.jpg",
+                           media + "/lincoln_memorial_640x343.jpg", media + "/raccoon_640x480.jpg",
+                           std::string("/work/shared/media/chambord_castle_1024x768.png"),
+                           std::string("/work/shared/media/lincoln_memorial_1024x548.png"),
+                           std::string("/work/shared/media/raccoon_1024x768.png")}) {
+    const cv::Mat photo = cv::imread(path);
+    if (photo.empty()) continue;
+    ExpectSameAsOpenCV(DetectEdges(photo), path);
+  }
+}
+
+TEST(MultiScaleHoughLines, FindsOpenCVsLinesInSparseDrawings) {
+  // Few edges: few coarse cells pass, and every one of them is refined.
+  cv::RNG rng(5);
+  for (cv::Size size : {cv::Size(640, 480), cv::Size(1280, 720), cv::Size(333, 211)}) {
+    for (int drawing = 0; drawing < 4; ++drawing) {
+      cv::Mat edges(size, CV_8UC1, cv::Scalar(0));
+      for (int k = 0; k < 3 + 5 * drawing; ++k) {
+        const cv::Point a(rng.uniform(0, size.width), rng.uniform(0, size.height));
+        const cv::Point b(rng.uniform(0, size.width), rng.uniform(0, size.height));
+        cv::line(edges, a, b, 255);
+      }
+      ClearFarCorner(edges);
+      const std::string what = "drawing " + std::to_string(drawing) + " at " +
+                               std::to_string(size.width) + "x" + std::to_string(size.height);
+      EXPECT_EQ(ExpectSameAsOpenCV(edges, what), 5) << what;
+    }
+  }
+}
+
+TEST(MultiScaleHoughLines, FindsOpenCVsLinesInStripsAndDenseNoise) {
+  cv::RNG rng(9);
+  int completed = 0;
+  for (cv::Size size : {cv::Size(1, 300), cv::Size(300, 1), cv::Size(2, 4096), cv::Size(4096, 2),
+                        cv::Size(320, 240)}) {
+    cv::Mat edges(size, CV_8UC1);
+    rng.fill(edges, cv::RNG::UNIFORM, 0, 2);
+    edges *= 255;
+    ClearFarCorner(edges);
+    completed += ExpectSameAsOpenCV(
+        edges, "random " + std::to_string(size.width) + "x" + std::to_string(size.height));
+  }
+  EXPECT_EQ(completed, 25);
 }
 
 TEST(MultiScaleHoughLines, FindsTheLegacyLinesWhereFarMarginsChangeThem) {

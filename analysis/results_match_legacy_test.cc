@@ -64,32 +64,29 @@ void ExpectSameAsLegacy(const cv::Mat& frame, int mode, int slider, const std::s
   }
 }
 
-// The multi-scale transform costs ten times the others, so it runs at one slider value per
-// frame, taken in turn by pick.
-void ExpectSameAsLegacyInEveryMode(const cv::Mat& frame, const std::string& what, int pick = 0) {
-  const int sliders[] = {1, 40, 100};
+// Every mode at several slider values; the line modes also at 10, and the multi-scale one at
+// 42 too, where only coarse cells of 253 to 255 votes pass and every one is refined.
+void ExpectSameAsLegacyInEveryMode(const cv::Mat& frame, const std::string& what) {
   ExpectSameAsLegacy(frame, 0, 40, what);
-  for (int mode : {1, 2}) {
-    for (int slider : sliders) ExpectSameAsLegacy(frame, mode, slider, what);
-  }
-  ExpectSameAsLegacy(frame, 3, sliders[pick % 3], what);
+  for (int slider : {1, 10, 40, 100}) ExpectSameAsLegacy(frame, 1, slider, what);
+  for (int slider : {1, 40, 100}) ExpectSameAsLegacy(frame, 2, slider, what);
+  for (int slider : {1, 10, 40, 42, 100}) ExpectSameAsLegacy(frame, 3, slider, what);
 }
 
 TEST(ResultsMatchLegacy, OnFramesOfTheClip) {
   const std::vector<cv::Mat> frames = ClipFrames();
   ASSERT_EQ(frames.size(), 10u);
   for (size_t i = 0; i < frames.size(); ++i) {
-    ExpectSameAsLegacyInEveryMode(frames[i], "clip frame " + std::to_string(6 * i), i);
+    ExpectSameAsLegacyInEveryMode(frames[i], "clip frame " + std::to_string(6 * i));
   }
 }
 
 TEST(ResultsMatchLegacy, OnPhotographsScaledToOddAndLargeSizes) {
-  int pick = 0;
   for (cv::Size size : {cv::Size(641, 479), cv::Size(333, 211), cv::Size(1280, 720)}) {
-    ExpectSameAsLegacyInEveryMode(Photo("chambord_castle_640x480.jpg", size), "chambord", pick++);
+    ExpectSameAsLegacyInEveryMode(Photo("chambord_castle_640x480.jpg", size), "chambord");
   }
   ExpectSameAsLegacyInEveryMode(Photo("lincoln_memorial_640x343.jpg", cv::Size(639, 343)),
-                                "lincoln", pick);
+                                "lincoln");
 }
 
 // OpenCV 4.6's multi-scale transform fails an assertion when an edge pixel lies within the last
@@ -100,11 +97,10 @@ TEST(ResultsMatchLegacy, OnSmallAndNarrowFrames) {
                             {1, 1}, {1, 60}, {60, 1},  {0, 0},   {47, 31}};
   uint64_t seed = 1;
   for (cv::Size size : sizes) {
-    for (int pick = 0; pick < 3; ++pick) {
-      ExpectSameAsLegacyInEveryMode(Noise(size, seed++), "noise", pick);
-      if (size.area() > 0) {
-        ExpectSameAsLegacyInEveryMode(Photo("raccoon_640x480.jpg", size), "raccoon", pick);
-      }
+    for (int draw = 0; draw < 3; ++draw)
+      ExpectSameAsLegacyInEveryMode(Noise(size, seed++), "noise");
+    if (size.area() > 0) {
+      ExpectSameAsLegacyInEveryMode(Photo("raccoon_640x480.jpg", size), "raccoon");
     }
   }
 }
@@ -112,12 +108,9 @@ TEST(ResultsMatchLegacy, OnSmallAndNarrowFrames) {
 // Thin strips, where the multi-scale transform's diagonal and angle steps are far from the
 // usual frame's; sizes clear of its far-corner assertion.
 TEST(ResultsMatchLegacy, OnFramesOfExtremeAspectRatios) {
-  int pick = 0;
   for (cv::Size size : {cv::Size(4000, 8), cv::Size(8, 4000), cv::Size(3000, 16),
                         cv::Size(12, 1900), cv::Size(1900, 12)}) {
-    for (int p = 0; p < 3; ++p) {
-      ExpectSameAsLegacyInEveryMode(Photo("chambord_castle_640x480.jpg", size), "chambord", pick++);
-    }
+    ExpectSameAsLegacyInEveryMode(Photo("chambord_castle_640x480.jpg", size), "chambord");
   }
 }
 

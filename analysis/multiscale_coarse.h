@@ -1,0 +1,18 @@
+// The coarse stage of the multi-scale Hough transform: every edge pixel votes along its
+// sinusoid in the uchar accumulator, vote for vote as OpenCV 4.6's HoughLinesSDiv votes, the
+// pixels split across OpenCV's threads. Any thread may call it; the caller owns what it returns.
+// Each calling thread keeps its working buffers from one call to the next.
+#ifndef ANALYSIS_MULTISCALE_COARSE_H_
+#define ANALYSIS_MULTISCALE_COARSE_H_
+
+#include <opencv2/core.hpp>
+#include <vector>
+
+#include "analysis/multiscale_steps.h"
+
+/// The coarse accumulator caccum (s.rn x s.tn cells, row by row, votes counted modulo 256) of
+/// the 8-bit edge image img, and in points its edge pixels in raster order.
+std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
+                                     std::vector<cv::Point>& points);
+
+#endif  // ANALYSIS_MULTISCALE_COARSE_H_

@@ -1,0 +1,145 @@
+#include "analysis/standard_hough.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/core/utility.hpp>
+
+// Mirrors HoughLinesStandard of OpenCV 4.6 (modules/imgproc/src/hough.cpp) with min_theta 0
+// and max_theta pi, in the same float and double types, and keeps its names (numangle, numrho,
+// tabSin, tabCos, accum, base, sort_buf):
+//  1. every edge pixel (j, i) votes in row n of the int accumulator at
+//     cvRound(j tabCos[n] + i tabSin[n]) + (numrho - 1) / 2, for every angle n;
+//  2. cells over threshold, greater than their left and upper neighbours and at least their
+//     right and lower ones, are candidates;
+//  3. the candidates are sorted by votes, then by position (a total order), and become lines.
+// The votes are integers, so they add up the same in any order: the angles are split across
+// threads, each filling its own rows of the accumulator. The candidates are sorted by a total
+// order, so the order in which they are found does not matter either.
+namespace {
+
+int ComputeNumangle(double min_theta, double max_theta, double theta_step) {
+  int numangle = cvFloor((max_theta - min_theta) / theta_step) + 1;
+  // An angle about pi after the first would find each line twice.
+  if (numangle > 1 && std::fabs(CV_PI - (numangle - 1) * theta_step) < theta_step / 2) --numangle;
+  return numangle;
+}
+
+// The transform's sizes and tables, as HoughLinesStandard makes them.
+struct Transform {
+  float rho, theta;
+  int numangle, numrho;
+  std::vector<float> tabSin, tabCos;
+};
+
+Transform MakeTransform(cv::Size size, float rho, float theta) {
+  Transform h;
+  h.rho = rho;
+  h.theta = theta;
+  const float irho = 1 / rho;
+  const int max_rho = size.width + size.height, min_rho = -max_rho;
+  h.numangle = ComputeNumangle(0.0, CV_PI, theta);
+  h.numrho = cvRound(((max_rho - min_rho) + 1) / rho);
+  float ang = 0.0f;
+  for (int n = 0; n < h.numangle; ang += theta, n++) {
+    h.tabSin.push_back(static_cast<float>(std::sin(static_cast<double>(ang)) * irho));
+    h.tabCos.push_back(static_cast<float>(std::cos(static_cast<double>(ang)) * irho));
+  }
+  return h;
+}
+
+// Stage 1 for the angles in range, rows n + 1 of accum (cleared first, with the empty border
+// row next to them when they are the first or last).
+void Vote(const std::vector<cv::Point>& points, const Transform& h, cv::Range range, int* accum) {
+  const int stride = h.numrho + 2;
+  const int first_row = range.start == 0 ? 0 : range.start + 1;
+  const int end_row = range.end == h.numangle ? h.numangle + 2 : range.end + 1;
+  std::fill(accum + static_cast<size_t>(first_row) * stride,
+            accum + static_cast<size_t>(end_row) * stride, 0);
+  const int offset = (h.numrho - 1) / 2;
+  for (int n = range.start; n < range.end; n++) {
+    int* row = accum + static_cast<size_t>(n + 1) * stride + 1 + offset;
+    const float c = h.tabCos[n], s = h.tabSin[n];
+    for (const cv::Point& p : points) row[cvRound(p.x * c + p.y * s)]++;
+  }
+}
+
+// Stage 2 for the angles in range: the local maxima over threshold, as base indices.
+void FindLocalMaxima(const Transform& h, cv::Range range, int threshold, const int* accum,
+                     std::vector<int>& sort_buf) {
+  const int stride = h.numrho + 2;
+  for (int n = range.start; n < range.end; n++) {
+    for (int r = 0; r < h.numrho; r++) {
+      const int base = (n + 1) * stride + r + 1;
+      if (accum[base] > threshold && accum[base] > accum[base - 1] &&
+          accum[base] >= accum[base + 1] && accum[base] > accum[base - stride] &&
+          accum[base] >= accum[base + stride]) {
+        sort_buf.push_back(base);
+      }
+    }
+  }
+}
+
+void CollectPoints(const cv::Mat& img, std::vector<cv::Point>& points) {
+  points.clear();
+  for (int i = 0; i < img.rows; i++) {
+    const uchar* line = img.ptr<uchar>(i);
+    for (int j = 0; j < img.cols; j++) {
+      if (line[j] != 0) points.emplace_back(j, i);
+    }
+  }
+}
+
+// Stage 3: the candidates, strongest first, as lines.
+std::vector<cv::Vec2f> SortedLines(std::vector<int>& sort_buf, const Transform& h,
+                                   const int* accum) {
+  std::sort(sort_buf.begin(), sort_buf.end(), [accum](int l1, int l2) {
+    return accum[l1] > accum[l2] || (accum[l1] == accum[l2] && l1 < l2);
+  });
+  const double scale = 1. / (h.numrho + 2);
+  std::vector<cv::Vec2f> lines;
+  lines.reserve(sort_buf.size());
+  for (int idx : sort_buf) {
+    const int n = cvFloor(idx * scale) - 1;
+    const int r = idx - (n + 1) * (h.numrho + 2) - 1;
+    lines.emplace_back((r - (h.numrho - 1) * 0.5f) * h.rho, 0.0f + n * h.theta);
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<cv::Vec2f> StandardHoughLines(const cv::Mat& edges, float rho, float theta,
+                                          int threshold) {
+  CV_Assert(edges.type() == CV_8UC1);
+  const Transform h = MakeTransform(edges.size(), rho, theta);
+  // The calling thread's buffers, named here: inside the loop bodies a thread_local name would
+  // mean each worker's own.
+  thread_local std::vector<cv::Point> kept_points;
+  thread_local std::vector<int> kept_accum;
+  thread_local std::vector<std::vector<int>> kept_candidates;
+  std::vector<cv::Point>& points = kept_points;
+  std::vector<int>& accum = kept_accum;
+  std::vector<std::vector<int>>& candidates = kept_candidates;
+  CollectPoints(edges, points);
+  accum.resize(static_cast<size_t>(h.numangle + 2) * (h.numrho + 2));
+  // A few parts per thread, each a run of angles, let a thread that finishes early take another.
+  const int parts = std::min(h.numangle, 4 * std::max(1, cv::getNumThreads()));
+  const auto angles = [&](int part) {
+    return cv::Range(h.numangle * part / parts, h.numangle * (part + 1) / parts);
+  };
+  cv::parallel_for_(cv::Range(0, parts), [&](const cv::Range& range) {
+    for (int part = range.start; part < range.end; part++) {
+      Vote(points, h, angles(part), accum.data());
+    }
+  });
+  candidates.resize(parts);
+  cv::parallel_for_(cv::Range(0, parts), [&](const cv::Range& range) {
+    for (int part = range.start; part < range.end; part++) {
+      candidates[part].clear();
+      FindLocalMaxima(h, angles(part), threshold, accum.data(), candidates[part]);
+    }
+  });
+  std::vector<int> sort_buf;
+  for (const std::vector<int>& c : candidates) sort_buf.insert(sort_buf.end(), c.begin(), c.end());
+  return SortedLines(sort_buf, h, accum.data());
+}

@@ -1,0 +1,16 @@
+// The standard Hough transform for lines, line for line OpenCV 4.6's (cv::HoughLines and
+// cvHoughLines2 with srn = stn = 0, angles 0 to pi, every line kept), its voting split across
+// OpenCV's threads. Any thread may call it; the caller owns the edge image and the returned
+// lines. Each calling thread keeps its accumulator from one call to the next.
+#ifndef ANALYSIS_STANDARD_HOUGH_H_
+#define ANALYSIS_STANDARD_HOUGH_H_
+
+#include <opencv2/core.hpp>
+#include <vector>
+
+/// The lines of the standard transform of an 8-bit edge image, with steps rho (pixels) and theta
+/// (radians): cells of more than threshold votes that are local maxima, strongest first.
+std::vector<cv::Vec2f> StandardHoughLines(const cv::Mat& edges, float rho, float theta,
+                                          int threshold);
+
+#endif  // ANALYSIS_STANDARD_HOUGH_H_
