@@ -1,8 +1,3 @@
-#include <cstdlib>  // defines __GLIBC__ with glibc
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
@@ -14,20 +9,6 @@
 #include "rectangulos/analysis.h"
 
 namespace {
-
-// Keeps freed memory in the process for the next frame. Every frame's returned images are
-// megabytes, allocated anew; glibc's adaptive thresholds would, depending on which allocations
-// came before, hand them to mmap or trim them off the heap, and every page of the next
-// frame's images would fault in again (some 90,000 minor faults in 60 frames at 1280 x 720
-// against 12,000). Fixed thresholds take that out of chance: blocks under 32 MB come from the
-// heap, which is trimmed only past 64 MB free.
-void KeepFreedMemory() {
-#if defined(__GLIBC__)
-  static const bool kept =
-      mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  (void)kept;
-#endif
-}
 
 void CheckArguments(const cv::Mat& frame, const AnalysisSettings& settings) {
   if (!frame.empty() && frame.type() != CV_8UC3) {
@@ -72,7 +53,6 @@ void AnalyseLines(const cv::Mat& frame, const AnalysisSettings& settings, FrameA
 }  // namespace
 
 FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings) {
-  KeepFreedMemory();
   CheckArguments(frame, settings);
   FrameAnalysis found;
   found.mode = settings.mode;

@@ -6,12 +6,14 @@
 #include <QFile>
 #include <opencv2/core/utils/logger.hpp>
 
+#include "analysis/frame_memory.h"
 #include "app/Unit1.h"
 #include "app/form_library.h"
 #include "video/standard_descriptors.h"
 
 int main(int argc, char* argv[]) {
   OpenClosedStandardDescriptors();
+  KeepFreedMemoryBetweenFrames();
   QApplication application(argc, argv);
   // The panel is Spanish, so Qt's own buttons are too, whatever the user's language.
   const std::unique_ptr<QTranslator> spanish = InstallQtSpanish();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/frame_memory.h"
 #include "app/capture_loop.h"
 #include "app/form_library.h"
 #include "app/highgui_windows.h"
@@ -78,6 +79,8 @@ void RegisterSize(const std::vector<cv::Mat>& frames, const std::string& size) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // Both sides run as the programs run them.
+  KeepFreedMemoryBetweenFrames();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
   const std::vector<cv::Mat> vga = LoadBenchFrames(cv::Size(640, 480));

@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 
+#include "analysis/frame_memory.h"
 #include "app/capture_loop.h"
 #include "testing/fake_capture.h"
 
@@ -82,6 +83,8 @@ struct DiscardingWindows : ImageWindows {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Memory measured as the programs use it.
+  KeepFreedMemoryBetweenFrames();
   std::vector<cv::Mat> samples = SampleFrames();
   const int total = argc > 1 ? std::atoi(argv[1]) : 10000;
   if (samples.size() < 4 || total < 2 * kWarmUpFrames) {
