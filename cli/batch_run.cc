@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/camera_module.h"
 #include "cli/distinct_files.h"
 #include "cli/json_lines.h"
 #include "cli/json_output.h"
 #include "cli/progress_report.h"
 #include "cli/signals.h"
 #include "cli/video_outputs.h"
-#include "video/capture_source.h"
+#include "video/camera_source.h"
+#include "video/file_source.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
 int RunBatch(const CliOptions& options, const FrameAnalyser& analyse) {
   HandleRunSignals();
   const std::unique_ptr<FrameSource> source =
-      options.camera ? OpenCamera() : OpenVideoFile(options.input);
+      options.camera ? OpenCameraInModule() : OpenVideoFile(options.input);
   if (!source) return Fail(options.camera ? kNoCameraMessage : kBadFileMessage);
   const std::string same_file = CheckDistinctFiles(options);
   if (!same_file.empty()) return ReportUsageError(same_file);
