@@ -56,7 +56,7 @@ TEST(RectangulosCli, LoadsFfmpegOnlyForARunAndVideoioOnlyForTheCamera) {
        true,
        false},
       // Without a camera too: opening one loads videoio before it finds there is none.
-      {{"--camara", "--json", "/dev/null"}, -1, true, true},
+      {{"--camara", "--max-fotogramas", "1", "--json", "/dev/null"}, -1, true, true},
   };
   for (const auto& c : cases) {
     int status = 0;

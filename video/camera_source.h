@@ -1,5 +1,6 @@
 // Opening the camera, through OpenCV's capture (videoio), as a FrameSource. Kept apart from the
-// file reader so that a program reading files never loads videoio and what it brings.
+// file reader so that a program reading files never loads videoio and what it brings. The
+// source is owned by the caller and used on one thread.
 #ifndef VIDEO_CAMERA_SOURCE_H_
 #define VIDEO_CAMERA_SOURCE_H_
 

@@ -1,4 +1,5 @@
-// Opening a video file, decoded with FFmpeg, as a FrameSource.
+// Opening a video file, decoded with FFmpeg, as a FrameSource. The source is owned by the
+// caller and used on one thread.
 #ifndef VIDEO_FILE_SOURCE_H_
 #define VIDEO_FILE_SOURCE_H_
 
