@@ -11,7 +11,7 @@
 #include "cli/frame_loop.h"
 #include "cli/json_output.h"
 #include "cli/signals.h"
-#include "video/capture_source.h"
+#include "video/file_source.h"
 
 namespace {
 

@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <memory>
 
+#include "analysis/frame_memory.h"
 #include "cli/archive_run.h"
+#include "cli/camera_module.h"
 #include "cli/distinct_files.h"
 #include "cli/frame_loop.h"
 #include "cli/json_output.h"
 #include "cli/progress_report.h"
 #include "cli/signals.h"
-#include "video/capture_source.h"
+#include "video/camera_source.h"
+#include "video/file_source.h"
 
 namespace {
 
@@ -22,9 +25,10 @@ int Fail(const std::string& message) {
 
 int RunBatch(const CliOptions& options, const FrameAnalyser& analyse) {
   HandleRunSignals();
+  KeepFreedMemoryBetweenFrames();
   if (options.directory) return RunArchive(options, analyse);
   const std::unique_ptr<FrameSource> source =
-      options.camera ? OpenCamera() : OpenVideoFile(options.input);
+      options.camera ? OpenCameraInModule() : OpenVideoFile(options.input);
   if (!source) return Fail(options.camera ? kNoCameraMessage : kBadFileMessage);
   const std::string same_file = CheckDistinctFiles(options);
   if (!same_file.empty()) return ReportUsageError(same_file);

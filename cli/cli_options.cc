@@ -6,7 +6,7 @@
 #include <set>
 
 #include "analysis/mode_names.h"
-#include "cli/video_outputs.h"
+#include "cli/avi_path.h"
 
 const char* const kCliSynopsis =
     "Uso: rectangulos-cli [--modo contornos|hough|hough-prob|hough-multiescala] [--umbral N]\n"

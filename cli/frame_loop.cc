@@ -4,7 +4,7 @@
 
 #include "cli/json_lines.h"
 #include "cli/signals.h"
-#include "video/capture_source.h"
+#include "video/file_source.h"
 
 std::string CannotWrite(const std::string& path) {
   if (path == "-") return "No se puede escribir en la salida estándar.";

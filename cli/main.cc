@@ -1,16 +1,16 @@
 // rectangulos-cli: the frame analysis of the panel program, without a display, over a whole
-// video file or a camera, writing the detections and the annotated video to files.
+// video file or a camera, writing the detections and the annotated video to files. The runs
+// themselves are in a private module loaded when one starts (cli/run_module.h): the command
+// links only what reading its command line takes, so --help and a wrong command line are
+// answered without loading FFmpeg, whose libraries take a tenth of a second to load.
 #include <cstdio>
-#include <opencv2/core/utils/logger.hpp>
 
-#include "cli/batch_run.h"
 #include "cli/cli_options.h"
+#include "cli/run_module.h"
 #include "video/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   OpenClosedStandardDescriptors();
-  // Its warnings would mix with the command's own messages; failures are reported by status.
-  cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
   std::string error;
   const std::optional<CliOptions> options = ParseCliOptions({argv + 1, argv + argc}, error);
   if (!options) return ReportUsageError(error);
@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
     std::printf("%s%s", kCliSynopsis, kCliOptionsHelp);
     return 0;
   }
-  return RunBatch(*options);
+  return RunInModule(*options);
 }

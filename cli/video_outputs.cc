@@ -1,7 +1,5 @@
 #include "cli/video_outputs.h"
 
-#include <filesystem>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace {
@@ -9,11 +7,6 @@ namespace {
 constexpr double kDefaultFps = 25;
 
 }  // namespace
-
-bool IsAviPath(const std::string& path) {
-  const std::filesystem::path extension = std::filesystem::path(path).extension();
-  return extension == ".avi" || extension == ".AVI";
-}
 
 VideoOutputs::VideoOutputs(double source_fps)
     : fps_(source_fps >= 1 && source_fps <= 1000 ? source_fps : kDefaultFps) {}
@@ -28,9 +21,12 @@ void VideoOutputs::KeepImage(VideoKind kind, const cv::Mat& image) {
   Output& output = found->second;
   if (output.size.empty()) output.size = image.size();
   // Keeps one video frame per analysed frame, in a file every player can read.
-  cv::Mat fitted = image;
-  if (image.size() != output.size) cv::resize(image, fitted, output.size);
-  if (!cv::imencode(".jpg", fitted, output.image)) Fail(output);
+  cv::Mat colour = image;
+  if (image.channels() == 1) cv::cvtColor(image, colour, cv::COLOR_GRAY2BGR);
+  cv::Mat fitted = colour;
+  if (colour.size() != output.size) cv::resize(colour, fitted, output.size);
+  if (!output.encoder) output.encoder = JpegEncoder::Create(output.size);
+  if (!output.encoder || !output.encoder->Encode(fitted, output.image)) Fail(output);
 }
 
 bool VideoOutputs::ReserveFrame() {

@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/avi_path.h"
 #include "cli/avi_writer.h"
-
-/// True when path ends in ".avi", the only files VideoOutputs writes.
-bool IsAviPath(const std::string& path);
+#include "cli/jpeg_encoder.h"
 
 /// Which image of a frame's analysis a video holds.
 enum class VideoKind { kAnnotated, kEdges };
@@ -47,6 +46,7 @@ class VideoOutputs {
   struct Output {
     std::string path;
     std::unique_ptr<AviWriter> writer;
+    std::unique_ptr<JpegEncoder> encoder;
     cv::Size size;
     // The JPEG of the image kept for the next frame; empty when none.
     std::vector<uchar> image;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <set>
 
 #include "testing/avi_files.h"
@@ -41,6 +43,29 @@ TEST(VideoOutputs, WritesEachChosenKindToItsFileAndScalesLaterSizesToTheFirst) {
   EXPECT_LT(cv::norm(frames[0], red, cv::NORM_INF), 8);
   EXPECT_LT(cv::norm(frames[1], SolidFrame(red.size(), cv::Scalar(255, 0, 0)), cv::NORM_INF), 8);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(VideoOutputs, KeepsPhotographsCloseToTheImagesInEitherKind) {
+  TemporaryDirectory dir;
+  const cv::Mat photo = cv::imread(RECTANGULOS_MEDIA_DIR "/chambord_castle_640x480.jpg");
+  cv::Mat grey;
+  cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
+  VideoOutputs outputs(25);
+  outputs.WriteKindTo(VideoKind::kAnnotated, dir / "cuadrados.avi");
+  outputs.WriteKindTo(VideoKind::kEdges, dir / "bordes.avi");
+  outputs.KeepImage(VideoKind::kAnnotated, photo);
+  // A one-channel image is written as its grey colour.
+  outputs.KeepImage(VideoKind::kEdges, grey);
+  ASSERT_TRUE(outputs.ReserveFrame() && outputs.WriteFrame() && outputs.Finish());
+  const std::vector<cv::Mat> annotated = DecodeVideoFile(dir / "cuadrados.avi");
+  const std::vector<cv::Mat> edges = DecodeVideoFile(dir / "bordes.avi");
+  ASSERT_EQ(annotated.size(), 1u);
+  ASSERT_EQ(edges.size(), 1u);
+  // OpenCV's encoder at its default quality gave 42 dB on this photograph.
+  EXPECT_GE(cv::PSNR(annotated[0], photo), 42);
+  cv::Mat grey_bgr;
+  cv::cvtColor(grey, grey_bgr, cv::COLOR_GRAY2BGR);
+  EXPECT_GE(cv::PSNR(edges[0], grey_bgr), 42);
 }
 
 TEST(VideoOutputs, WritesExactlyTheNamedFileWhateverItsName) {

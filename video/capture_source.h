@@ -1,27 +1,9 @@
-// Opening the camera (through OpenCV's capture) or a video file (decoded with FFmpeg) as a
-// FrameSource.
+// Opening the camera or a video file as a FrameSource: both openers, for a program that offers
+// both (the panel). One that reads files only includes video/file_source.h and links video_file.
 #ifndef VIDEO_CAPTURE_SOURCE_H_
 #define VIDEO_CAPTURE_SOURCE_H_
 
-#include <memory>
-#include <string>
-
-#include "video/frame_source.h"
-
-/// Told to the user when no camera can be opened.
-inline constexpr const char* kNoCameraMessage = "No se puede encontrar ninguna cámara.";
-/// Told to the user when a file cannot be opened as a video (or none was chosen).
-inline constexpr const char* kBadFileMessage = "El archivo no se encuentra o no es un AVI válido.";
-/// Told to the user when a file stops being readable before its end.
-inline constexpr const char* kDamagedFileMessage =
-    "El vídeo está dañado y no se puede leer hasta el final.";
-
-/// Opens any available camera; null when none can be opened.
-std::unique_ptr<FrameSource> OpenCamera();
-
-/// Opens exactly the regular file at path as a video, never as an image-sequence pattern, a
-/// capture pipeline or a URL, and reads nothing but that file; null when it cannot be opened,
-/// is no video of an accepted container or has no frame that decodes.
-std::unique_ptr<FrameSource> OpenVideoFile(const std::string& path);
+#include "video/camera_source.h"
+#include "video/file_source.h"
 
 #endif  // VIDEO_CAPTURE_SOURCE_H_

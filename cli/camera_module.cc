@@ -1,0 +1,19 @@
+#include "cli/camera_module.h"
+
+#include <cstdio>
+#include <string>
+
+#include "cli/private_module.h"
+
+std::unique_ptr<FrameSource> OpenCameraInModule() {
+  std::string error;
+  using Entry = FrameSource* (*)();
+  const auto open =
+      reinterpret_cast<Entry>(FindInPrivateModule(kCameraModuleFile, kCameraModuleEntry, error));
+  if (!open) {
+    std::fprintf(stderr, "rectangulos-cli: %s\n", error.c_str());
+    return nullptr;
+  }
+  // The source's code stays in the module, which is never unloaded, for as long as it lives.
+  return std::unique_ptr<FrameSource>(open());
+}

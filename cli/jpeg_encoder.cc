@@ -1,0 +1,89 @@
+#include "cli/jpeg_encoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+}
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+// FFmpeg's quantiser scale, 1 (finest) to 31: 1 keeps photographs as close to the images as
+// OpenCV's encoder at its default quality, 95, did (44.6 dB against 42.3 at 640 x 480), in
+// files of about the same size (141 kB against 153); 2 loses 3 dB.
+// cli/jpeg_encoder_test.cc holds the closeness.
+constexpr int kQuantiser = 1;
+
+}  // namespace
+
+std::unique_ptr<JpegEncoder> JpegEncoder::Create(cv::Size size) {
+  // The command reports failures by status and message; FFmpeg's log would only add noise.
+  av_log_set_level(AV_LOG_QUIET);
+  std::unique_ptr<JpegEncoder> encoder(new JpegEncoder());
+  if (size.width <= 0 || size.height <= 0 || !encoder->Start(size)) return nullptr;
+  return encoder;
+}
+
+bool JpegEncoder::Start(cv::Size size) {
+  const AVCodec* mjpeg = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+  if (!mjpeg || !(codec_ = avcodec_alloc_context3(mjpeg))) return false;
+  codec_->width = size.width;
+  codec_->height = size.height;
+  // The full-range format: the encoder then writes a JFIF file with JPEG's own levels.
+  codec_->pix_fmt = AV_PIX_FMT_YUVJ420P;
+  codec_->color_range = AVCOL_RANGE_JPEG;
+  codec_->time_base = AVRational{1, 25};
+  codec_->flags |= AV_CODEC_FLAG_QSCALE;
+  codec_->global_quality = FF_QP2LAMBDA * kQuantiser;
+  codec_->qmin = kQuantiser;  // Its default, 2, would override the quality asked for.
+  codec_->thread_count = 1;
+  if (avcodec_open2(codec_, mjpeg, nullptr) < 0) return false;
+  frame_ = av_frame_alloc();
+  packet_ = av_packet_alloc();
+  if (!frame_ || !packet_) return false;
+  frame_->format = codec_->pix_fmt;
+  frame_->width = size.width;
+  frame_->height = size.height;
+  frame_->color_range = AVCOL_RANGE_JPEG;
+  return av_frame_get_buffer(frame_, 0) >= 0;
+}
+
+JpegEncoder::~JpegEncoder() {
+  av_packet_free(&packet_);
+  av_frame_free(&frame_);
+  avcodec_free_context(&codec_);
+}
+
+void JpegEncoder::ToPlanes(const cv::Mat& image) {
+  // OpenCV's YCrCb is JPEG's own (full range, BT.601). OpenCV rather than swscale, which reads
+  // past the pixels it is given in images one pixel wide or high.
+  cv::cvtColor(image, ycrcb_, cv::COLOR_BGR2YCrCb);
+  cv::split(ycrcb_, channels_);
+  const auto plane = [this](int index, cv::Size size) {
+    return cv::Mat(size, CV_8UC1, frame_->data[index], frame_->linesize[index]);
+  };
+  channels_[0].copyTo(plane(0, image.size()));
+  // Chroma averaged over each 2 x 2 block (the part of one at an odd edge), as JPEG
+  // encoders subsample it; the planes are Cb then Cr.
+  const cv::Size half((image.cols + 1) / 2, (image.rows + 1) / 2);
+  cv::Mat cb = plane(1, half), cr = plane(2, half);
+  cv::resize(channels_[2], cb, half, 0, 0, cv::INTER_AREA);
+  cv::resize(channels_[1], cr, half, 0, 0, cv::INTER_AREA);
+}
+
+bool JpegEncoder::Encode(const cv::Mat& image, std::vector<uchar>& jpeg) {
+  if (image.type() != CV_8UC3 || image.cols != codec_->width || image.rows != codec_->height) {
+    return false;
+  }
+  if (av_frame_make_writable(frame_) < 0) return false;
+  ToPlanes(image);
+  frame_->quality = codec_->global_quality;
+  frame_->pts = next_pts_++;
+  if (avcodec_send_frame(codec_, frame_) < 0 || avcodec_receive_packet(codec_, packet_) < 0) {
+    return false;
+  }
+  jpeg.assign(packet_->data, packet_->data + packet_->size);
+  av_packet_unref(packet_);
+  return true;
+}

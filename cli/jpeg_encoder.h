@@ -1,0 +1,43 @@
+// JPEG images for the command's MJPG videos, encoded by FFmpeg's MJPEG encoder: the command
+// already loads FFmpeg to write the files, and OpenCV's encoder would load imgcodecs and the
+// image libraries behind it. Baseline JPEG, 4:2:0 in full range as JFIF says, so every player
+// shows the colours as OpenCV's encoder made them. Owns its encoder; used on one thread.
+#ifndef CLI_JPEG_ENCODER_H_
+#define CLI_JPEG_ENCODER_H_
+
+#include <cstdint>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+/// Encodes images of one size as JPEG.
+class JpegEncoder {
+ public:
+  /// An encoder for BGR images of size; null when FFmpeg cannot make one.
+  static std::unique_ptr<JpegEncoder> Create(cv::Size size);
+  JpegEncoder(const JpegEncoder&) = delete;
+  JpegEncoder& operator=(const JpegEncoder&) = delete;
+  ~JpegEncoder();
+  /// Encodes image, 8-bit BGR of the encoder's size, into jpeg; false when FFmpeg fails.
+  bool Encode(const cv::Mat& image, std::vector<uchar>& jpeg);
+
+ private:
+  JpegEncoder() = default;
+  bool Start(cv::Size size);
+  // Fills the frame's planes with the image's luma and subsampled chroma.
+  void ToPlanes(const cv::Mat& image);
+
+  AVCodecContext* codec_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  int64_t next_pts_ = 0;
+  // The image in YCrCb and its three planes, kept across frames.
+  cv::Mat ycrcb_;
+  cv::Mat channels_[3];
+};
+
+#endif  // CLI_JPEG_ENCODER_H_

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""The whole-process comparison of scripts/bench.sh: the analysis as users meet it.
+
+Two processes over the same clips: rectangulos-cli (ours) and straightforward-cli, the same
+command front and the same run (RunBatch: FFmpeg's decoding, the JSON lines) with the
+straightforward analysis of bench/straightforward_frame in place of Analyse. Decoding and
+output being the same, the ratio of their times measures the analysis as the process meets it,
+start-up included. Each process writes its JSON to /dev/null.
+
+The clips are made here, into the build folder, with Debian's ffmpeg: camera moves (a slow
+zoom and pan with a small handheld-like shake) over the freely licensed photographs in media/
+(the rows of windows of Chambord, the Lincoln Memorial's colonnade, a raccoon among leaves),
+at 640 x 480, 1280 x 720 and 1920 x 1080, as MJPG AVI files.
+
+For each mode and size both processes run over the three clips, one after the other in the
+same minutes (which goes first alternates), several times; the table gives the medians per
+frame of wall time, CPU time (user + system) and minor page faults, the frame rate, and the
+ratio straightforward / ours of the wall time. The machine's other load shows in the figures.
+"""
+
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+PHOTOS = ["chambord_castle_1024x768.jpg", "lincoln_memorial_1024x548.jpg", "raccoon_1024x768.jpg"]
+SIZES = [(640, 480), (1280, 720), (1920, 1080)]
+MODES = ["contornos", "hough", "hough-prob", "hough-multiescala"]
+
+
+def make_clip(photo, width, height, frames, path):
+    """A camera move over photo: the part of the frame's aspect, zoomed 1.15 to 1.45 times,
+    panned across it, with a shake of a few pixels."""
+    if os.path.exists(path):
+        return
+    aspect = width / height
+    move = (
+        f"crop='min(iw,ih*{aspect:.6f})':'min(ih,iw/{aspect:.6f})',"
+        f"zoompan=z='1.3+0.15*sin(on/23)':"
+        f"x='(iw-iw/zoom)*(0.5+0.45*sin(on/37))+3*sin(on*1.9)':"
+        f"y='(ih-ih/zoom)*(0.5+0.4*cos(on/29))+2*sin(on*2.7+1)':"
+        f"d={frames}:s={width}x{height}:fps=30,format=yuvj420p"
+    )
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", photo, "-vf", move,
+                    "-frames:v", str(frames), "-c:v", "mjpeg", "-q:v", "3", path + ".part.avi"],
+                   check=True)
+    os.rename(path + ".part.avi", path)
+
+
+def run(command):
+    """Wall seconds, CPU seconds, minor page faults and frames the analysis failed on (as
+    straightforward-cli tells them) of one run of command."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    error = process.stderr.read().decode(errors="replace")
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        sys.exit(f"{' '.join(command)} ended with status {process.returncode}:\n{error}")
+    failed = re.search(r"(\d+) fotogramas fallidos", error)
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_minflt, int(failed[1]) if failed else 0
+
+
+def median_help_ms(program, runs=20):
+    times = []
+    for _ in range(runs):
+        times.append(run([program, "--help"])[0] * 1000)
+    return statistics.median(times)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, help="the build folder")
+    parser.add_argument("--media", required=True, help="the project's media folder")
+    parser.add_argument("--frames", type=int, default=90, help="frames per clip")
+    parser.add_argument("--repetitions", type=int, default=3)
+    args = parser.parse_args()
+
+    ours = os.path.join(args.build, "cli", "rectangulos-cli")
+    plain = os.path.join(args.build, "bench", "straightforward-cli")
+    clip_dir = os.path.join(args.build, "bench", "clips")
+    os.makedirs(clip_dir, exist_ok=True)
+    clips = {}
+    for width, height in SIZES:
+        clips[width, height] = []
+        for photo in PHOTOS:
+            name = f"{photo.split('_')[0]}_{width}x{height}_{args.frames}.avi"
+            path = os.path.join(clip_dir, name)
+            make_clip(os.path.join(args.media, photo), width, height, args.frames, path)
+            clips[width, height].append(path)
+    frames = args.frames * len(PHOTOS)
+
+    # (mode, size, program) -> one (wall, cpu, faults, failed) total over the clips per repetition.
+    totals = {}
+    for repetition in range(args.repetitions):
+        for mode in MODES:
+            for size in SIZES:
+                programs = [("ours", ours), ("plain", plain)]
+                if repetition % 2:
+                    programs.reverse()
+                for name, program in programs:
+                    runs = [run([program, "--modo", mode, "--json", "/dev/null", clip])
+                            for clip in clips[size]]
+                    totals.setdefault((mode, size, name), []).append(
+                        [sum(values) for values in zip(*runs)])
+                print(f"  {repetition + 1}/{args.repetitions} {mode} {size[0]}x{size[1]}",
+                      file=sys.stderr, flush=True)
+
+    def per_frame(mode, size, name, field):
+        return statistics.median(total[field] for total in totals[mode, size, name]) / frames
+
+    print(f"\nWhole processes, {len(PHOTOS)} clips of {args.frames} frames per size, "
+          f"median of {args.repetitions} runs; per frame (s: straightforward, o: ours)\n")
+    print("| mode | size | wall ms s / o | ratio | CPU ms s / o | minor faults s / o "
+          "| frames/s s / o |")
+    print("|---|---|---|---|---|---|---|")
+    notes = []
+    for mode in MODES:
+        for size in SIZES:
+            wall = [per_frame(mode, size, name, 0) * 1000 for name in ("plain", "ours")]
+            cpu = [per_frame(mode, size, name, 1) * 1000 for name in ("plain", "ours")]
+            faults = [per_frame(mode, size, name, 2) for name in ("plain", "ours")]
+            print(f"| {mode} | {size[0]}x{size[1]} | {wall[0]:.1f} / {wall[1]:.1f} "
+                  f"| {wall[0] / wall[1]:.2f}x | {cpu[0]:.1f} / {cpu[1]:.1f} "
+                  f"| {faults[0]:.0f} / {faults[1]:.0f} "
+                  f"| {1000 / wall[0]:.1f} / {1000 / wall[1]:.1f} |")
+            failed = totals[mode, size, "plain"][0][3]
+            if failed:
+                notes.append(f"{mode} {size[0]}x{size[1]}: the legacy call failed on {failed:.0f} "
+                             f"of {frames} frames (counted, with an empty result)")
+    for note in notes:
+        print(f"\n{note}")
+    print(f"\nrectangulos-cli --help: {median_help_ms(ours):.1f} ms (median of 20 runs)")
+
+
+if __name__ == "__main__":
+    main()
