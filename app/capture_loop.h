@@ -16,6 +16,7 @@
 #include "app/analysis_seams.h"
 #include "video/capture_source.h"
 #include "video/frame_source.h"
+#include "video/read_ahead_source.h"
 
 /// Set by "Parar vídeo" and by closing the panel; cleared when a capture run starts and tested
 /// before every frame.
@@ -53,11 +54,12 @@ class ImageWindows : public ImageDisplay {
   virtual int PollKey(int delay_ms) = 0;
 };
 
-/// How a capture run opens its source; OpenCamera and OpenVideoFile unless a test says
-/// otherwise.
+/// How a capture run opens its source; OpenCamera, and OpenVideoFile read one frame ahead,
+/// unless a test says otherwise.
 struct SourceOpeners {
   std::function<std::unique_ptr<FrameSource>()> camera = OpenCamera;
-  std::function<std::unique_ptr<FrameSource>(const std::string&)> file = OpenVideoFile;
+  std::function<std::unique_ptr<FrameSource>(const std::string&)> file =
+      [](const std::string& path) { return ReadAhead(OpenVideoFile(path)); };
 };
 
 /// Performs one capture run from beginning to end, each frame analysed by analyse (Analyse,

@@ -12,6 +12,7 @@
 #include "cli/json_output.h"
 #include "cli/signals.h"
 #include "video/file_source.h"
+#include "video/read_ahead_source.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const std::string& 
   InputOutcome outcome;
   // A path with a null byte would open the file named by its first part.
   const std::unique_ptr<FrameSource> source =
-      input.find('\0') == std::string::npos ? OpenVideoFile(input) : nullptr;
+      input.find('\0') == std::string::npos ? ReadAhead(OpenVideoFile(input)) : nullptr;
   if (!source) {
     outcome.failure = kBadFileMessage;
     return outcome;

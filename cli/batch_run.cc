@@ -13,6 +13,7 @@
 #include "cli/signals.h"
 #include "video/camera_source.h"
 #include "video/file_source.h"
+#include "video/read_ahead_source.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse) {
   KeepFreedMemoryBetweenFrames();
   if (options.directory) return RunArchive(options, analyse);
   const std::unique_ptr<FrameSource> source =
-      options.camera ? OpenCameraInModule() : OpenVideoFile(options.input);
+      options.camera ? OpenCameraInModule() : ReadAhead(OpenVideoFile(options.input));
   if (!source) return Fail(options.camera ? kNoCameraMessage : kBadFileMessage);
   const std::string same_file = CheckDistinctFiles(options);
   if (!same_file.empty()) return ReportUsageError(same_file);

@@ -1,0 +1,107 @@
+#include "video/read_ahead_source.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace {
+
+class ReadAheadSource : public FrameSource {
+ public:
+  explicit ReadAheadSource(std::unique_ptr<FrameSource> source)
+      : source_(std::move(source)),
+        // Asked now: afterwards the wrapped source belongs to the reading thread.
+        frames_per_second_(source_->FramesPerSecond()),
+        frame_count_(source_->FrameCount()) {
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    reader_ = std::thread([this] { ReadLoop(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+
+  ~ReadAheadSource() override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    reader_.join();
+  }
+
+  FrameRead NextFrame(cv::Mat& frame) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return ready_; });
+    skipped_ = ahead_skipped_;
+    if (failure_) std::rethrow_exception(failure_);
+    // The end and an error stay ready: every later call gets them too.
+    if (ahead_read_ != FrameRead::kFrame) return ahead_read_;
+    // The caller's previous frame becomes the buffer the next one is decoded into.
+    cv::swap(frame, ahead_);
+    ready_ = false;
+    lock.unlock();
+    changed_.notify_all();
+    return FrameRead::kFrame;
+  }
+
+  double FramesPerSecond() const override { return frames_per_second_; }
+  int FrameCount() const override { return frame_count_; }
+  long SkippedFrames() const override { return skipped_; }
+
+ private:
+  // Reads a frame whenever the last one was taken, until the source ends or fails.
+  void ReadLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [this] { return !ready_ || stopping_; });
+      if (stopping_) return;
+      // Only this thread touches ahead_ while ready_ is false.
+      lock.unlock();
+      FrameRead read = FrameRead::kError;
+      std::exception_ptr failure;
+      // What reading throws is thrown to the caller, as the wrapped source would have.
+      try {
+        read = source_->NextFrame(ahead_);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      const long skipped = source_->SkippedFrames();
+      lock.lock();
+      ahead_read_ = read;
+      failure_ = failure;
+      ahead_skipped_ = skipped;
+      ready_ = true;
+      changed_.notify_all();
+      if (read != FrameRead::kFrame) return;
+    }
+  }
+
+  std::unique_ptr<FrameSource> source_;
+  const double frames_per_second_;
+  const int frame_count_;
+  long skipped_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  // The frame read ahead, what reading it gave (or threw) and the skipped count then; valid
+  // when ready_.
+  cv::Mat ahead_;
+  FrameRead ahead_read_ = FrameRead::kEnd;
+  long ahead_skipped_ = 0;
+  std::exception_ptr failure_;
+  bool ready_ = false;
+  bool stopping_ = false;
+  std::thread reader_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSource> ReadAhead(std::unique_ptr<FrameSource> source) {
+  if (!source) return nullptr;
+  return std::make_unique<ReadAheadSource>(std::move(source));
+}
