@@ -8,7 +8,7 @@
 
 #include "video/frame_source.h"
 
-/// The module's file, looked up in the run path of the object calling OpenCameraInModule.
+/// The module's file, in the program's module folder.
 inline constexpr const char* kCameraModuleFile = "librectangulos-camera.so";
 /// The module's one exported function: FrameSource* (), OpenCamera's source released, or null.
 inline constexpr const char* kCameraModuleEntry = "rectangulos_open_camera";

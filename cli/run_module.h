@@ -7,7 +7,7 @@
 
 #include "cli/cli_options.h"
 
-/// The module's file, looked up in the command's run path.
+/// The module's file, in the program's module folder.
 inline constexpr const char* kRunModuleFile = "librectangulos-cli-run.so";
 /// The module's one exported function: int (const CliOptions&), RunBatch with Analyse.
 inline constexpr const char* kRunModuleEntry = "rectangulos_cli_run";
