@@ -41,9 +41,13 @@ std::vector<cv::Mat> SampleFrames() {
   return frames;
 }
 
-// Resident memory after the warm-up, at the last measurement, and the highest in between.
+// Resident memory once settled, at the last measurement, and the highest in between. Settled
+// is half-way: the working buffers each of the pool's threads keeps grow to the largest
+// frame, mode and slider it has met, which in this cycle of them takes a few thousand frames;
+// a leak grows to the end.
 struct Measurements {
   int delivered = 0;
+  int settled_at = kWarmUpFrames;
   long warm_kb = 0, peak_kb = 0, last_kb = 0;
 };
 
@@ -60,7 +64,7 @@ struct LoopingSource : FrameSource {
     const int delivered = measured.delivered;
     if (delivered >= kWarmUpFrames && delivered % kWarmUpFrames == 0) {
       const long kb = ResidentKb();
-      if (delivered == kWarmUpFrames) measured.warm_kb = kb;
+      if (delivered == measured.settled_at) measured.warm_kb = kb;
       measured.peak_kb = std::max(measured.peak_kb, kb);
       measured.last_kb = kb;
       std::printf("%6d frames: VmRSS %ld kB\n", delivered, kb);
@@ -93,6 +97,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Measurements measured;
+  measured.settled_at = std::max(kWarmUpFrames, total / 2 / kWarmUpFrames * kWarmUpFrames);
   SourceOpeners open;
   open.camera = [&] { return std::make_unique<LoopingSource>(samples, total, measured); };
   FakeCapturePanel panel;
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
   std::printf(
       "%d frames; VmRSS after %d: %ld kB, at the end: %ld kB (growth %ld kB), highest: "
       "%ld kB\n",
-      measured.delivered, kWarmUpFrames, measured.warm_kb, measured.last_kb, growth,
+      measured.delivered, measured.settled_at, measured.warm_kb, measured.last_kb, growth,
       measured.peak_kb);
   return growth < kAllowedGrowthKb ? 0 : 1;
 }
