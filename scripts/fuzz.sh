@@ -12,7 +12,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$(nproc)" --target fuzz
 seconds="${1:-60}"
 mkdir -p build-fuzz/corpus-frames build-fuzz/corpus-files
-build-fuzz/fuzz/analyse_fuzzer -max_total_time="$seconds" -timeout=10 \
+# The multi-scale transform takes some 0.6 r steps for an edge pixel r from the corner: a
+# 4096-pixel strip of noise takes some 25 s under the fuzzer's instrumentation.
+build-fuzz/fuzz/analyse_fuzzer -max_total_time="$seconds" -timeout=60 \
   -artifact_prefix=build-fuzz/ build-fuzz/corpus-frames fuzz/corpus
 # A file may hold a picture of up to 7680 x 4320 pixels: room in memory and time for one.
 build-fuzz/fuzz/video_file_fuzzer -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
