@@ -35,14 +35,10 @@ FrameAnalysis AnalyseOrCount(const cv::Mat& frame, const AnalysisSettings& setti
 
 int main(int argc, char** argv) {
   OpenClosedStandardDescriptors();
-  std::string error;
-  const std::optional<CliOptions> options = ParseCliOptions({argv + 1, argv + argc}, error);
-  if (!options) return ReportUsageError(error);
-  if (options->help) {
-    std::printf("%s%s", kCliSynopsis, kCliOptionsHelp);
-    return 0;
-  }
-  const int status = RunBatch(*options, AnalyseOrCount);
+  int status = 0;
+  const std::optional<CliOptions> options = OptionsForRun({argv + 1, argv + argc}, status);
+  if (!options) return status;
+  status = RunBatch(*options, AnalyseOrCount);
   std::fprintf(stderr, "straightforward-cli: %ld fotogramas fallidos\n", failed_frames);
   return status;
 }

@@ -180,3 +180,18 @@ int ReportUsageError(const std::string& reason) {
                reason.c_str(), kCliSynopsis);
   return 2;
 }
+
+std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, int& status) {
+  std::string error;
+  const std::optional<CliOptions> options = ParseCliOptions(args, error);
+  if (!options) {
+    status = ReportUsageError(error);
+    return std::nullopt;
+  }
+  if (options->help) {
+    std::printf("%s%s", kCliSynopsis, kCliOptionsHelp);
+    status = 0;
+    return std::nullopt;
+  }
+  return options;
+}

@@ -45,6 +45,11 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
 /// exit status of a wrong command line, 2.
 int ReportUsageError(const std::string& reason);
 
+/// The options of a command line (argv without the program's name) that asks for a run;
+/// nothing, with status set, when it was answered here: the help printed (0) or a usage error
+/// told (2).
+std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, int& status);
+
 /// The synopsis, printed after a usage error.
 extern const char* const kCliSynopsis;
 /// Every option explained, printed by --help after the synopsis.

@@ -3,20 +3,13 @@
 // themselves are in a private module loaded when one starts (cli/run_module.h): the command
 // links only what reading its command line takes, so --help and a wrong command line are
 // answered without loading FFmpeg, whose libraries take a tenth of a second to load.
-#include <cstdio>
-
 #include "cli/cli_options.h"
 #include "cli/run_module.h"
 #include "video/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   OpenClosedStandardDescriptors();
-  std::string error;
-  const std::optional<CliOptions> options = ParseCliOptions({argv + 1, argv + argc}, error);
-  if (!options) return ReportUsageError(error);
-  if (options->help) {
-    std::printf("%s%s", kCliSynopsis, kCliOptionsHelp);
-    return 0;
-  }
-  return RunInModule(*options);
+  int status = 0;
+  const std::optional<CliOptions> options = OptionsForRun({argv + 1, argv + argc}, status);
+  return options ? RunInModule(*options) : status;
 }
