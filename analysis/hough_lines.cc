@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/multiscale_hough.h"
+#include "analysis/probabilistic_hough.h"
 #include "analysis/standard_hough.h"
 
 namespace {
@@ -40,15 +41,10 @@ std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int th
 }
 
 std::vector<cv::Vec4i> FindSegments(const cv::Mat& edges, int threshold) {
-  // OpenCV 4.6's probabilistic transform follows lines in 16.16 fixed point, which overflows
-  // in images over 32,767 pixels on a side: it reads outside the image and crashes. Such a
-  // frame has no segments.
-  constexpr int kLargestFixedPointSide = 32767;
-  std::vector<cv::Vec4i> segments;
-  if (std::max(edges.cols, edges.rows) > kLargestFixedPointSide) return segments;
-  // Steps of 1 pixel and 2 degrees; segments of 50 pixels or more, with gaps up to 8.
-  cv::HoughLinesP(edges, segments, 1, CV_PI / 90, threshold, 50, 8);
-  return segments;
+  // Steps of 1 pixel and 2 degrees; segments of 50 pixels or more, with gaps up to 8. Our own
+  // transform, OpenCV's with its votes' memory kept small and fetched ahead, and right in
+  // images over 32,767 pixels on a side, where OpenCV's reads outside the image.
+  return ProbabilisticHoughSegments(edges, 1, static_cast<float>(CV_PI / 90), threshold, 50, 8);
 }
 
 void DrawLines(const std::vector<cv::Vec2f>& lines, cv::Mat& frame) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <opencv2/core/utility.hpp>
 
+#include "analysis/hough_angles.h"
+
 // Mirrors HoughLinesStandard of OpenCV 4.6 (modules/imgproc/src/hough.cpp) with min_theta 0
 // and max_theta pi, in the same float and double types, and keeps its names (numangle, numrho,
 // tabSin, tabCos, accum, base, sort_buf):
@@ -16,13 +18,6 @@
 // threads, each filling its own rows of the accumulator. The candidates are sorted by a total
 // order, so the order in which they are found does not matter either.
 namespace {
-
-int ComputeNumangle(double min_theta, double max_theta, double theta_step) {
-  int numangle = cvFloor((max_theta - min_theta) / theta_step) + 1;
-  // An angle about pi after the first would find each line twice.
-  if (numangle > 1 && std::fabs(CV_PI - (numangle - 1) * theta_step) < theta_step / 2) --numangle;
-  return numangle;
-}
 
 // The transform's sizes and tables, as HoughLinesStandard makes them.
 struct Transform {
@@ -37,7 +32,7 @@ Transform MakeTransform(cv::Size size, float rho, float theta) {
   h.theta = theta;
   const float irho = 1 / rho;
   const int max_rho = size.width + size.height, min_rho = -max_rho;
-  h.numangle = ComputeNumangle(0.0, CV_PI, theta);
+  h.numangle = HoughAngleCount(0.0, CV_PI, theta);
   h.numrho = cvRound(((max_rho - min_rho) + 1) / rho);
   float ang = 0.0f;
   for (int n = 0; n < h.numangle; ang += theta, n++) {

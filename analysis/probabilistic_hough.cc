@@ -1,0 +1,310 @@
+#include "analysis/probabilistic_hough.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "analysis/hough_angles.h"
+
+// Mirrors HoughLinesProbabilistic of OpenCV 4.6 (modules/imgproc/src/hough.cpp) in the same
+// float arithmetic, and keeps its names (numangle, numrho, ttab, nzloc, mask, max_val, max_n,
+// line_end, good_line):
+//  1. the edge pixels are listed row by row and marked in the mask;
+//  2. they are drawn by an RNG seeded with 2^64 - 1, each from those left, its place taken by
+//     the last; a pixel still marked votes in every row n of the accumulator, at
+//     cvRound(j ttab[2n] + i ttab[2n + 1]) + (numrho - 1) / 2, and the first row with the most
+//     votes, when they reach threshold, gives the direction of a walk both ways from the pixel
+//     in 16.16 fixed point, until more than line_gap unmarked pixels;
+//  3. the pixels walked over are unmarked and, when the ends lie line_length apart, their
+//     votes are taken back and the segment kept.
+// Each vote depends on those before it, so the order stays. The time goes to the memory the
+// votes touch, and that is where this copy differs:
+//  - a pixel's cells are computed four angles at a time (SSE2 rounds as cvRound does), and
+//    those of the next pixel drawn are fetched into the cache while the current one votes;
+//  - the counts are 16-bit whenever no cell can hold more (a cell's count never exceeds the
+//    edge pixels within half a rho step of its line), which halves the accumulator.
+// The walk is in 64-bit fixed point, as later OpenCV versions have it: the same as OpenCV
+// 4.6's 32-bit one in images up to 32,767 pixels on a side, and still right beyond.
+namespace {
+
+constexpr int kShift = 16;
+constexpr int kLanes = 4;
+// How many pixels ahead of the one voting the cells are fetched.
+constexpr int kAhead = 8;
+
+struct Transform {
+  int width, height, numangle, numrho;
+  // ttab's two columns, each padded with zeros to a whole number of lanes.
+  std::vector<float> cosines, sines;
+  // Where row n's column (numrho - 1) / 2, that of distance 0, lies in the accumulator.
+  std::vector<ptrdiff_t> origins;
+};
+
+Transform MakeTransform(cv::Size size, float rho, float theta) {
+  Transform h;
+  h.width = size.width;
+  h.height = size.height;
+  const float irho = 1 / rho;
+  h.numangle = HoughAngleCount(0.0, CV_PI, theta);
+  h.numrho = cvRound(((size.width + size.height) * 2 + 1) / rho);
+  const int padded = (h.numangle + kLanes - 1) / kLanes * kLanes;
+  h.cosines.assign(padded, 0.0f);
+  h.sines.assign(padded, 0.0f);
+  for (int n = 0; n < h.numangle; n++) {
+    h.cosines[n] = static_cast<float>(std::cos(static_cast<double>(n) * theta) * irho);
+    h.sines[n] = static_cast<float>(std::sin(static_cast<double>(n) * theta) * irho);
+    h.origins.push_back(static_cast<ptrdiff_t>(n) * h.numrho + (h.numrho - 1) / 2);
+  }
+  return h;
+}
+
+// The columns, counted from distance 0, in which pixel (j, i) votes: cvRound(j ttab[2n] +
+// i ttab[2n + 1]) for every row n. columns has room for the padded rows.
+void ColumnsOf(int j, int i, const Transform& h, int* columns) {
+#if defined(__SSE2__)
+  const __m128 x = _mm_set1_ps(static_cast<float>(j)), y = _mm_set1_ps(static_cast<float>(i));
+  for (size_t n = 0; n < h.cosines.size(); n += kLanes) {
+    const __m128 r = _mm_add_ps(_mm_mul_ps(x, _mm_loadu_ps(&h.cosines[n])),
+                                _mm_mul_ps(y, _mm_loadu_ps(&h.sines[n])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + n), _mm_cvtps_epi32(r));
+  }
+#else
+  for (int n = 0; n < h.numangle; n++) columns[n] = cvRound(j * h.cosines[n] + i * h.sines[n]);
+#endif
+}
+
+// The mask of the pixels still marked, a bit each, so that it stays in the cache beside the
+// accumulator. Rows start on whole bytes.
+class PixelMask {
+ public:
+  void Reset(int width, int height) {
+    row_bytes_ = (static_cast<size_t>(width) + 15) / 16 * 2;
+    bits_.assign(row_bytes_ * height, 0);
+  }
+  uint8_t* Row(int i) { return &bits_[i * row_bytes_]; }
+  const uint8_t* Byte(int64_t j, int64_t i) const { return &bits_[i * row_bytes_ + (j >> 3)]; }
+  bool Marked(int64_t j, int64_t i) const { return (*Byte(j, i) >> (j & 7)) & 1; }
+  void Unmark(int64_t j, int64_t i) { bits_[i * row_bytes_ + (j >> 3)] &= ~(1 << (j & 7)); }
+
+ private:
+  size_t row_bytes_ = 0;
+  std::vector<uint8_t> bits_;
+};
+
+// Stage 1: the edge pixels row by row, marked in the mask.
+void CollectPixels(const cv::Mat& image, std::vector<cv::Point>& nzloc, PixelMask& mask) {
+  nzloc.clear();
+  mask.Reset(image.cols, image.rows);
+  for (int i = 0; i < image.rows; i++) {
+    const uchar* data = image.ptr<uchar>(i);
+    uint8_t* bits = mask.Row(i);
+    int j = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: their bits at once, and the marked ones listed in order.
+    for (const __m128i zero = _mm_setzero_si128(); j + 16 <= image.cols; j += 16) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j));
+      unsigned marked = ~_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, zero)) & 0xFFFFu;
+      bits[j / 8] = static_cast<uint8_t>(marked);
+      bits[j / 8 + 1] = static_cast<uint8_t>(marked >> 8);
+      for (; marked != 0; marked &= marked - 1) nzloc.emplace_back(j + __builtin_ctz(marked), i);
+    }
+#endif
+    for (; j < image.cols; j++) {
+      if (data[j] == 0) continue;
+      bits[j / 8] |= static_cast<uint8_t>(1 << (j % 8));
+      nzloc.emplace_back(j, i);
+    }
+  }
+}
+
+// Stage 2's order, drawn as OpenCV draws it: each pixel from those left, its place taken by the
+// last. Here the drawn pixel and the last swap places, which leaves the same pixels to draw
+// from and nzloc holding the order backwards.
+void DrawOrder(std::vector<cv::Point>& nzloc) {
+  cv::RNG rng(static_cast<uint64>(-1));
+  for (int count = static_cast<int>(nzloc.size()); count > 0; count--) {
+    std::swap(nzloc[rng.uniform(0, count)], nzloc[count - 1]);
+  }
+}
+
+// The state of one run of stages 2 and 3.
+template <typename Count>
+class SegmentFinder {
+ public:
+  SegmentFinder(const Transform& h, PixelMask& mask, Count* accum)
+      : h_(h),
+        mask_(mask),
+        accum_(accum),
+        padded_(h.cosines.size()),
+        ahead_(kAhead * padded_),
+        scratch_(padded_),
+        votes_(padded_) {}
+
+  void Run(const std::vector<cv::Point>& order, int threshold, int line_length, int line_gap,
+           std::vector<cv::Vec4i>& lines) {
+    const int total = static_cast<int>(order.size());
+    const auto drawn = [&](int t) { return order[total - 1 - t]; };
+    for (int t = 0; t < std::min(kAhead, total); t++) FetchAhead(t % kAhead, drawn(t));
+    for (int t = 0; t < total; t++) {
+      const cv::Point point = drawn(t);
+      const int slot = t % kAhead;
+      // A pixel unmarked now was unmarked, or had its cells computed, when fetched.
+      if (Marked(point.x, point.y)) {
+        int max_n;
+        if (Vote(&ahead_[slot * padded_], threshold, max_n)) {
+          Follow(point, max_n, line_length, line_gap, lines);
+        }
+      }
+      if (t + kAhead < total) FetchAhead(slot, drawn(t + kAhead));
+      if (t + 2 * kAhead < total) {
+        const cv::Point later = drawn(t + 2 * kAhead);
+        __builtin_prefetch(mask_.Byte(later.x, later.y));
+      }
+    }
+  }
+
+ private:
+  bool Marked(int64_t j, int64_t i) const { return mask_.Marked(j, i); }
+
+  // The cells of a pixel drawn kAhead pixels ahead, computed and fetched into the cache while
+  // the pixels before it vote; if it is unmarked in between, they go unused.
+  void FetchAhead(int slot, cv::Point point) {
+    if (!Marked(point.x, point.y)) return;
+    int* columns = &ahead_[slot * padded_];
+    ColumnsOf(point.x, point.y, h_, columns);
+    for (int n = 0; n < h_.numangle; n++) __builtin_prefetch(&accum_[h_.origins[n] + columns[n]]);
+  }
+
+  // The current pixel's votes; true with the first row of the most votes, when they reach
+  // threshold. Four running maxima, of every fourth row each, spare each vote waiting for the
+  // comparison before it.
+  bool Vote(const int* columns, int threshold, int& max_n) {
+    int m0 = INT_MIN, m1 = INT_MIN, m2 = INT_MIN, m3 = INT_MIN;
+    int n = 0;
+    for (; n + kLanes <= h_.numangle; n += kLanes) {
+      m0 = std::max(m0, votes_[n] = ++accum_[h_.origins[n] + columns[n]]);
+      m1 = std::max(m1, votes_[n + 1] = ++accum_[h_.origins[n + 1] + columns[n + 1]]);
+      m2 = std::max(m2, votes_[n + 2] = ++accum_[h_.origins[n + 2] + columns[n + 2]]);
+      m3 = std::max(m3, votes_[n + 3] = ++accum_[h_.origins[n + 3] + columns[n + 3]]);
+    }
+    for (; n < h_.numangle; n++)
+      m0 = std::max(m0, votes_[n] = ++accum_[h_.origins[n] + columns[n]]);
+    const int max_val = std::max(std::max(m0, m1), std::max(m2, m3));
+    if (max_val < threshold) return false;
+    max_n = static_cast<int>(std::find(votes_.data(), votes_.data() + h_.numangle, max_val) -
+                             votes_.data());
+    return true;
+  }
+
+  void Unvote(int64_t j1, int64_t i1) {
+    ColumnsOf(static_cast<int>(j1), static_cast<int>(i1), h_, scratch_.data());
+    for (int n = 0; n < h_.numangle; n++) --accum_[h_.origins[n] + scratch_[n]];
+  }
+
+  // The walk from the pixel along row max_n's direction, both ways.
+  void Follow(cv::Point point, int max_n, int line_length, int line_gap,
+              std::vector<cv::Vec4i>& lines) {
+    const float a = -h_.sines[max_n], b = h_.cosines[max_n];
+    int64_t x0 = point.x, y0 = point.y, dx0, dy0;
+    const bool xflag = std::fabs(a) > std::fabs(b);
+    if (xflag) {
+      dx0 = a > 0 ? 1 : -1;
+      dy0 = cvRound(b * (1 << kShift) / std::fabs(a));
+      y0 = (y0 << kShift) + (1 << (kShift - 1));
+    } else {
+      dy0 = b > 0 ? 1 : -1;
+      dx0 = cvRound(a * (1 << kShift) / std::fabs(b));
+      x0 = (x0 << kShift) + (1 << (kShift - 1));
+    }
+    const auto at = [xflag](int64_t x, int64_t y, int64_t& j1, int64_t& i1) {
+      j1 = xflag ? x : x >> kShift;
+      i1 = xflag ? y >> kShift : y;
+    };
+    cv::Point line_end[2];
+    for (int k = 0; k < 2; k++) {
+      int gap = 0;
+      const int64_t dx = k > 0 ? -dx0 : dx0, dy = k > 0 ? -dy0 : dy0;
+      for (int64_t x = x0, y = y0;; x += dx, y += dy) {
+        int64_t j1, i1;
+        at(x, y, j1, i1);
+        if (j1 < 0 || j1 >= h_.width || i1 < 0 || i1 >= h_.height) break;
+        if (Marked(j1, i1)) {
+          gap = 0;
+          line_end[k] = cv::Point(static_cast<int>(j1), static_cast<int>(i1));
+        } else if (++gap > line_gap) {
+          break;
+        }
+      }
+    }
+    const bool good_line = std::abs(line_end[1].x - line_end[0].x) >= line_length ||
+                           std::abs(line_end[1].y - line_end[0].y) >= line_length;
+    for (int k = 0; k < 2; k++) {
+      const int64_t dx = k > 0 ? -dx0 : dx0, dy = k > 0 ? -dy0 : dy0;
+      for (int64_t x = x0, y = y0;; x += dx, y += dy) {
+        int64_t j1, i1;
+        at(x, y, j1, i1);
+        if (Marked(j1, i1)) {
+          if (good_line) Unvote(j1, i1);
+          mask_.Unmark(j1, i1);
+        }
+        if (i1 == line_end[k].y && j1 == line_end[k].x) break;
+      }
+    }
+    if (good_line) lines.emplace_back(line_end[0].x, line_end[0].y, line_end[1].x, line_end[1].y);
+  }
+
+  const Transform& h_;
+  PixelMask& mask_;
+  Count* accum_;
+  const size_t padded_;
+  // The columns of the pixels drawn ahead, kAhead slots of padded_, and those of a pixel whose
+  // votes are taken back.
+  std::vector<int> ahead_, scratch_;
+  // The current pixel's counts.
+  std::vector<int> votes_;
+};
+
+// Whether every cell's count fits 16 bits. A count is at most the edge pixels within half a
+// rho step of the cell's line: per image row (or column, whichever the line crosses more
+// steeply) at most rho sqrt(2) + 1 of them.
+bool CountsFitShort(const Transform& h, float rho, size_t pixels) {
+  const double per_line = (2.0 * rho + 2.0) * std::max(h.width, h.height);
+  return static_cast<double>(pixels) <= INT16_MAX || per_line <= INT16_MAX;
+}
+
+template <typename Count>
+void FindSegments(const Transform& h, const std::vector<cv::Point>& order, PixelMask& mask,
+                  std::vector<Count>& accum, int threshold, int line_length, int line_gap,
+                  std::vector<cv::Vec4i>& lines) {
+  accum.assign(static_cast<size_t>(h.numangle) * h.numrho, 0);
+  SegmentFinder<Count>(h, mask, accum.data()).Run(order, threshold, line_length, line_gap, lines);
+}
+
+}  // namespace
+
+std::vector<cv::Vec4i> ProbabilisticHoughSegments(const cv::Mat& edges, float rho, float theta,
+                                                  int threshold, int line_length, int line_gap) {
+  CV_Assert(edges.type() == CV_8UC1);
+  const Transform h = MakeTransform(edges.size(), rho, theta);
+  thread_local std::vector<cv::Point> nzloc;
+  thread_local PixelMask mask;
+  thread_local std::vector<int16_t> short_accum;
+  thread_local std::vector<int> int_accum;
+  CollectPixels(edges, nzloc, mask);
+  DrawOrder(nzloc);
+  std::vector<cv::Vec4i> lines;
+  if (CountsFitShort(h, rho, nzloc.size())) {
+    FindSegments(h, nzloc, mask, short_accum, threshold, line_length, line_gap, lines);
+  } else {
+    FindSegments(h, nzloc, mask, int_accum, threshold, line_length, line_gap, lines);
+  }
+  return lines;
+}
