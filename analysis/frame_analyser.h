@@ -1,5 +1,6 @@
 // The analysis as a value that a run is given: Analyse itself, or a stand-in that a test or a
-// benchmark puts in its place. Called on the thread that runs the run.
+// benchmark puts in its place. A run may call it on several threads at once, one frame at a
+// time on each.
 #ifndef ANALYSIS_FRAME_ANALYSER_H_
 #define ANALYSIS_FRAME_ANALYSER_H_
 

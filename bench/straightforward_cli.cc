@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   int status = 0;
   const std::optional<CliOptions> options = OptionsForRun({argv + 1, argv + argc}, status);
   if (!options) return status;
-  status = RunBatch(*options, AnalyseOrCount);
+  // One frame at a time, as a straightforward program takes them.
+  status = RunBatch(*options, AnalyseOrCount, 1);
   std::fprintf(stderr, "straightforward-cli: %ld fotogramas fallidos\n", failed_frames);
   return status;
 }

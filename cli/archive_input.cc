@@ -59,7 +59,8 @@ std::string WriteTemporaries(FrameSource& source, const CliOptions& own,
                              const FrameAnalyser& analyse, BatchProgress& progress, long& frames) {
   JsonOutput json;
   if (!json.Open(own.json)) return CannotWrite(*own.json);
-  FrameLoop loop(own, source, json, analyse);
+  // The inputs already run side by side, one per core: one frame at a time each.
+  FrameLoop loop(own, source, json, analyse, 1);
   std::string failure = loop.Run([&progress](long) { progress.FrameDone(); });
   const std::string unfinished = loop.Finish();
   if (failure.empty()) failure = unfinished;

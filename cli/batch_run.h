@@ -6,16 +6,19 @@
 #define CLI_BATCH_RUN_H_
 
 #include "analysis/frame_analyser.h"
+#include "cli/analysis_pipeline.h"
 #include "cli/cli_options.h"
 
 /// Exit status of a run interrupted by SIGINT, SIGTERM or SIGHUP.
 inline constexpr int kInterruptedStatus = 130;
 
 /// Performs the run that options describe with analyse (Analyse, unless a benchmark or test
-/// says otherwise), reporting on standard error; its exit status: 0 done, 1 when the source
+/// says otherwise), up to frames_in_flight frames of a file at once, reporting on standard
+/// error; its exit status: 0 done, 1 when the source
 /// cannot be read to its end, a frame cannot be analysed or an output cannot be written, 2
 /// when an output is the input or another output, kInterruptedStatus when interrupted. With
 /// --directorio, a run over many inputs (cli/archive_run.h), 1 when any input is not done.
-int RunBatch(const CliOptions& options, const FrameAnalyser& analyse = Analyse);
+int RunBatch(const CliOptions& options, const FrameAnalyser& analyse = Analyse,
+             int frames_in_flight = FramesInFlightForCores());
 
 #endif  // CLI_BATCH_RUN_H_

@@ -18,41 +18,62 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
 }
 
 FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput& json,
-                     const FrameAnalyser& analyse)
+                     const FrameAnalyser& analyse, int frames_in_flight)
     : options_(options),
       source_(source),
       json_(json),
-      analyse_(analyse),
+      pipeline_(analyse, {options.mode, options.threshold}, frames_in_flight),
       videos_(source.FramesPerSecond()) {
   if (options.annotated_video) videos_.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
   if (options.edges_video) videos_.WriteKindTo(VideoKind::kEdges, *options.edges_video);
 }
 
 std::string FrameLoop::Run(const std::function<void(long)>& frame_done) {
-  cv::Mat frame;
-  while (!Interrupted() && (!options_.max_frames || done_ < *options_.max_frames)) {
+  FrameRead read = FrameRead::kFrame;
+  long given = 0;
+  while (!Interrupted()) {
     // The sources deliver every frame top row first, so it is analysed as it comes.
-    const FrameRead read = source_.NextFrame(frame);
-    if (read == FrameRead::kEnd) break;
-    if (read == FrameRead::kError) return kDamagedFileMessage;
+    while (read == FrameRead::kFrame && pipeline_.HasRoom() &&
+           (!options_.max_frames || given < *options_.max_frames)) {
+      read = source_.NextFrame(pipeline_.NextFrame());
+      if (read != FrameRead::kFrame) break;
+      pipeline_.Give();
+      ++given;
+    }
+    if (pipeline_.InFlight() == 0) break;
     FrameAnalysis found;
     // A failure in the image library (a frame it cannot take) ends the run with a message,
     // and the files are finished as after any other failure.
     try {
-      found = analyse_(frame, {options_.mode, options_.threshold});
+      found = pipeline_.TakeOldest();
     } catch (const std::exception&) {
       return "No se puede analizar el fotograma " + std::to_string(done_) + ".";
     }
-    videos_.KeepImage(VideoKind::kAnnotated, found.annotated);
-    if (!found.edges.empty()) videos_.KeepImage(VideoKind::kEdges, found.edges);
-    if (!videos_.ReserveFrame()) return CannotWrite(*videos_.failed_path());
-    if (!json_.Write(DetectionsJsonLine(done_, found))) {
-      return Interrupted() ? "" : CannotWrite(*options_.json);
-    }
-    if (!videos_.WriteFrame()) return CannotWrite(*videos_.failed_path());
+    std::string failure;
+    if (!Write(found, failure)) return failure;
     frame_done(++done_);
   }
-  return "";
+  // The frames before a damaged one are written first, as they came.
+  return read == FrameRead::kError && !Interrupted() ? kDamagedFileMessage : "";
+}
+
+bool FrameLoop::Write(const FrameAnalysis& found, std::string& failure) {
+  videos_.KeepImage(VideoKind::kAnnotated, found.annotated);
+  if (!found.edges.empty()) videos_.KeepImage(VideoKind::kEdges, found.edges);
+  if (!videos_.ReserveFrame()) {
+    failure = CannotWrite(*videos_.failed_path());
+    return false;
+  }
+  if (!json_.Write(DetectionsJsonLine(done_, found))) {
+    // A write cut short by an interrupt is no failure: the run just ends.
+    if (!Interrupted()) failure = CannotWrite(*options_.json);
+    return false;
+  }
+  if (!videos_.WriteFrame()) {
+    failure = CannotWrite(*videos_.failed_path());
+    return false;
+  }
+  return true;
 }
 
 std::string FrameLoop::Finish() {

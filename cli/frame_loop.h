@@ -1,8 +1,10 @@
 // The frame loop of a headless run over one source: read, analyse and write frame after frame
 // until the source ends, the frame limit is reached, an output fails or the run is interrupted.
 // A frame reaches every output or none: the videos take room for it before its JSON line is
-// written, and get it after. Borrows the source, the JSON output and the analyser, which must
-// outlive it; owns its videos. Used on one thread; several loops may run on several threads.
+// written, and get it after. Up to frames_in_flight frames are analysed at once, on threads of
+// the loop's own (cli/analysis_pipeline.h), and written in order. Borrows the source, the JSON
+// output and the analyser, which must outlive it; owns its videos. Used on one thread; several
+// loops may run on several threads.
 #ifndef CLI_FRAME_LOOP_H_
 #define CLI_FRAME_LOOP_H_
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "analysis/frame_analyser.h"
+#include "cli/analysis_pipeline.h"
 #include "cli/cli_options.h"
 #include "cli/json_output.h"
 #include "cli/video_outputs.h"
@@ -25,7 +28,7 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source);
 class FrameLoop {
  public:
   FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput& json,
-            const FrameAnalyser& analyse);
+            const FrameAnalyser& analyse, int frames_in_flight);
   /// Runs to the end, calling frame_done with the count after each frame; the reason it
   /// stopped early, or "" (also when interrupted).
   std::string Run(const std::function<void(long)>& frame_done);
@@ -35,10 +38,14 @@ class FrameLoop {
   long done() const { return done_; }
 
  private:
+  /// Writes one frame's analysis to every output; false when it could not, with the reason in
+  /// failure ("" when an interrupt cut the write short).
+  bool Write(const FrameAnalysis& found, std::string& failure);
+
   const CliOptions& options_;
   FrameSource& source_;
   JsonOutput& json_;
-  const FrameAnalyser& analyse_;
+  AnalysisPipeline pipeline_;
   VideoOutputs videos_;
   long done_ = 0;
 };

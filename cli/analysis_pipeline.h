@@ -1,0 +1,68 @@
+// Frames analysed side by side: each frame goes to one of a few threads of the pipeline's own,
+// in turn, and the analyses are taken back in the order the frames came. While one frame's
+// results are written the next frames are analysed, so that a run over one file uses the cores
+// even where the analysis itself runs on one (the probabilistic transform), and the parts of
+// every mode that run on one thread overlap.
+//
+// Used on one thread. The analyser is called on the pipeline's threads, one frame at a time on
+// each, several at once; each thread keeps the analysis's working buffers from frame to frame.
+// The threads block every signal, so signals reach the caller's thread as before. With one
+// frame in flight there are no threads: each frame is analysed on the caller's thread when it
+// is taken.
+#ifndef CLI_ANALYSIS_PIPELINE_H_
+#define CLI_ANALYSIS_PIPELINE_H_
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "analysis/frame_analyser.h"
+
+/// How many frames a run over one file analyses at once: one per core, up to four.
+int FramesInFlightForCores();
+
+/// Analyses frames on up to frames_in_flight threads, results in order.
+class AnalysisPipeline {
+ public:
+  AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings, int frames_in_flight);
+  /// Waits for the frames still being analysed; their results are dropped.
+  ~AnalysisPipeline();
+  AnalysisPipeline(const AnalysisPipeline&) = delete;
+  AnalysisPipeline& operator=(const AnalysisPipeline&) = delete;
+
+  /// Whether another frame may be given before the oldest is taken.
+  bool HasRoom() const { return in_flight_ < static_cast<int>(slots_.size()); }
+  /// Frames given and not yet taken.
+  int InFlight() const { return in_flight_; }
+  /// The image to put the next frame in (its pixels may be reused after the frame is taken);
+  /// only when HasRoom().
+  cv::Mat& NextFrame();
+  /// Starts analysing the frame put in NextFrame().
+  void Give();
+  /// The oldest frame's analysis, once done; throws what the analyser threw. Only when
+  /// InFlight() > 0.
+  FrameAnalysis TakeOldest();
+
+ private:
+  struct Slot {
+    cv::Mat frame;
+    bool given = false, done = false;
+    FrameAnalysis found;
+    std::exception_ptr failure;
+  };
+
+  void Work(Slot& slot);
+
+  const FrameAnalyser analyse_;
+  const AnalysisSettings settings_;
+  std::vector<Slot> slots_;
+  std::vector<std::thread> threads_;
+  int oldest_ = 0, in_flight_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+};
+
+#endif  // CLI_ANALYSIS_PIPELINE_H_
