@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and runs
-# the whole test suite there. Qt and OpenCV are not instrumented, so stacks are unwound the slow,
-# complete way: that lets .ci/lsan.supp name the few known leaks of theirs exactly.
+# the test suite there, less the tests of packaging and of the GNU parallel recipe, which run
+# the same programs as other tests do and spend their time in dpkg and ssh. Qt and OpenCV are
+# not instrumented, so stacks are unwound the slow, complete way: that lets .ci/lsan.supp name
+# the few known leaks of theirs exactly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh scripts/debian-packages.txt
@@ -11,4 +13,4 @@ export UBSAN_OPTIONS=print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTANGULOS_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
-cd build-asan && ctest --output-on-failure -j"$(nproc)"
+cd build-asan && ctest --output-on-failure -j"$(nproc)" -E "^DebianPackage\.|^RectangulosCliOverSshHosts$"
