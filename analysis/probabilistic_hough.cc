@@ -25,20 +25,17 @@
 //     in 16.16 fixed point, until more than line_gap unmarked pixels;
 //  3. the pixels walked over are unmarked and, when the ends lie line_length apart, their
 //     votes are taken back and the segment kept.
-// Each vote depends on those before it, so the order stays. The time goes to the memory the
-// votes touch, and that is where this copy differs:
-//  - a pixel's cells are computed four angles at a time (SSE2 rounds as cvRound does), and
-//    those of the next pixel drawn are fetched into the cache while the current one votes;
-//  - the counts are 16-bit whenever no cell can hold more (a cell's count never exceeds the
-//    edge pixels within half a rho step of its line), which halves the accumulator.
+// Each vote depends on those before it, so the order stays; the time goes to the votes and the
+// walks, and that is where this copy differs: a pixel's cells are computed four angles at a
+// time (SSE2 rounds as cvRound does), its largest count is kept in four running maxima, so
+// that no vote waits for the comparison before it, and the mask takes a bit a pixel, so that it
+// stays in the cache beside the accumulator.
 // The walk is in 64-bit fixed point, as later OpenCV versions have it: the same as OpenCV
 // 4.6's 32-bit one in images up to 32,767 pixels on a side, and still right beyond.
 namespace {
 
 constexpr int kShift = 16;
 constexpr int kLanes = 4;
-// How many pixels ahead of the one voting the cells are fetched.
-constexpr int kAhead = 8;
 
 struct Transform {
   int width, height, numangle, numrho;
@@ -136,57 +133,29 @@ void DrawOrder(std::vector<cv::Point>& nzloc) {
 }
 
 // The state of one run of stages 2 and 3.
-template <typename Count>
 class SegmentFinder {
  public:
-  SegmentFinder(const Transform& h, PixelMask& mask, Count* accum)
-      : h_(h),
-        mask_(mask),
-        accum_(accum),
-        padded_(h.cosines.size()),
-        ahead_(kAhead * padded_),
-        scratch_(padded_),
-        votes_(padded_) {}
+  SegmentFinder(const Transform& h, PixelMask& mask, int* accum)
+      : h_(h), mask_(mask), accum_(accum), columns_(h.cosines.size()), votes_(h.numangle) {}
 
   void Run(const std::vector<cv::Point>& order, int threshold, int line_length, int line_gap,
            std::vector<cv::Vec4i>& lines) {
-    const int total = static_cast<int>(order.size());
-    const auto drawn = [&](int t) { return order[total - 1 - t]; };
-    for (int t = 0; t < std::min(kAhead, total); t++) FetchAhead(t % kAhead, drawn(t));
-    for (int t = 0; t < total; t++) {
-      const cv::Point point = drawn(t);
-      const int slot = t % kAhead;
-      // A pixel unmarked now was unmarked, or had its cells computed, when fetched.
-      if (Marked(point.x, point.y)) {
-        int max_n;
-        if (Vote(&ahead_[slot * padded_], threshold, max_n)) {
-          Follow(point, max_n, line_length, line_gap, lines);
-        }
-      }
-      if (t + kAhead < total) FetchAhead(slot, drawn(t + kAhead));
-      if (t + 2 * kAhead < total) {
-        const cv::Point later = drawn(t + 2 * kAhead);
-        __builtin_prefetch(mask_.Byte(later.x, later.y));
-      }
+    for (auto point = order.rbegin(); point != order.rend(); ++point) {
+      if (!Marked(point->x, point->y)) continue;
+      int max_n;
+      if (Vote(*point, threshold, max_n)) Follow(*point, max_n, line_length, line_gap, lines);
     }
   }
 
  private:
   bool Marked(int64_t j, int64_t i) const { return mask_.Marked(j, i); }
 
-  // The cells of a pixel drawn kAhead pixels ahead, computed and fetched into the cache while
-  // the pixels before it vote; if it is unmarked in between, they go unused.
-  void FetchAhead(int slot, cv::Point point) {
-    if (!Marked(point.x, point.y)) return;
-    int* columns = &ahead_[slot * padded_];
-    ColumnsOf(point.x, point.y, h_, columns);
-    for (int n = 0; n < h_.numangle; n++) __builtin_prefetch(&accum_[h_.origins[n] + columns[n]]);
-  }
-
   // The current pixel's votes; true with the first row of the most votes, when they reach
   // threshold. Four running maxima, of every fourth row each, spare each vote waiting for the
   // comparison before it.
-  bool Vote(const int* columns, int threshold, int& max_n) {
+  bool Vote(cv::Point point, int threshold, int& max_n) {
+    ColumnsOf(point.x, point.y, h_, columns_.data());
+    const int* columns = columns_.data();
     int m0 = INT_MIN, m1 = INT_MIN, m2 = INT_MIN, m3 = INT_MIN;
     int n = 0;
     for (; n + kLanes <= h_.numangle; n += kLanes) {
@@ -205,8 +174,8 @@ class SegmentFinder {
   }
 
   void Unvote(int64_t j1, int64_t i1) {
-    ColumnsOf(static_cast<int>(j1), static_cast<int>(i1), h_, scratch_.data());
-    for (int n = 0; n < h_.numangle; n++) --accum_[h_.origins[n] + scratch_[n]];
+    ColumnsOf(static_cast<int>(j1), static_cast<int>(i1), h_, columns_.data());
+    for (int n = 0; n < h_.numangle; n++) --accum_[h_.origins[n] + columns_[n]];
   }
 
   // The walk from the pixel along row max_n's direction, both ways.
@@ -263,30 +232,10 @@ class SegmentFinder {
 
   const Transform& h_;
   PixelMask& mask_;
-  Count* accum_;
-  const size_t padded_;
-  // The columns of the pixels drawn ahead, kAhead slots of padded_, and those of a pixel whose
-  // votes are taken back.
-  std::vector<int> ahead_, scratch_;
-  // The current pixel's counts.
-  std::vector<int> votes_;
+  int* accum_;
+  // A pixel's columns, padded to whole lanes, and its counts.
+  std::vector<int> columns_, votes_;
 };
-
-// Whether every cell's count fits 16 bits. A count is at most the edge pixels within half a
-// rho step of the cell's line: per image row (or column, whichever the line crosses more
-// steeply) at most rho sqrt(2) + 1 of them.
-bool CountsFitShort(const Transform& h, float rho, size_t pixels) {
-  const double per_line = (2.0 * rho + 2.0) * std::max(h.width, h.height);
-  return static_cast<double>(pixels) <= INT16_MAX || per_line <= INT16_MAX;
-}
-
-template <typename Count>
-void FindSegments(const Transform& h, const std::vector<cv::Point>& order, PixelMask& mask,
-                  std::vector<Count>& accum, int threshold, int line_length, int line_gap,
-                  std::vector<cv::Vec4i>& lines) {
-  accum.assign(static_cast<size_t>(h.numangle) * h.numrho, 0);
-  SegmentFinder<Count>(h, mask, accum.data()).Run(order, threshold, line_length, line_gap, lines);
-}
 
 }  // namespace
 
@@ -296,15 +245,11 @@ std::vector<cv::Vec4i> ProbabilisticHoughSegments(const cv::Mat& edges, float rh
   const Transform h = MakeTransform(edges.size(), rho, theta);
   thread_local std::vector<cv::Point> nzloc;
   thread_local PixelMask mask;
-  thread_local std::vector<int16_t> short_accum;
-  thread_local std::vector<int> int_accum;
+  thread_local std::vector<int> accum;
   CollectPixels(edges, nzloc, mask);
   DrawOrder(nzloc);
+  accum.assign(static_cast<size_t>(h.numangle) * h.numrho, 0);
   std::vector<cv::Vec4i> lines;
-  if (CountsFitShort(h, rho, nzloc.size())) {
-    FindSegments(h, nzloc, mask, short_accum, threshold, line_length, line_gap, lines);
-  } else {
-    FindSegments(h, nzloc, mask, int_accum, threshold, line_length, line_gap, lines);
-  }
+  SegmentFinder(h, mask, accum.data()).Run(nzloc, threshold, line_length, line_gap, lines);
   return lines;
 }

@@ -38,9 +38,9 @@ TEST(ProbabilisticHoughSegments, FindsOpenCVsSegmentsInStripsAndDenseNoise) {
   ExpectSameAsOpenCV(OddEdges(), {1, 3, 30});
 }
 
-// A cell of over 32,767 votes: rows 8 pixels apart in an image 9,000 pixels across, full of
-// edges, with a threshold only such a cell reaches.
-TEST(ProbabilisticHoughSegments, FindsOpenCVsSegmentsWhereCountsNeedThirtyTwoBits) {
+// Steps of 8 pixels in an image 9,000 pixels across, full of edges: cells of over 32,767 votes,
+// and a threshold only such a cell reaches.
+TEST(ProbabilisticHoughSegments, FindsOpenCVsSegmentsWithWideStepsAndCountsPastSixteenBits) {
   const cv::Mat edges(40, 9000, CV_8UC1, cv::Scalar(255));
   const float theta = static_cast<float>(CV_PI / 90);
   std::vector<cv::Vec4i> expected;
