@@ -4,10 +4,10 @@
 #    calls and the program's analysis side by side, per mode, at 640 x 480 and 1280 x 720,
 #    with a ratio table at the end;
 #  - whole processes as users meet them (scripts/bench_processes.py): rectangulos-cli against
-#    straightforward-cli, the same command and run with the straightforward analysis, over
-#    clips of real footage at 640 x 480, 1280 x 720 and 1920 x 1080 made here with ffmpeg.
-#    Decoding and output are the same in both, so their ratio measures the analysis as the
-#    process meets it, start-up included; a Markdown table at the end, and --help's start-up.
+#    straightforward-cli, the same command and run with the straightforward analysis one frame
+#    at a time, and one-frame-cli, ours one frame at a time, over clips of real footage at
+#    640 x 480, 1280 x 720 and 1920 x 1080 made here with ffmpeg; a Markdown table at the end
+#    with both ratios (what users gain, and the analysis alone), and --help's start-up.
 # Usage: scripts/bench.sh [--analysis | --processes] [--frames N] [--repetitions N]
 #        [Google Benchmark arguments, e.g. --benchmark_filter=contours]
 # Both by default; --frames (per clip, 90) and --repetitions (3) are the processes'.
@@ -29,7 +29,7 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTANGULOS_TESTS=
   -DRECTANGULOS_BENCHMARKS=ON >/dev/null
 targets=()
 ((analysis)) && targets+=(analysis_bench)
-((processes)) && targets+=(rectangulos-cli straightforward-cli)
+((processes)) && targets+=(rectangulos-cli straightforward-cli one-frame-cli)
 cmake --build build-bench -j"$(nproc)" --target "${targets[@]}"
 if ((analysis)); then
   build-bench/bench/analysis_bench --benchmark_repetitions=5 \

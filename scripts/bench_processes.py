@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
 """The whole-process comparison of scripts/bench.sh: the analysis as users meet it.
 
-Two processes over the same clips: rectangulos-cli (ours) and straightforward-cli, the same
-command front and the same run (RunBatch: FFmpeg's decoding, the JSON lines) with the
-straightforward analysis of bench/straightforward_frame in place of Analyse. Decoding and
-output being the same, the ratio of their times measures the analysis as the process meets it,
-start-up included. Each process writes its JSON to /dev/null.
+Three processes over the same clips: rectangulos-cli (ours, o), which analyses up to one frame
+per core side by side; straightforward-cli (s), the same command front and run (RunBatch:
+FFmpeg's decoding read one frame ahead, the JSON lines) with the straightforward analysis of
+bench/straightforward_frame in place of Analyse, one frame at a time as a straightforward
+program takes them; and one-frame-cli (1), rectangulos-cli with one frame at a time. s / o is
+what users gain; s / 1 is the analysis alone as the process meets it, start-up included. Each
+process writes its JSON to /dev/null.
 
 The clips are made here, into the build folder, with Debian's ffmpeg: camera moves (a slow
 zoom and pan with a small handheld-like shake) over the freely licensed photographs in media/
 (the rows of windows of Chambord, the Lincoln Memorial's colonnade, a raccoon among leaves),
 at 640 x 480, 1280 x 720 and 1920 x 1080, as MJPG AVI files.
 
-For each mode and size both processes run over the three clips, one after the other in the
-same minutes (which goes first alternates), several times; the table gives the medians per
-frame of wall time, CPU time (user + system) and minor page faults, the frame rate, and the
-ratio straightforward / ours of the wall time. The machine's other load shows in the figures.
+For each mode and size the processes run over the three clips, one after the other in the
+same minutes (which goes first turns), several times; the table gives the medians per frame of
+wall time, CPU time (user + system) and minor page faults, the frame rate, and the ratios of
+the wall times. The machine's other load shows in the figures.
 """
 
 import argparse
@@ -82,6 +84,7 @@ def main():
 
     ours = os.path.join(args.build, "cli", "rectangulos-cli")
     plain = os.path.join(args.build, "bench", "straightforward-cli")
+    one = os.path.join(args.build, "bench", "one-frame-cli")
     clip_dir = os.path.join(args.build, "bench", "clips")
     os.makedirs(clip_dir, exist_ok=True)
     clips = {}
@@ -99,9 +102,9 @@ def main():
     for repetition in range(args.repetitions):
         for mode in MODES:
             for size in SIZES:
-                programs = [("ours", ours), ("plain", plain)]
-                if repetition % 2:
-                    programs.reverse()
+                programs = [("ours", ours), ("one", one), ("plain", plain)]
+                turn = repetition % len(programs)
+                programs = programs[turn:] + programs[:turn]
                 for name, program in programs:
                     runs = [run([program, "--modo", mode, "--json", "/dev/null", clip])
                             for clip in clips[size]]
@@ -114,20 +117,23 @@ def main():
         return statistics.median(total[field] for total in totals[mode, size, name]) / frames
 
     print(f"\nWhole processes, {len(PHOTOS)} clips of {args.frames} frames per size, "
-          f"median of {args.repetitions} runs; per frame (s: straightforward, o: ours)\n")
-    print("| mode | size | wall ms s / o | ratio | CPU ms s / o | minor faults s / o "
-          "| frames/s s / o |")
-    print("|---|---|---|---|---|---|---|")
+          f"median of {args.repetitions} runs; per frame (s: straightforward, 1: ours one frame "
+          f"at a time, o: ours)\n")
+    print("| mode | size | wall ms s / 1 / o | s / o | s / 1 | CPU ms s / 1 / o "
+          "| minor faults s / o | frames/s s / 1 / o |")
+    print("|---|---|---|---|---|---|---|---|")
     notes = []
+    names = ("plain", "one", "ours")
     for mode in MODES:
         for size in SIZES:
-            wall = [per_frame(mode, size, name, 0) * 1000 for name in ("plain", "ours")]
-            cpu = [per_frame(mode, size, name, 1) * 1000 for name in ("plain", "ours")]
+            wall = [per_frame(mode, size, name, 0) * 1000 for name in names]
+            cpu = [per_frame(mode, size, name, 1) * 1000 for name in names]
             faults = [per_frame(mode, size, name, 2) for name in ("plain", "ours")]
-            print(f"| {mode} | {size[0]}x{size[1]} | {wall[0]:.1f} / {wall[1]:.1f} "
-                  f"| {wall[0] / wall[1]:.2f}x | {cpu[0]:.1f} / {cpu[1]:.1f} "
+            print(f"| {mode} | {size[0]}x{size[1]} | {wall[0]:.1f} / {wall[1]:.1f} / {wall[2]:.1f} "
+                  f"| {wall[0] / wall[2]:.2f}x | {wall[0] / wall[1]:.2f}x "
+                  f"| {cpu[0]:.1f} / {cpu[1]:.1f} / {cpu[2]:.1f} "
                   f"| {faults[0]:.0f} / {faults[1]:.0f} "
-                  f"| {1000 / wall[0]:.1f} / {1000 / wall[1]:.1f} |")
+                  f"| {1000 / wall[0]:.1f} / {1000 / wall[1]:.1f} / {1000 / wall[2]:.1f} |")
             failed = totals[mode, size, "plain"][0][3]
             if failed:
                 notes.append(f"{mode} {size[0]}x{size[1]}: the legacy call failed on {failed:.0f} "

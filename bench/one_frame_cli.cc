@@ -1,0 +1,14 @@
+// one-frame-cli: rectangulos-cli analysing one frame at a time, for the whole-process comparison
+// of scripts/bench.sh. Against straightforward-cli, which also takes one frame at a time, it
+// measures the analysis alone; against rectangulos-cli, what analysing frames side by side adds.
+#include "cli/batch_run.h"
+#include "cli/cli_options.h"
+#include "video/standard_descriptors.h"
+
+int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
+  int status = 0;
+  const std::optional<CliOptions> options = OptionsForRun({argv + 1, argv + argc}, status);
+  if (!options) return status;
+  return RunBatch(*options, Analyse, 1);
+}
