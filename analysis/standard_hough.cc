@@ -4,6 +4,10 @@
 #include <cmath>
 #include <opencv2/core/utility.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "analysis/hough_angles.h"
 
 // Mirrors HoughLinesStandard of OpenCV 4.6 (modules/imgproc/src/hough.cpp) with min_theta 0
@@ -42,9 +46,15 @@ Transform MakeTransform(cv::Size size, float rho, float theta) {
   return h;
 }
 
+// The edge pixels' coordinates, exact as floats (images are under 2^24 pixels across), which is
+// how the votes take them.
+struct Points {
+  std::vector<float> xs, ys;
+};
+
 // Stage 1 for the angles in range, rows n + 1 of accum (cleared first, with the empty border
 // row next to them when they are the first or last).
-void Vote(const std::vector<cv::Point>& points, const Transform& h, cv::Range range, int* accum) {
+void Vote(const Points& points, const Transform& h, cv::Range range, int* accum) {
   const int stride = h.numrho + 2;
   const int first_row = range.start == 0 ? 0 : range.start + 1;
   const int end_row = range.end == h.numangle ? h.numangle + 2 : range.end + 1;
@@ -54,7 +64,23 @@ void Vote(const std::vector<cv::Point>& points, const Transform& h, cv::Range ra
   for (int n = range.start; n < range.end; n++) {
     int* row = accum + static_cast<size_t>(n + 1) * stride + 1 + offset;
     const float c = h.tabCos[n], s = h.tabSin[n];
-    for (const cv::Point& p : points) row[cvRound(p.x * c + p.y * s)]++;
+    const size_t count = points.xs.size();
+    size_t p = 0;
+#if defined(__SSE2__)
+    // Four pixels' columns at a time, with SSE2's rounding, which is cvRound's.
+    const __m128 cosines = _mm_set1_ps(c), sines = _mm_set1_ps(s);
+    alignas(16) int r[4];
+    for (; p + 4 <= count; p += 4) {
+      const __m128 rho = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&points.xs[p]), cosines),
+                                    _mm_mul_ps(_mm_loadu_ps(&points.ys[p]), sines));
+      _mm_store_si128(reinterpret_cast<__m128i*>(r), _mm_cvtps_epi32(rho));
+      row[r[0]]++;
+      row[r[1]]++;
+      row[r[2]]++;
+      row[r[3]]++;
+    }
+#endif
+    for (; p < count; p++) row[cvRound(points.xs[p] * c + points.ys[p] * s)]++;
   }
 }
 
@@ -74,12 +100,15 @@ void FindLocalMaxima(const Transform& h, cv::Range range, int threshold, const i
   }
 }
 
-void CollectPoints(const cv::Mat& img, std::vector<cv::Point>& points) {
-  points.clear();
+void CollectPoints(const cv::Mat& img, Points& points) {
+  points.xs.clear();
+  points.ys.clear();
   for (int i = 0; i < img.rows; i++) {
     const uchar* line = img.ptr<uchar>(i);
     for (int j = 0; j < img.cols; j++) {
-      if (line[j] != 0) points.emplace_back(j, i);
+      if (line[j] == 0) continue;
+      points.xs.push_back(static_cast<float>(j));
+      points.ys.push_back(static_cast<float>(i));
     }
   }
 }
@@ -109,10 +138,10 @@ std::vector<cv::Vec2f> StandardHoughLines(const cv::Mat& edges, float rho, float
   const Transform h = MakeTransform(edges.size(), rho, theta);
   // The calling thread's buffers, named here: inside the loop bodies a thread_local name would
   // mean each worker's own.
-  thread_local std::vector<cv::Point> kept_points;
+  thread_local Points kept_points;
   thread_local std::vector<int> kept_accum;
   thread_local std::vector<std::vector<int>> kept_candidates;
-  std::vector<cv::Point>& points = kept_points;
+  Points& points = kept_points;
   std::vector<int>& accum = kept_accum;
   std::vector<std::vector<int>>& candidates = kept_candidates;
   CollectPoints(edges, points);
