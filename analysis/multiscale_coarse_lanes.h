@@ -2,7 +2,7 @@
 // sinusoids, kLanes pixels side by side in the lanes of a GCC vector. Written once, compiled
 // twice: four lanes in multiscale_coarse.cc for any amd64 processor, eight lanes in
 // multiscale_coarse_avx2.cc for AVX2 (without FMA, so that every product and sum is rounded as
-// in the four lanes and in OpenCV). Pure functions on the caller's buffers; any thread may call.
+// in the four lanes). Pure functions on the caller's buffers; any thread may call.
 //
 // Included by those two files only. So that no code compiled for AVX2 can stand in for code of
 // the four-lane object (the linker keeps one copy of each inline function), everything here is
