@@ -42,8 +42,8 @@ void VoteSinusoidsInEightLanes(const Sinusoid* v, int count, const Steps& s, uch
 // thousand), the lane takes the library's cosf as OpenCV does.
 namespace coarse_lanes {
 
-// The vectors of floats and ints of each lane count (GCC takes a vector size that depends on a
-// template argument for none, hence one specialisation per count).
+/// The vectors of floats and ints of each lane count (GCC takes a vector size that depends on a
+/// template argument for none, hence one specialisation per count).
 template <int kLanes>
 struct Vectors;
 template <>
@@ -61,12 +61,12 @@ using Floats = typename Vectors<kLanes>::Floats;
 template <int kLanes>
 using Ints = typename Vectors<kLanes>::Ints;
 
-// Within the polynomial's range its value lies within 1.6e-7 of glibc's cosf for every float
-// (checked over all of them); rows are taken from it only this far (2^-18 r0) from an integer.
+/// Within the polynomial's range its value lies within 1.6e-7 of glibc's cosf for every float
+/// (checked over all of them); rows are taken from it only this far (2^-18 r0) from an integer.
 constexpr float kPolynomialRange = 1.6f;
 constexpr float kMargin = 1.0f / (1 << 18);
 
-// cos(x) for |x| <= 1.6 by its Taylor series up to x^14.
+/// cos(x) for |x| <= 1.6 by its Taylor series up to x^14.
 template <int kLanes>
 Floats<kLanes> Cosine(Floats<kLanes> x) {
   const Floats<kLanes> x2 = x * x;
@@ -79,7 +79,7 @@ Floats<kLanes> Cosine(Floats<kLanes> x) {
   return p * x2 + 1.f;
 }
 
-// True when any lane of mask is set.
+/// True when any lane of mask is set.
 template <int kLanes>
 bool Any(Ints<kLanes> mask) {
 #if defined(__AVX2__)
@@ -95,14 +95,15 @@ bool Any(Ints<kLanes> mask) {
   return any != 0;
 }
 
-// kLanes sinusoids side by side, lane l from the l-th pixel; lanes past a group's pixels are
-// sinusoids of no steps.
+/// kLanes sinusoids side by side, lane l from the l-th pixel; lanes past a group's pixels are
+/// sinusoids of no steps.
 template <int kLanes>
 struct Lanes {
   Floats<kLanes> r0{}, phi{}, phi1{}, theta_it{}, scale_factor{}, margin{};
   Ints<kLanes> halftn{};
 };
 
+/// The lanes of the count sinusoids of v.
 template <int kLanes>
 Lanes<kLanes> LanesOf(const Sinusoid* v, int count) {
   Lanes<kLanes> lanes;
@@ -118,13 +119,14 @@ Lanes<kLanes> LanesOf(const Sinusoid* v, int count) {
   return lanes;
 }
 
-// One step of the lanes: row (int)(r0 cos(phi)) and column cvFloor(phi1) of each, and the
-// lanes that need a closer look (see Step).
+/// One step of the lanes: row (int)(r0 cos(phi)) and column cvFloor(phi1) of each, and the
+/// lanes that need a closer look (see Step).
 template <int kLanes>
 struct Cells {
   Ints<kLanes> row, column, unsure;
 };
 
+/// The cells of the lanes' step at angles phi (radians) and phi1 (theta steps).
 template <int kLanes>
 Cells<kLanes> StepCells(Floats<kLanes> r0, Floats<kLanes> phi, Floats<kLanes> phi1,
                         Floats<kLanes> margin) {
@@ -139,9 +141,9 @@ Cells<kLanes> StepCells(Floats<kLanes> r0, Floats<kLanes> phi, Floats<kLanes> ph
   return c;
 }
 
-// A step as HoughLinesSDiv takes it, lane by lane: for lanes past their sinusoid's end, lanes
-// whose row the polynomial leaves in doubt (taken from the library's cosf), and cells outside
-// the accumulator (skipped where OpenCV asserts).
+/// A step as HoughLinesSDiv takes it, lane by lane: for lanes past their sinusoid's end, lanes
+/// whose row the polynomial leaves in doubt (taken from the library's cosf), and cells outside
+/// the accumulator (skipped where OpenCV asserts).
 template <int kLanes>
 __attribute__((noinline)) void Step(int ti1, const Lanes<kLanes>& lanes, Floats<kLanes> phi,
                                     const Cells<kLanes>& c, int tn, int cells, int* iprev,
@@ -156,7 +158,7 @@ __attribute__((noinline)) void Step(int ti1, const Lanes<kLanes>& lanes, Floats<
   }
 }
 
-// Up to kLanes pixels' votes along their sinusoids.
+/// Up to kLanes pixels' votes along their sinusoids.
 template <int kLanes>
 void VoteLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int cells) {
   int longest = 0;
@@ -187,7 +189,7 @@ void VoteLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int 
   }
 }
 
-// The votes of the count sinusoids of v, kLanes at a time in the order given.
+/// The votes of the count sinusoids of v, kLanes at a time in the order given.
 template <int kLanes>
 void VoteSinusoids(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int cells) {
   for (int start = 0; start < count; start += kLanes) {
