@@ -24,13 +24,14 @@ std::pair<cv::Point, cv::Point> LineEndPoints(float rho, float theta) {
           cv::Point(cvRound(x0 - 1000 * (-b)), cvRound(y0 - 1000 * a))};
 }
 
-std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold) {
+std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold,
+                                 CoarseLanes lanes) {
   std::vector<cv::Vec2f> lines;
   if (mode == AnalysisMode::kMultiScaleHough) {
     // Coarse steps of 4 pixels and 2 degrees, refined by 2 in both; more votes than 6 x
     // threshold. Our own transform: OpenCV's fails on edges near the far corner and in images
     // some 20,000 pixels across.
-    lines = MultiScaleHoughLines(edges, 4, CV_PI / 90, 6 * threshold, 2, 2);
+    lines = MultiScaleHoughLines(edges, 4, CV_PI / 90, 6 * threshold, 2, 2, lanes);
   } else {
     // Steps of 1 pixel and 1 degree; more votes than 3 × threshold. Our own transform,
     // OpenCV's with the voting on every thread.

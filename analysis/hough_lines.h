@@ -7,11 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/multiscale_coarse.h"
 #include "rectangulos/analysis.h"
 
 /// The lines of the standard or multi-scale transform (by mode) in edges, at most the first
-/// 100, with the accumulator threshold taken from threshold.
-std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold);
+/// 100, with the accumulator threshold taken from threshold; the multi-scale one's coarse votes
+/// cast in lanes where the processor runs them (the same lines either way).
+std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold,
+                                 CoarseLanes lanes = CoarseLanes::kEight);
 
 /// The segments of the probabilistic transform in edges, with its accumulator threshold.
 std::vector<cv::Vec4i> FindSegments(const cv::Mat& edges, int threshold);

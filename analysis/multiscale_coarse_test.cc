@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
@@ -41,16 +42,30 @@ std::vector<uchar> PlainCoarseAccumulator(const cv::Mat& img, const Steps& s) {
   return caccum;
 }
 
+// Both ways of voting: four lanes, and eight where this processor has AVX2.
 void ExpectSameAsPlain(const cv::Mat& edges, const std::string& what) {
   const Steps s = MakeSteps(edges.size(), 4, static_cast<float>(CV_PI / 90), 2, 2);
-  std::vector<cv::Point> points;
-  const std::vector<uchar> caccum = CoarseAccumulator(edges, s, points);
-  EXPECT_EQ(points.size(), static_cast<size_t>(cv::countNonZero(edges))) << what;
   const std::vector<uchar> plain = PlainCoarseAccumulator(edges, s);
-  ASSERT_EQ(caccum.size(), plain.size()) << what;
-  size_t differing = 0;
-  for (size_t c = 0; c < plain.size(); c++) differing += caccum[c] != plain[c];
-  EXPECT_EQ(differing, 0u) << what;
+  for (CoarseLanes lanes : {CoarseLanes::kFour, CoarseLanes::kEight}) {
+    const std::string where = what + (lanes == CoarseLanes::kFour ? " in 4 lanes" : " in 8 lanes");
+    std::vector<cv::Point> points;
+    const std::vector<uchar> caccum = CoarseAccumulator(edges, s, points, lanes);
+    EXPECT_EQ(points.size(), static_cast<size_t>(cv::countNonZero(edges))) << where;
+    ASSERT_EQ(caccum.size(), plain.size()) << where;
+    size_t differing = 0;
+    for (size_t c = 0; c < plain.size(); c++) differing += caccum[c] != plain[c];
+    EXPECT_EQ(differing, 0u) << where;
+  }
+}
+
+// The eight lanes run wherever the processor has AVX2, and nowhere else; four always.
+TEST(CoarseAccumulator, VotesInEightLanesExactlyWhereTheProcessorHasAvx2) {
+  EXPECT_EQ(LanesRun(CoarseLanes::kFour), CoarseLanes::kFour);
+#if defined(__x86_64__)
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  EXPECT_EQ(LanesRun(CoarseLanes::kEight), avx2 ? CoarseLanes::kEight : CoarseLanes::kFour);
+  if (!avx2) std::cout << "No AVX2 here: the eight lanes are not tested.\n";
+#endif
 }
 
 // The vote for vote comparison sees a single vote the polynomial would move to a neighbouring

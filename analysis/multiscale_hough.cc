@@ -78,13 +78,13 @@ std::vector<cv::Vec2f> RefinedLines(const std::vector<uchar>& caccum,
 }  // namespace
 
 std::vector<cv::Vec2f> MultiScaleHoughLines(const cv::Mat& edges, double rho, double theta,
-                                            int threshold, int srn, int stn) {
+                                            int threshold, int srn, int stn, CoarseLanes lanes) {
   CV_Assert(edges.type() == CV_8UC1 && srn > 0 && stn > 0);
   threshold = std::min(threshold, 255);
   const Steps s =
       MakeSteps(edges.size(), static_cast<float>(rho), static_cast<float>(theta), srn, stn);
   std::vector<cv::Point> points;
-  const std::vector<uchar> caccum = CoarseAccumulator(edges, s, points);
+  const std::vector<uchar> caccum = CoarseAccumulator(edges, s, points, lanes);
   const auto passing =
       std::count_if(caccum.begin(), caccum.end(), [&](uchar votes) { return votes > threshold; });
   if (passing * 100 > static_cast<long>(caccum.size())) {

@@ -15,8 +15,9 @@
 namespace {
 
 // The program's steps: 4 pixels and 2 degrees, refined by 2 in both.
-std::vector<cv::Vec2f> ProgramLines(const cv::Mat& edges, int threshold) {
-  return MultiScaleHoughLines(edges, 4, CV_PI / 90, threshold, 2, 2);
+std::vector<cv::Vec2f> ProgramLines(const cv::Mat& edges, int threshold,
+                                    CoarseLanes lanes = CoarseLanes::kEight) {
+  return MultiScaleHoughLines(edges, 4, CV_PI / 90, threshold, 2, 2, lanes);
 }
 
 // The legacy call keeps the first 100 lines.
@@ -63,7 +64,11 @@ int ExpectSameAsOpenCV(const cv::Mat& edges, const std::string& what) {
       continue;
     }
     completed++;
-    EXPECT_EQ(ProgramLines(edges, threshold), expected) << what << " threshold " << threshold;
+    // The coarse votes in four lanes and, where the processor has AVX2, in eight.
+    EXPECT_EQ(ProgramLines(edges, threshold, CoarseLanes::kFour), expected)
+        << what << " threshold " << threshold << " in 4 lanes";
+    EXPECT_EQ(ProgramLines(edges, threshold, CoarseLanes::kEight), expected)
+        << what << " threshold " << threshold << " in 8 lanes";
   }
   return completed;
 }

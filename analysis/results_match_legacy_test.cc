@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/hough_lines.h"
 #include "rectangulos/analysis.h"
 #include "testing/legacy_analysis.h"
 
@@ -59,8 +60,16 @@ void ExpectSameAsLegacy(const cv::Mat& frame, int mode, int slider, const std::s
   const cv::Mat edges = legacy::DetectEdges(frame);
   if (mode == 2) {
     EXPECT_EQ(found.segments, legacy::FindSegments(edges, slider)) << where;
-  } else {
-    EXPECT_EQ(found.lines, legacy::FindLines(edges, mode, slider)) << where;
+    return;
+  }
+  const std::vector<cv::Vec2f> expected = legacy::FindLines(edges, mode, slider);
+  EXPECT_EQ(found.lines, expected) << where;
+  // Analyse votes in eight lanes where the processor has AVX2; the four lanes of any other
+  // processor find the same lines.
+  if (mode == 3) {
+    EXPECT_EQ(FindLines(edges, AnalysisMode::kMultiScaleHough, slider, CoarseLanes::kFour),
+              expected)
+        << where << " in 4 lanes";
   }
 }
 

@@ -1,6 +1,7 @@
 // Times the analysis of real frames per mode and frame size, the straightforward legacy calls
-// and the program's Analyse side by side, and the capture loop's own work per frame; ends with
-// a table of the ratios.
+// and the program's Analyse side by side, the multi-scale transform's coarse votes in each of
+// its ways of voting, and the capture loop's own work per frame; ends with a table of the
+// ratios.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/edge_stage.h"
 #include "analysis/frame_memory.h"
+#include "analysis/multiscale_coarse.h"
 #include "app/capture_loop.h"
 #include "app/form_library.h"
 #include "app/highgui_windows.h"
@@ -31,6 +34,27 @@ void RunAnalysis(benchmark::State& state, const std::vector<cv::Mat>& frames, An
   for (auto _ : state) {
     for (const cv::Mat& frame : frames)
       benchmark::DoNotOptimize(analyse(frame, {mode, kThreshold}));
+  }
+  state.SetItemsProcessed(state.iterations() * frames.size());
+}
+
+// One iteration casts the coarse votes of the multi-scale transform (the program's steps) of
+// every frame's edge image, made beforehand, in the lanes given.
+void RunCoarseVotes(benchmark::State& state, const std::vector<cv::Mat>& frames,
+                    CoarseLanes lanes) {
+  if (LanesRun(lanes) != lanes) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
+  std::vector<cv::Mat> edges;
+  for (const cv::Mat& frame : frames) edges.push_back(DetectEdges(frame));
+  const Steps s = MakeSteps(edges[0].size(), 4, static_cast<float>(CV_PI / 90), 2, 2);
+  std::vector<cv::Point> points;
+  for (auto _ : state) {
+    for (const cv::Mat& image : edges) {
+      points.clear();
+      benchmark::DoNotOptimize(CoarseAccumulator(image, s, points, lanes));
+    }
   }
   state.SetItemsProcessed(state.iterations() * frames.size());
 }
@@ -68,6 +92,13 @@ void RegisterSize(const std::vector<cv::Mat>& frames, const std::string& size) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
+  }
+  for (CoarseLanes lanes : {CoarseLanes::kFour, CoarseLanes::kEight}) {
+    const std::string name = std::string("hough_multiscale_coarse/") +
+                             (lanes == CoarseLanes::kFour ? "four_lanes/" : "eight_lanes/") + size;
+    benchmark::RegisterBenchmark(name.c_str(), RunCoarseVotes, frames, lanes)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   benchmark::RegisterBenchmark(("capture_loop_overhead/" + size).c_str(), RunCaptureOverhead,
                                frames)
