@@ -1,6 +1,7 @@
 // Canny edges from given derivatives: non-maximum suppression along the gradient, eight pixels
 // at a time, and hysteresis, on one thread; several times faster than cv::Canny's own second
-// stage there, for the contours mode's searches, which already keep every core busy.
+// stage there. For the contours mode's searches, which already keep every core busy, and the
+// Hough modes' edge stage, whose frames the command analyses side by side.
 #ifndef ANALYSIS_CANNY_EDGES_H_
 #define ANALYSIS_CANNY_EDGES_H_
 

@@ -1,4 +1,5 @@
-// The edge stage of the Hough modes: grey conversion, 3 x 3 Gaussian smoothing and Canny.
+// The edge stage of the Hough modes: grey conversion, 3 x 3 Gaussian smoothing and Canny, as
+// cv::Canny with aperture 3 finds its edges. Any thread may call it.
 #ifndef ANALYSIS_EDGE_STAGE_H_
 #define ANALYSIS_EDGE_STAGE_H_
 

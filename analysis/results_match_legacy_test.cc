@@ -12,6 +12,7 @@
 #include "analysis/hough_lines.h"
 #include "rectangulos/analysis.h"
 #include "testing/legacy_analysis.h"
+#include "testing/same_image.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ void ExpectSameAsLegacy(const cv::Mat& frame, int mode, int slider, const std::s
     return;
   }
   const cv::Mat edges = legacy::DetectEdges(frame);
+  cv::Mat found_edges;
+  cv::cvtColor(found.edges, found_edges, cv::COLOR_BGR2GRAY);
+  EXPECT_TRUE(SameImage(found_edges, edges)) << where;
   if (mode == 2) {
     EXPECT_EQ(found.segments, legacy::FindSegments(edges, slider)) << where;
     return;
