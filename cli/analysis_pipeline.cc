@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <utility>
 
-int FramesInFlightForCores() {
+int FramesInFlightFor(AnalysisMode mode) {
+  if (mode != AnalysisMode::kProbabilisticHough) return 1;
   constexpr unsigned kMostFrames = 4;
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostFrames));
 }

@@ -1,8 +1,7 @@
 // Frames analysed side by side: each frame goes to one of a few threads of the pipeline's own,
 // in turn, and the analyses are taken back in the order the frames came. While one frame's
 // results are written the next frames are analysed, so that a run over one file uses the cores
-// even where the analysis itself runs on one (the probabilistic transform), and the parts of
-// every mode that run on one thread overlap.
+// even where the analysis itself runs on one (the probabilistic transform).
 //
 // Used on one thread. The analyser is called on the pipeline's threads, one frame at a time on
 // each, several at once; each thread keeps the analysis's working buffers from frame to frame.
@@ -20,8 +19,10 @@
 
 #include "analysis/frame_analyser.h"
 
-/// How many frames a run over one file analyses at once: one per core, up to four.
-int FramesInFlightForCores();
+/// How many frames a run over one file analyses at once in mode: one per core, up to four, in
+/// the probabilistic mode, whose transform runs on one thread; one in the others, whose
+/// analysis spreads over the cores itself (two frames at once measured slower there).
+int FramesInFlightFor(AnalysisMode mode);
 
 /// Analyses frames on up to frames_in_flight threads, results in order.
 class AnalysisPipeline {

@@ -24,7 +24,8 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-int RunBatch(const CliOptions& options, const FrameAnalyser& analyse, int frames_in_flight) {
+int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
+             std::optional<int> frames_in_flight) {
   HandleRunSignals();
   KeepFreedMemoryBetweenFrames();
   if (options.directory) return RunArchive(options, analyse);
@@ -36,7 +37,8 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse, int frames
   JsonOutput json;
   if (!json.Open(options.json)) return Fail(CannotWrite(*options.json));
   ProgressReport progress(ExpectedFrames(options, *source), stderr);
-  FrameLoop loop(options, *source, json, analyse, frames_in_flight);
+  FrameLoop loop(options, *source, json, analyse,
+                 frames_in_flight.value_or(FramesInFlightFor(options.mode)));
   std::string failure = loop.Run([&progress](long done) { progress.FrameDone(done); });
   // Finished before the summary, so the files are complete when it is printed.
   const std::string unfinished = loop.Finish();

@@ -5,6 +5,8 @@
 #ifndef CLI_BATCH_RUN_H_
 #define CLI_BATCH_RUN_H_
 
+#include <optional>
+
 #include "analysis/frame_analyser.h"
 #include "cli/analysis_pipeline.h"
 #include "cli/cli_options.h"
@@ -13,12 +15,12 @@
 inline constexpr int kInterruptedStatus = 130;
 
 /// Performs the run that options describe with analyse (Analyse, unless a benchmark or test
-/// says otherwise), up to frames_in_flight frames of a file at once, reporting on standard
-/// error; its exit status: 0 done, 1 when the source
-/// cannot be read to its end, a frame cannot be analysed or an output cannot be written, 2
+/// says otherwise), frames_in_flight frames of a file at once (by default as many as
+/// FramesInFlightFor the mode), reporting on standard error; its exit status: 0 done, 1 when the
+/// source cannot be read to its end, a frame cannot be analysed or an output cannot be written, 2
 /// when an output is the input or another output, kInterruptedStatus when interrupted. With
 /// --directorio, a run over many inputs (cli/archive_run.h), 1 when any input is not done.
 int RunBatch(const CliOptions& options, const FrameAnalyser& analyse = Analyse,
-             int frames_in_flight = FramesInFlightForCores());
+             std::optional<int> frames_in_flight = std::nullopt);
 
 #endif  // CLI_BATCH_RUN_H_
