@@ -43,8 +43,8 @@ std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int th
 
 std::vector<cv::Vec4i> FindSegments(const cv::Mat& edges, int threshold) {
   // Steps of 1 pixel and 2 degrees; segments of 50 pixels or more, with gaps up to 8. Our own
-  // transform, OpenCV's with its votes' memory kept small and fetched ahead, and right in
-  // images over 32,767 pixels on a side, where OpenCV's reads outside the image.
+  // transform: OpenCV's, faster, and right in images over 32,767 pixels on a side, where
+  // OpenCV's reads outside the image.
   return ProbabilisticHoughSegments(edges, 1, static_cast<float>(CV_PI / 90), threshold, 50, 8);
 }
 

@@ -26,9 +26,8 @@
 //     votes are taken back and the segment kept.
 // Each vote depends on those before it, so the order stays; the time goes to the votes and the
 // walks, and that is where this copy differs: a pixel's cells are computed four angles at a
-// time (SSE2 rounds as cvRound does), its largest count is kept in four running maxima, so
-// that no vote waits for the comparison before it, and the mask takes a bit a pixel, so that it
-// stays in the cache beside the accumulator.
+// time (SSE2 rounds as cvRound does), and the mask takes a bit a pixel, so that it stays in
+// the cache beside the accumulator.
 // The walk is in 64-bit fixed point, as later OpenCV versions have it: the same as OpenCV
 // 4.6's 32-bit one in images up to 32,767 pixels on a side, and still right beyond.
 namespace {
@@ -150,22 +149,15 @@ class SegmentFinder {
   bool Marked(int64_t j, int64_t i) const { return mask_.Marked(j, i); }
 
   // The current pixel's votes; true with the first row of the most votes, when they reach
-  // threshold. Four running maxima, of every fourth row each, spare each vote waiting for the
-  // comparison before it.
+  // threshold.
   bool Vote(cv::Point point, int threshold, int& max_n) {
     ColumnsOf(point.x, point.y, h_, columns_.data());
     const int* columns = columns_.data();
-    int m0 = INT_MIN, m1 = INT_MIN, m2 = INT_MIN, m3 = INT_MIN;
-    int n = 0;
-    for (; n + kLanes <= h_.numangle; n += kLanes) {
-      m0 = std::max(m0, votes_[n] = ++accum_[h_.origins[n] + columns[n]]);
-      m1 = std::max(m1, votes_[n + 1] = ++accum_[h_.origins[n + 1] + columns[n + 1]]);
-      m2 = std::max(m2, votes_[n + 2] = ++accum_[h_.origins[n + 2] + columns[n + 2]]);
-      m3 = std::max(m3, votes_[n + 3] = ++accum_[h_.origins[n + 3] + columns[n + 3]]);
+    int max_val = INT_MIN;
+    for (int n = 0; n < h_.numangle; n++) {
+      votes_[n] = ++accum_[h_.origins[n] + columns[n]];
+      max_val = std::max(max_val, votes_[n]);
     }
-    for (; n < h_.numangle; n++)
-      m0 = std::max(m0, votes_[n] = ++accum_[h_.origins[n] + columns[n]]);
-    const int max_val = std::max(std::max(m0, m1), std::max(m2, m3));
     if (max_val < threshold) return false;
     max_n = static_cast<int>(std::find(votes_.data(), votes_.data() + h_.numangle, max_val) -
                              votes_.data());
