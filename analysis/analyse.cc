@@ -21,15 +21,28 @@ void CheckArguments(const cv::Mat& frame, const AnalysisSettings& settings) {
   }
 }
 
+void FindLinesOrSegments(const cv::Mat& edges, const AnalysisSettings& settings,
+                         FrameAnalysis& found) {
+  if (settings.mode == AnalysisMode::kProbabilisticHough) {
+    found.segments = FindSegments(edges, settings.threshold);
+  } else {
+    found.lines = FindLines(edges, settings.mode, settings.threshold);
+  }
+}
+
 // The Hough modes: lines or segments found in the edge image and drawn on a copy of the frame.
 void AnalyseLines(const cv::Mat& frame, const AnalysisSettings& settings, FrameAnalysis& found) {
   const cv::Mat edges = DetectEdges(frame);
+  if (!settings.images) {
+    FindLinesOrSegments(edges, settings, found);
+    return;
+  }
   // The edge image returned is complete: made before the lines are drawn. The line transforms
   // split their work across OpenCV's threads themselves (inside another parallel loop they
   // would run on one), and the grey-to-BGR copy is short; the probabilistic transform runs on
   // one thread, so the copy goes side by side with it.
   if (settings.mode != AnalysisMode::kProbabilisticHough) {
-    found.lines = FindLines(edges, settings.mode, settings.threshold);
+    FindLinesOrSegments(edges, settings, found);
     cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
   } else {
     cv::parallel_for_(
@@ -39,7 +52,7 @@ void AnalyseLines(const cv::Mat& frame, const AnalysisSettings& settings, FrameA
             if (task == 1) {
               cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
             } else {
-              found.segments = FindSegments(edges, settings.threshold);
+              FindLinesOrSegments(edges, settings, found);
             }
           }
         },
@@ -59,7 +72,7 @@ FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings) {
   if (frame.empty()) return found;
   if (settings.mode == AnalysisMode::kContours) {
     found.quads = FindQuadrilaterals(frame);
-    found.annotated = DrawQuadrilaterals(frame, found.quads);
+    if (settings.images) found.annotated = DrawQuadrilaterals(frame, found.quads);
   } else {
     AnalyseLines(frame, settings, found);
   }

@@ -52,6 +52,20 @@ TEST(Analyse, HoughModesReturnTheCompleteEdgesAndTheLinesDrawnOnACopy) {
   }
 }
 
+TEST(Analyse, WithoutImagesFindsTheSameAndDrawsNothing) {
+  const cv::Mat frame = FrameWithSquare();
+  for (AnalysisMode mode : kModes) {
+    const FrameAnalysis drawn = Analyse(frame, {mode, 10});
+    const FrameAnalysis found = Analyse(frame, {mode, 10, false});
+    const int m = static_cast<int>(mode);
+    EXPECT_EQ(found.quads, drawn.quads) << m;
+    EXPECT_EQ(found.lines, drawn.lines) << m;
+    EXPECT_EQ(found.segments, drawn.segments) << m;
+    EXPECT_TRUE(found.annotated.empty()) << m;
+    EXPECT_TRUE(found.edges.empty()) << m;
+  }
+}
+
 TEST(Analyse, AFrameWithoutEdgesGivesABlackEdgeImageAndAnUnmarkedCopy) {
   const cv::Mat frame(120, 160, CV_8UC3, cv::Scalar(10, 120, 230));
   for (AnalysisMode mode : kHoughModes) {

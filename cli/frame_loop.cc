@@ -22,7 +22,11 @@ FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput&
     : options_(options),
       source_(source),
       json_(json),
-      pipeline_(analyse, {options.mode, options.threshold}, frames_in_flight),
+      // Without a video to write, the images would be drawn only to be thrown away.
+      pipeline_(analyse,
+                {options.mode, options.threshold,
+                 options.annotated_video.has_value() || options.edges_video.has_value()},
+                frames_in_flight),
       videos_(source.FramesPerSecond()) {
   if (options.annotated_video) videos_.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
   if (options.edges_video) videos_.WriteKindTo(VideoKind::kEdges, *options.edges_video);

@@ -44,6 +44,16 @@ def test_returns_the_modes_detections_and_images_of_the_frames_shape(mode):
     assert not np.array_equal(found.annotated, frame), "what was found is drawn"
 
 
+@pytest.mark.parametrize("mode", rectangulos.modes)
+def test_without_images_finds_the_same_and_draws_nothing(mode):
+    frame = rectangles_frame()
+    drawn = rectangulos.analyse(frame, mode, 20)
+    found = rectangulos.analyse(frame, mode, 20, images=False)
+    assert found.annotated is None and found.edges is None
+    for name in DETECTIONS:
+        assert np.array_equal(getattr(found, name), getattr(drawn, name)), name
+
+
 VIEWS = {
     "rows reversed": lambda frame: frame[::-1],
     "every other column": lambda frame: frame[:, ::2],

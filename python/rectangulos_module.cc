@@ -101,9 +101,10 @@ PythonAnalysis Converted(const FrameAnalysis& found) {
           ImageArray(found.edges)};
 }
 
-PythonAnalysis AnalyseImage(const py::object& image, const std::string& mode, int threshold) {
+PythonAnalysis AnalyseImage(const py::object& image, const std::string& mode, int threshold,
+                            bool images) {
   const Image pixels = CheckedImage(image);
-  const AnalysisSettings settings{ModeNamed(mode), threshold};
+  const AnalysisSettings settings{ModeNamed(mode), threshold, images};
   const cv::Mat frame(static_cast<int>(pixels.shape(0)), static_cast<int>(pixels.shape(1)), CV_8UC3,
                       const_cast<std::uint8_t*>(pixels.data()));
   FrameAnalysis found;
@@ -120,6 +121,8 @@ constexpr const char* kAnalyseDoc = R"(Analyses one video frame.
 image: a NumPy uint8 array of height x width x 3, in BGR order (any strides).
 mode: one of rectangulos.modes, the names of rectangulos-cli's --modo.
 threshold: 1 to 100, as rectangulos-cli's --umbral; the contours mode does not use it.
+images: False leaves annotated and edges None, which is quicker when only what was found
+is kept.
 
 Returns a FrameAnalysis. Raises TypeError for an image that is not a uint8 array and
 ValueError for one of another shape, an empty one, an unknown mode or a threshold out of
@@ -147,5 +150,6 @@ PYBIND11_MODULE(rectangulos, module) {
   module.attr("modes") = modes;
   module.def("analyse", &AnalyseImage, kAnalyseDoc, py::arg("image"),
              py::arg("mode") = NamesOf(AnalysisMode::kContours).command_name,
-             py::arg("threshold") = AnalysisSettings{}.threshold);
+             py::arg("threshold") = AnalysisSettings{}.threshold,
+             py::arg("images") = AnalysisSettings{}.images);
 }

@@ -26,6 +26,10 @@ struct AnalysisSettings {
   /// 1 to 100: a line needs more votes than 3 × threshold (standard), threshold
   /// (probabilistic) or 6 × threshold (multi-scale). The contours mode does not use it.
   int threshold = 40;
+  /// Whether the annotated copy and the edge image are made. Callers that keep only what was
+  /// found (a batch run saving detections) leave them out: drawing and copying full frames is a
+  /// good part of a Hough mode's time.
+  bool images = true;
 };
 
 /// Vertices of the detected quadrilaterals, four consecutive points each, in contour order.
@@ -42,9 +46,10 @@ struct FrameAnalysis {
   /// (x1, y1, x2, y2) of the segments (probabilistic mode).
   std::vector<cv::Vec4i> segments;
   /// A copy of the frame with what was found drawn on it: quadrilaterals in green, lines in
-  /// red, segments in cyan.
+  /// red, segments in cyan; empty without AnalysisSettings::images.
   cv::Mat annotated;
-  /// The Canny edge image the Hough modes search, as 8-bit BGR; empty in the contours mode.
+  /// The Canny edge image the Hough modes search, as 8-bit BGR; empty in the contours mode and
+  /// without AnalysisSettings::images.
   cv::Mat edges;
 };
 
