@@ -13,18 +13,6 @@ constexpr int kTg22 = 13573;
 // A pixel of the map: outside any edge, possibly on one (a weak peak), or on one.
 constexpr uchar kNoEdge = 1, kWeak = 0, kEdge = 2;
 
-// L1 magnitudes of one row of derivatives; they fit in 16 bits.
-void Magnitudes(const short* dx, const short* dy, int cols, short* mag) {
-  int j = 0;
-#if CV_SIMD128
-  for (; j + 8 <= cols; j += 8) {
-    const cv::v_uint16x8 sum = cv::v_abs(cv::v_load(dx + j)) + cv::v_abs(cv::v_load(dy + j));
-    cv::v_store(mag + j, cv::v_reinterpret_as_s16(sum));
-  }
-#endif
-  for (; j < cols; ++j) mag[j] = static_cast<short>(std::abs(dx[j]) + std::abs(dy[j]));
-}
-
 // 255 where the map holds an edge, 0 elsewhere.
 void EdgeRow(const uchar* map, int cols, uchar* edges) {
   int j = 0;
@@ -54,7 +42,7 @@ struct MagnitudeRows {
   const short* next;
 };
 
-// One pixel of SuppressRow.
+// One pixel of MarkRow.
 inline void SuppressPixel(const short* dx, const short* dy, const MagnitudeRows& rows, int j,
                           int low, int high, uchar* map, std::vector<uchar*>& stack) {
   const int m = rows.cur[j];
@@ -99,8 +87,8 @@ cv::v_int16x8 PeakMask(const short* dx, const short* dy, const MagnitudeRows& r,
 #endif
 
 // Marks the peaks of one row in map: weak above low, edge (and stacked) above high.
-void SuppressRow(const short* dx, const short* dy, const MagnitudeRows& rows, int cols, int low,
-                 int high, uchar* map, std::vector<uchar*>& stack) {
+void MarkRow(const short* dx, const short* dy, const MagnitudeRows& rows, int cols, int low,
+             int high, uchar* map, std::vector<uchar*>& stack) {
   int j = 0;
 #if CV_SIMD128
   const cv::v_int16x8 low_v = cv::v_setall_s16(static_cast<short>(low));
@@ -137,6 +125,33 @@ void Hysteresis(std::vector<uchar*>& stack, int step) {
 
 }  // namespace
 
+void Magnitudes(const short* dx, const short* dy, int cols, short* mag) {
+  int j = 0;
+#if CV_SIMD128
+  for (; j + 8 <= cols; j += 8) {
+    const cv::v_uint16x8 sum = cv::v_abs(cv::v_load(dx + j)) + cv::v_abs(cv::v_load(dy + j));
+    cv::v_store(mag + j, cv::v_reinterpret_as_s16(sum));
+  }
+#endif
+  for (; j < cols; ++j) mag[j] = static_cast<short>(std::abs(dx[j]) + std::abs(dy[j]));
+}
+
+CannyMap::CannyMap(cv::Size size, int low, int high, std::vector<uchar>& storage)
+    : size_(size), step_(size.width + 2), low_(low), high_(high), map_(storage) {
+  map_.assign(static_cast<size_t>(size.height + 2) * step_, kNoEdge);
+}
+
+void CannyMap::SuppressRow(int i, const short* dx, const short* dy, const short* prev,
+                           const short* cur, const short* next, std::vector<uchar*>& stack) {
+  MarkRow(dx, dy, {prev, cur, next}, size_.width, low_, high_, Row(i), stack);
+}
+
+void CannyMap::Spread(std::vector<uchar*>& stack) { Hysteresis(stack, step_); }
+
+void CannyMap::WriteRows(int first, int last, cv::Mat& edges) {
+  for (int i = first; i < last; ++i) EdgeRow(Row(i), size_.width, edges.ptr(i));
+}
+
 void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int high, cv::Mat& edges) {
   CV_Assert(dx.type() == CV_16SC1 && dy.type() == CV_16SC1 && dx.size() == dy.size());
   edges.create(dx.size(), CV_8UC1);
@@ -146,10 +161,10 @@ void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int hig
   // The buffers stay with the thread from call to call (assign keeps their memory), so the
   // megabyte of the map is not handed back to the kernel and faulted in again every frame.
   thread_local std::vector<short> ring;
-  thread_local std::vector<uchar> map;
+  thread_local std::vector<uchar> kept_map;
   thread_local std::vector<uchar*> stack;
+  CannyMap map(dx.size(), low, high, kept_map);
   ring.assign(3 * step, 0);
-  map.assign((rows + 2) * step, kNoEdge);
   stack.clear();
   short* prev = &ring[1];
   short* cur = &ring[step + 1];
@@ -161,11 +176,10 @@ void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int hig
     } else {
       std::fill(next, next + cols, 0);
     }
-    SuppressRow(dx.ptr<short>(i), dy.ptr<short>(i), {prev, cur, next}, cols, low, high,
-                &map[(i + 1) * step + 1], stack);
+    map.SuppressRow(i, dx.ptr<short>(i), dy.ptr<short>(i), prev, cur, next, stack);
     std::swap(prev, cur);
     std::swap(cur, next);
   }
-  Hysteresis(stack, step);
-  for (int i = 0; i < rows; ++i) EdgeRow(&map[(i + 1) * step + 1], cols, edges.ptr(i));
+  map.Spread(stack);
+  map.WriteRows(0, rows, edges);
 }

@@ -1,19 +1,79 @@
 #include "analysis/edge_stage.h"
 
+#include <algorithm>
+#include <opencv2/core/utility.hpp>
+#include <vector>
+
 #include "analysis/canny_edges.h"
 #include "analysis/smoothed_derivatives.h"
 
+namespace {
+
+constexpr int kLowThreshold = 100, kHighThreshold = 250;
+
+// Rows per strip: a strip's derivatives and magnitudes stay in the cache, and the rows each
+// strip computes again beside its neighbours' cost little.
+constexpr int kStripRows = 32;
+
+// Marks the peaks of rows first to last - 1 in map, from the derivatives of those rows and the
+// magnitudes of one row more on either side.
+void MarkStrip(const cv::Mat& frame, int first, int last, CannyMap& map,
+               std::vector<uchar*>& stack) {
+  const int rows = frame.rows, cols = frame.cols, padded = cols + 2;
+  const int around_first = std::max(first - 1, 0), around_last = std::min(last + 1, rows);
+  // The scratch stays with the thread from frame to frame.
+  thread_local std::vector<short> kept_dx, kept_dy, kept_magnitudes;
+  std::vector<short>& dx = kept_dx;
+  std::vector<short>& dy = kept_dy;
+  std::vector<short>& magnitudes = kept_magnitudes;
+  const size_t count = static_cast<size_t>(around_last - around_first) * cols;
+  dx.resize(count);
+  dy.resize(count);
+  SmoothedDerivativeRows(frame, around_first, around_last, dx.data(), dy.data(), cols);
+  // Magnitude rows first - 1 to last, with a zero before and after each; zero outside the image.
+  magnitudes.assign(static_cast<size_t>(last - first + 2) * padded, 0);
+  const auto magnitude_row = [&](int row) { return &magnitudes[(row - first + 1) * padded + 1]; };
+  const auto at = [&](int row) { return static_cast<size_t>(row - around_first) * cols; };
+  for (int row = around_first; row < around_last; ++row) {
+    Magnitudes(&dx[at(row)], &dy[at(row)], cols, magnitude_row(row));
+  }
+  for (int row = first; row < last; ++row) {
+    map.SuppressRow(row, &dx[at(row)], &dy[at(row)], magnitude_row(row - 1), magnitude_row(row),
+                    magnitude_row(row + 1), stack);
+  }
+}
+
+}  // namespace
+
 cv::Mat DetectEdges(const cv::Mat& frame) {
-  constexpr int kLowThreshold = 100, kHighThreshold = 250;
-  // The working images stay with the thread, sparing their memory a trip to the kernel each
-  // frame.
-  thread_local cv::Mat dx, dy;
-  cv::Mat edges;
+  cv::Mat edges(frame.size(), CV_8UC1);
+  if (frame.empty()) return edges;
   // A 3 x 3 Gaussian with the sigma its size implies, with replicated borders, as the smoothing
   // has always had (the probabilistic transform's segments near the image edge depend on it);
-  // then cv::Canny's derivatives, replicated borders too, and its second stage, in a fraction
-  // of its time.
-  SmoothedDerivatives(frame, dx, dy);
-  CannyFromDerivatives(dx, dy, kLowThreshold, kHighThreshold, edges);
+  // then cv::Canny's derivatives, replicated borders too, and its second stage: strips of rows
+  // side by side on the cores, then the edges spread on this thread.
+  // The map and the stacks stay with the thread, sparing their memory a trip to the kernel each
+  // frame.
+  thread_local std::vector<uchar> kept_map;
+  thread_local std::vector<std::vector<uchar*>> kept_stacks;
+  std::vector<std::vector<uchar*>>& stacks = kept_stacks;
+  CannyMap map(frame.size(), kLowThreshold, kHighThreshold, kept_map);
+  const int strips = (frame.rows + kStripRows - 1) / kStripRows;
+  const auto strip_rows = [&](int strip) {
+    return cv::Range(strip * kStripRows, std::min((strip + 1) * kStripRows, frame.rows));
+  };
+  stacks.resize(strips);
+  cv::parallel_for_(cv::Range(0, strips), [&](const cv::Range& range) {
+    for (int strip = range.start; strip < range.end; ++strip) {
+      stacks[strip].clear();
+      MarkStrip(frame, strip_rows(strip).start, strip_rows(strip).end, map, stacks[strip]);
+    }
+  });
+  for (std::vector<uchar*>& stack : stacks) map.Spread(stack);
+  cv::parallel_for_(cv::Range(0, strips), [&](const cv::Range& range) {
+    for (int strip = range.start; strip < range.end; ++strip) {
+      map.WriteRows(strip_rows(strip).start, strip_rows(strip).end, edges);
+    }
+  });
   return edges;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <opencv2/core/hal/intrin.hpp>
-#include <opencv2/core/utility.hpp>
 #include <vector>
 
 namespace {
@@ -11,10 +10,6 @@ namespace {
 constexpr int kGreyShift = 15;
 constexpr short kBlueWeight = 3735, kGreenWeight = 19235, kRedWeight = 9798;
 constexpr short kGreyRounding = 1 << (kGreyShift - 1);
-
-// Rows per strip: a strip's grey and smoothed rows stay in the cache, and the rows each strip
-// computes again beside its neighbours' (two grey, one smoothed on each side) cost little.
-constexpr int kStripRows = 32;
 
 void GreyRow(const uchar* bgr, int cols, uchar* grey) {
   int j = 0;
@@ -127,10 +122,14 @@ void DerivativeRow(const uchar* above, const uchar* row, const uchar* below, int
   }
 }
 
-// Rows first to last - 1 of the derivatives. Every step replicates its input's border, so a
-// row outside the image is the nearest one inside.
-void Strip(const cv::Mat& frame, int first, int last, cv::Mat& dx, cv::Mat& dy) {
+}  // namespace
+
+void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx, short* dy,
+                            size_t step) {
+  CV_Assert(frame.type() == CV_8UC3 && 0 <= first && first <= last && last <= frame.rows);
   const int rows = frame.rows, cols = frame.cols, padded = cols + 2;
+  if (first == last || cols == 0) return;
+  // Every step replicates its input's border: a row outside the image is the nearest inside.
   const auto inside = [rows](int row) { return std::min(std::max(row, 0), rows - 1); };
   const int grey_first = inside(first - 2), grey_last = inside(last + 1);
   const int smooth_first = inside(first - 1), smooth_last = inside(last);
@@ -151,25 +150,12 @@ void Strip(const cv::Mat& frame, int first, int last, cv::Mat& dx, cv::Mat& dy) 
   };
   for (int row = grey_first; row <= grey_last; ++row) GreyRow(frame.ptr(row), cols, grey_row(row));
   for (int row = smooth_first; row <= smooth_last; ++row) {
-    SmoothRow(grey_row(row - 1), grey_row(row), grey_row(row + 1), cols, sums, smoothed_row(row));
+    SmoothRow(grey_row(row - 1), grey_row(row), grey_row(row + 1), cols, sums,
+              smoothed_row(row));
   }
   for (int row = first; row < last; ++row) {
+    const size_t at = (row - first) * step;
     DerivativeRow(smoothed_row(row - 1), smoothed_row(row), smoothed_row(row + 1), cols, columns,
-                  dx.ptr<short>(row), dy.ptr<short>(row));
+                  dx + at, dy + at);
   }
-}
-
-}  // namespace
-
-void SmoothedDerivatives(const cv::Mat& frame, cv::Mat& dx, cv::Mat& dy) {
-  CV_Assert(frame.type() == CV_8UC3);
-  dx.create(frame.size(), CV_16SC1);
-  dy.create(frame.size(), CV_16SC1);
-  if (frame.empty()) return;
-  const int strips = (frame.rows + kStripRows - 1) / kStripRows;
-  cv::parallel_for_(cv::Range(0, strips), [&](const cv::Range& range) {
-    for (int strip = range.start; strip < range.end; ++strip) {
-      Strip(frame, strip * kStripRows, std::min((strip + 1) * kStripRows, frame.rows), dx, dy);
-    }
-  });
 }

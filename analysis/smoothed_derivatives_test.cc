@@ -2,30 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace {
 
-// Holds SmoothedDerivatives to the OpenCV calls it stands for.
+// Holds SmoothedDerivativeRows to the OpenCV calls it stands for, over the whole frame and over
+// runs of rows at its top, in its middle and at its bottom.
 void ExpectSameAsOpenCv(const cv::Mat& frame) {
-  cv::Mat grey, want_dx, want_dy, dx, dy;
+  cv::Mat grey, want_dx, want_dy;
   cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
   cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
   cv::Sobel(grey, want_dx, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE);
   cv::Sobel(grey, want_dy, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE);
-  SmoothedDerivatives(frame, dx, dy);
-  ASSERT_EQ(dx.type(), CV_16SC1);
-  ASSERT_EQ(dy.type(), CV_16SC1);
-  ASSERT_EQ(dx.size(), frame.size());
-  ASSERT_EQ(dy.size(), frame.size());
-  EXPECT_EQ(cv::norm(dx, want_dx, cv::NORM_INF), 0) << frame.size();
-  EXPECT_EQ(cv::norm(dy, want_dy, cv::NORM_INF), 0) << frame.size();
+  const int rows = frame.rows;
+  for (const cv::Range run : {cv::Range(0, rows), cv::Range(0, std::min(rows, 3)),
+                              cv::Range(rows / 3, rows / 3 + rows / 2),
+                              cv::Range(std::max(rows - 2, 0), rows)}) {
+    if (run.empty()) continue;
+    // A step beyond the width, its slack marked to show a row written past its end.
+    const int step = frame.cols + 5;
+    cv::Mat dx(run.size(), step, CV_16SC1, cv::Scalar(-7)), dy = dx.clone();
+    SmoothedDerivativeRows(frame, run.start, run.end, dx.ptr<short>(), dy.ptr<short>(), step);
+    const cv::Rect within(0, 0, frame.cols, run.size()), slack(frame.cols, 0, 5, run.size());
+    EXPECT_EQ(cv::norm(dx(within), want_dx.rowRange(run), cv::NORM_INF), 0)
+        << frame.size() << " rows " << run.start << " to " << run.end;
+    EXPECT_EQ(cv::norm(dy(within), want_dy.rowRange(run), cv::NORM_INF), 0)
+        << frame.size() << " rows " << run.start << " to " << run.end;
+    EXPECT_EQ(cv::countNonZero(dx(slack) != -7) + cv::countNonZero(dy(slack) != -7), 0);
+  }
 }
 
 TEST(SmoothedDerivatives, EqualsOpenCvOnNoiseOfManySizes) {
-  // Sizes around the strips' height and the sixteen pixels taken at once, and single rows and
-  // columns, where every border meets another.
+  // Sizes around the sixteen pixels taken at once, and single rows and columns, where every
+  // border meets another.
   cv::RNG rng(5);
   for (int height : {1, 2, 3, 31, 32, 33, 65, 100}) {
     for (int width : {1, 2, 3, 15, 16, 17, 47, 130}) {
