@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/thread_scratch.h"
+
 namespace {
 
 // tan(22.5 degrees) in 1.15 fixed point, the bound between the gradient's four directions.
@@ -123,6 +125,13 @@ void Hysteresis(std::vector<uchar*>& stack, int step) {
   }
 }
 
+// The buffers of CannyFromDerivatives, kept by its thread from image to image.
+struct Scratch {
+  std::vector<short> ring;
+  std::vector<uchar> map;
+  std::vector<uchar*> stack;
+};
+
 }  // namespace
 
 void Magnitudes(const short* dx, const short* dy, int cols, short* mag) {
@@ -158,12 +167,11 @@ void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int hig
   const int rows = dx.rows, cols = dx.cols, step = cols + 2;
   if (rows == 0 || cols == 0) return;
   // Three rows of magnitudes with a zero before and after each; outside the image is zero.
-  // The buffers stay with the thread from call to call (assign keeps their memory), so the
-  // megabyte of the map is not handed back to the kernel and faulted in again every frame.
-  thread_local std::vector<short> ring;
-  thread_local std::vector<uchar> kept_map;
-  thread_local std::vector<uchar*> stack;
-  CannyMap map(dx.size(), low, high, kept_map);
+  // The buffers stay with the thread from call to call (assign keeps their memory).
+  Scratch& scratch = ThreadScratch<Scratch>();
+  std::vector<short>& ring = scratch.ring;
+  std::vector<uchar*>& stack = scratch.stack;
+  CannyMap map(dx.size(), low, high, scratch.map);
   ring.assign(3 * step, 0);
   stack.clear();
   short* prev = &ring[1];

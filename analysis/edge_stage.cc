@@ -6,6 +6,7 @@
 
 #include "analysis/canny_edges.h"
 #include "analysis/smoothed_derivatives.h"
+#include "analysis/thread_scratch.h"
 
 namespace {
 
@@ -15,27 +16,43 @@ constexpr int kLowThreshold = 100, kHighThreshold = 250;
 // strip computes again beside its neighbours' cost little.
 constexpr int kStripRows = 32;
 
+// A strip's rows, kept by its thread from frame to frame.
+struct StripScratch {
+  std::vector<short> dx, dy, magnitudes;
+};
+
+// The map and a stack of strong peaks per strip, kept by the thread that detects the edges.
+struct MapScratch {
+  std::vector<uchar> map;
+  std::vector<std::vector<uchar*>> stacks;
+};
+
 // Marks the peaks of rows first to last - 1 in map, from the derivatives of those rows and the
 // magnitudes of one row more on either side.
 void MarkStrip(const cv::Mat& frame, int first, int last, CannyMap& map,
                std::vector<uchar*>& stack) {
   const int rows = frame.rows, cols = frame.cols, padded = cols + 2;
   const int around_first = std::max(first - 1, 0), around_last = std::min(last + 1, rows);
-  // The scratch stays with the thread from frame to frame.
-  thread_local std::vector<short> kept_dx, kept_dy, kept_magnitudes;
-  std::vector<short>& dx = kept_dx;
-  std::vector<short>& dy = kept_dy;
-  std::vector<short>& magnitudes = kept_magnitudes;
+  StripScratch& scratch = ThreadScratch<StripScratch>();
+  std::vector<short>& dx = scratch.dx;
+  std::vector<short>& dy = scratch.dy;
+  std::vector<short>& magnitudes = scratch.magnitudes;
   const size_t count = static_cast<size_t>(around_last - around_first) * cols;
   dx.resize(count);
   dy.resize(count);
   SmoothedDerivativeRows(frame, around_first, around_last, dx.data(), dy.data(), cols);
   // Magnitude rows first - 1 to last, with a zero before and after each; zero outside the image.
-  magnitudes.assign(static_cast<size_t>(last - first + 2) * padded, 0);
+  magnitudes.resize(static_cast<size_t>(last - first + 2) * padded);
   const auto magnitude_row = [&](int row) { return &magnitudes[(row - first + 1) * padded + 1]; };
   const auto at = [&](int row) { return static_cast<size_t>(row - around_first) * cols; };
-  for (int row = around_first; row < around_last; ++row) {
-    Magnitudes(&dx[at(row)], &dy[at(row)], cols, magnitude_row(row));
+  for (int row = first - 1; row <= last; ++row) {
+    short* const magnitude = magnitude_row(row);
+    magnitude[-1] = magnitude[cols] = 0;
+    if (row < around_first || row >= around_last) {
+      std::fill(magnitude, magnitude + cols, 0);
+    } else {
+      Magnitudes(&dx[at(row)], &dy[at(row)], cols, magnitude);
+    }
   }
   for (int row = first; row < last; ++row) {
     map.SuppressRow(row, &dx[at(row)], &dy[at(row)], magnitude_row(row - 1), magnitude_row(row),
@@ -52,12 +69,9 @@ cv::Mat DetectEdges(const cv::Mat& frame) {
   // has always had (the probabilistic transform's segments near the image edge depend on it);
   // then cv::Canny's derivatives, replicated borders too, and its second stage: strips of rows
   // side by side on the cores, then the edges spread on this thread.
-  // The map and the stacks stay with the thread, sparing their memory a trip to the kernel each
-  // frame.
-  thread_local std::vector<uchar> kept_map;
-  thread_local std::vector<std::vector<uchar*>> kept_stacks;
-  std::vector<std::vector<uchar*>>& stacks = kept_stacks;
-  CannyMap map(frame.size(), kLowThreshold, kHighThreshold, kept_map);
+  MapScratch& scratch = ThreadScratch<MapScratch>();
+  std::vector<std::vector<uchar*>>& stacks = scratch.stacks;
+  CannyMap map(frame.size(), kLowThreshold, kHighThreshold, scratch.map);
   const int strips = (frame.rows + kStripRows - 1) / kStripRows;
   const auto strip_rows = [&](int strip) {
     return cv::Range(strip * kStripRows, std::min((strip + 1) * kStripRows, frame.rows));

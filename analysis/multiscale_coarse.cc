@@ -5,6 +5,7 @@
 #include <opencv2/core/utility.hpp>
 
 #include "analysis/multiscale_coarse_lanes.h"
+#include "analysis/thread_scratch.h"
 
 // Each pixel's sinusoid is set up here, one at a time; the votes along the sinusoids are cast
 // side by side in the lanes of a vector (multiscale_coarse_lanes.h), four at a time, or eight
@@ -64,6 +65,12 @@ void CollectPoints(const cv::Mat& img, std::vector<cv::Point>& points) {
   }
 }
 
+// Each part's accumulator and pixels, kept by the thread that runs the transform.
+struct PartsScratch {
+  std::vector<std::vector<uchar>> accumulators;
+  std::vector<std::vector<Sinusoid>> sinusoids;
+};
+
 }  // namespace
 
 CoarseLanes LanesRun(CoarseLanes lanes) {
@@ -84,11 +91,10 @@ std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
   // than threads let a thread that finishes early take another.
   const int parts = 4 * std::max(1, cv::getNumThreads());
   // Each part's accumulator and pixels, kept by the calling thread; named here, as inside the
-  // loop body a thread_local name would mean each worker's own.
-  thread_local std::vector<std::vector<uchar>> kept_accumulators;
-  thread_local std::vector<std::vector<Sinusoid>> kept_sinusoids;
-  std::vector<std::vector<uchar>>& accumulators = kept_accumulators;
-  std::vector<std::vector<Sinusoid>>& sinusoids = kept_sinusoids;
+  // loop body they would be each worker's own.
+  PartsScratch& scratch = ThreadScratch<PartsScratch>();
+  std::vector<std::vector<uchar>>& accumulators = scratch.accumulators;
+  std::vector<std::vector<Sinusoid>>& sinusoids = scratch.sinusoids;
   accumulators.resize(parts);
   sinusoids.resize(parts);
   const size_t cells = static_cast<size_t>(s.rn) * s.tn;

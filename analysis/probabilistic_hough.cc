@@ -12,6 +12,7 @@
 #endif
 
 #include "analysis/hough_angles.h"
+#include "analysis/thread_scratch.h"
 
 // Mirrors HoughLinesProbabilistic of OpenCV 4.6 (modules/imgproc/src/hough.cpp) in the same
 // float arithmetic, and keeps its names (numangle, numrho, ttab, nzloc, mask, max_val, max_n,
@@ -228,15 +229,23 @@ class SegmentFinder {
   std::vector<int> columns_, votes_;
 };
 
+// The buffers of a search, kept by its thread from frame to frame.
+struct Scratch {
+  std::vector<cv::Point> nzloc;
+  PixelMask mask;
+  std::vector<int> accum;
+};
+
 }  // namespace
 
 std::vector<cv::Vec4i> ProbabilisticHoughSegments(const cv::Mat& edges, float rho, float theta,
                                                   int threshold, int line_length, int line_gap) {
   CV_Assert(edges.type() == CV_8UC1);
   const Transform h = MakeTransform(edges.size(), rho, theta);
-  thread_local std::vector<cv::Point> nzloc;
-  thread_local PixelMask mask;
-  thread_local std::vector<int> accum;
+  Scratch& scratch = ThreadScratch<Scratch>();
+  std::vector<cv::Point>& nzloc = scratch.nzloc;
+  PixelMask& mask = scratch.mask;
+  std::vector<int>& accum = scratch.accum;
   CollectPixels(edges, nzloc, mask);
   DrawOrder(nzloc);
   accum.assign(static_cast<size_t>(h.numangle) * h.numrho, 0);

@@ -8,6 +8,7 @@
 #include "analysis/canny_edges.h"
 #include "analysis/contour_tracer.h"
 #include "analysis/sobel5.h"
+#include "analysis/thread_scratch.h"
 
 double CornerCosine(cv::Point p1, cv::Point p2, cv::Point p0) {
   const double dx1 = p1.x - p0.x, dy1 = p1.y - p0.y;
@@ -84,7 +85,7 @@ void Binarise(const cv::Mat& channel, int level, SearchScratch& scratch) {
 
 // Appends the quadrilaterals of one channel at one level to quads, in contour order.
 void SearchLevel(const cv::Mat& channel, int level, QuadList& quads) {
-  thread_local SearchScratch scratch;
+  SearchScratch& scratch = ThreadScratch<SearchScratch>();
   Binarise(channel, level, scratch);
   const size_t n = scratch.tracer.FindLargeContours(scratch.binary, 4, kMinQuadArea);
   for (size_t i = 0; i < n; ++i) {
@@ -110,7 +111,7 @@ QuadList FindQuadrilaterals(const cv::Mat& frame) {
   if (width == 0 || height == 0) return all;
 
   // Only this call reads the scratch (its searches, on the pool, while it waits for them).
-  thread_local FrameScratch scratch;
+  FrameScratch& scratch = ThreadScratch<FrameScratch>();
   SmoothByPyramid(frame, width, height, scratch);
   const cv::Mat* channels = scratch.channels;
   cv::split(scratch.smoothed, scratch.channels);

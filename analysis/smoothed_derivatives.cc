@@ -4,6 +4,8 @@
 #include <opencv2/core/hal/intrin.hpp>
 #include <vector>
 
+#include "analysis/thread_scratch.h"
+
 namespace {
 
 // cv::cvtColor's weights from BGR to grey, in 1.15 fixed point, rounded half up.
@@ -122,6 +124,13 @@ void DerivativeRow(const uchar* above, const uchar* row, const uchar* below, int
   }
 }
 
+// The rows of a run, kept by its thread from frame to frame.
+struct Scratch {
+  std::vector<uchar> grey, smoothed;
+  std::vector<ushort> sums;
+  std::vector<short> columns;
+};
+
 }  // namespace
 
 void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx, short* dy,
@@ -133,15 +142,11 @@ void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx
   const auto inside = [rows](int row) { return std::min(std::max(row, 0), rows - 1); };
   const int grey_first = inside(first - 2), grey_last = inside(last + 1);
   const int smooth_first = inside(first - 1), smooth_last = inside(last);
-  // The scratch stays with the thread from frame to frame; named once here, as every use of a
-  // thread_local name asks the loader where this thread's copy is.
-  thread_local std::vector<uchar> kept_grey, kept_smoothed;
-  thread_local std::vector<ushort> kept_sums;
-  thread_local std::vector<short> kept_columns;
-  std::vector<uchar>& grey = kept_grey;
-  std::vector<uchar>& smoothed = kept_smoothed;
-  std::vector<ushort>& sums = kept_sums;
-  std::vector<short>& columns = kept_columns;
+  Scratch& scratch = ThreadScratch<Scratch>();
+  std::vector<uchar>& grey = scratch.grey;
+  std::vector<uchar>& smoothed = scratch.smoothed;
+  std::vector<ushort>& sums = scratch.sums;
+  std::vector<short>& columns = scratch.columns;
   grey.resize(static_cast<size_t>(grey_last - grey_first + 1) * cols);
   smoothed.resize(static_cast<size_t>(smooth_last - smooth_first + 1) * padded);
   const auto grey_row = [&](int row) { return &grey[(inside(row) - grey_first) * cols]; };
@@ -150,8 +155,7 @@ void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx
   };
   for (int row = grey_first; row <= grey_last; ++row) GreyRow(frame.ptr(row), cols, grey_row(row));
   for (int row = smooth_first; row <= smooth_last; ++row) {
-    SmoothRow(grey_row(row - 1), grey_row(row), grey_row(row + 1), cols, sums,
-              smoothed_row(row));
+    SmoothRow(grey_row(row - 1), grey_row(row), grey_row(row + 1), cols, sums, smoothed_row(row));
   }
   for (int row = first; row < last; ++row) {
     const size_t at = (row - first) * step;

@@ -17,9 +17,9 @@ void ExpectSameAsOpenCv(const cv::Mat& frame) {
   cv::Sobel(grey, want_dx, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE);
   cv::Sobel(grey, want_dy, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE);
   const int rows = frame.rows;
-  for (const cv::Range run : {cv::Range(0, rows), cv::Range(0, std::min(rows, 3)),
-                              cv::Range(rows / 3, rows / 3 + rows / 2),
-                              cv::Range(std::max(rows - 2, 0), rows)}) {
+  for (const cv::Range run :
+       {cv::Range(0, rows), cv::Range(0, std::min(rows, 3)),
+        cv::Range(rows / 3, rows / 3 + rows / 2), cv::Range(std::max(rows - 2, 0), rows)}) {
     if (run.empty()) continue;
     // A step beyond the width, its slack marked to show a row written past its end.
     const int step = frame.cols + 5;

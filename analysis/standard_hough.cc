@@ -9,6 +9,7 @@
 #endif
 
 #include "analysis/hough_angles.h"
+#include "analysis/thread_scratch.h"
 
 // Mirrors HoughLinesStandard of OpenCV 4.6 (modules/imgproc/src/hough.cpp) with min_theta 0
 // and max_theta pi, in the same float and double types, and keeps its names (numangle, numrho,
@@ -50,6 +51,13 @@ Transform MakeTransform(cv::Size size, float rho, float theta) {
 // how the votes take them.
 struct Points {
   std::vector<float> xs, ys;
+};
+
+// The buffers of a transform, kept by its thread from frame to frame.
+struct Scratch {
+  Points points;
+  std::vector<int> accum;
+  std::vector<std::vector<int>> candidates;
 };
 
 // Stage 1 for the angles in range, rows n + 1 of accum (cleared first, with the empty border
@@ -149,14 +157,12 @@ std::vector<cv::Vec2f> StandardHoughLines(const cv::Mat& edges, float rho, float
                                           int threshold) {
   CV_Assert(edges.type() == CV_8UC1);
   const Transform h = MakeTransform(edges.size(), rho, theta);
-  // The calling thread's buffers, named here: inside the loop bodies a thread_local name would
-  // mean each worker's own.
-  thread_local Points kept_points;
-  thread_local std::vector<int> kept_accum;
-  thread_local std::vector<std::vector<int>> kept_candidates;
-  Points& points = kept_points;
-  std::vector<int>& accum = kept_accum;
-  std::vector<std::vector<int>>& candidates = kept_candidates;
+  // The calling thread's buffers, named here: inside the loop bodies they would be each
+  // worker's own.
+  Scratch& scratch = ThreadScratch<Scratch>();
+  Points& points = scratch.points;
+  std::vector<int>& accum = scratch.accum;
+  std::vector<std::vector<int>>& candidates = scratch.candidates;
   CollectPoints(edges, points);
   accum.resize(static_cast<size_t>(h.numangle + 2) * (h.numrho + 2));
   // A few parts per thread, each a run of angles, let a thread that finishes early take another.
