@@ -6,18 +6,17 @@
 
 namespace {
 
-// Pixel values while tracing: background, foreground not yet on a followed border, on one, and
-// on one with background to its right.
-constexpr schar kBackground = 0, kForeground = 1, kBorder = 2, kRightBorder = -126;
+// Pixel values while tracing: background, foreground not yet on a followed border (255, as the
+// binary images come), on one, and on one with background to its right.
+constexpr schar kBackground = 0, kForeground = -1, kBorder = 2, kRightBorder = -126;
 
 // The eight neighbours, counter-clockwise from the right (y grows downwards).
 const cv::Point kCodeDeltas[8] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1},
                                   {-1, 0}, {-1, 1}, {0, 1},  {1, 1}};
 
-// Clears the one-pixel frame and turns every nonzero pixel into kForeground.
-void PrepareImage(cv::Mat& binary) {
+// Clears the one-pixel frame.
+void ClearFrame(cv::Mat& binary) {
   cv::rectangle(binary, cv::Rect(0, 0, binary.cols, binary.rows), cv::Scalar(0));
-  cv::min(binary, kForeground, binary);
 }
 
 // True where a border starts: the left edge of unvisited foreground, or the left edge of a
@@ -96,7 +95,7 @@ size_t ContourTracer::FindLargeContours(cv::Mat& binary, size_t min_points, doub
     binary.setTo(0);
     return 0;
   }
-  PrepareImage(binary);
+  ClearFrame(binary);
   const int step = static_cast<int>(binary.step);
   int deltas[16];
   for (int s = 0; s < 16; ++s) deltas[s] = kCodeDeltas[s & 7].x + kCodeDeltas[s & 7].y * step;

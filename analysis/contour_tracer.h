@@ -12,9 +12,10 @@
 /// buffers, whose size settles at the largest image's needs.
 class ContourTracer {
  public:
-  /// Traces binary (8-bit, one channel, nonzero for foreground; used as working memory) and
-  /// keeps its contours that have at least min_points points and a bounding box whose
-  /// (width - 1) x (height - 1) exceeds min_box_area; returns how many.
+  /// Traces binary (8-bit, one channel, 0 for background and 255 for foreground, as thresholds
+  /// and edge detectors give it; used as working memory) and keeps its contours that have at
+  /// least min_points points and a bounding box whose (width - 1) x (height - 1) exceeds
+  /// min_box_area; returns how many.
   size_t FindLargeContours(cv::Mat& binary, size_t min_points, double min_box_area);
 
   /// The i-th kept contour, in the legacy finder's order and with its points, as a column
