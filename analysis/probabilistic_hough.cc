@@ -135,7 +135,7 @@ void DrawOrder(std::vector<cv::Point>& nzloc) {
 class SegmentFinder {
  public:
   SegmentFinder(const Transform& h, PixelMask& mask, int* accum)
-      : h_(h), mask_(mask), accum_(accum), columns_(h.cosines.size()), votes_(h.numangle) {}
+      : h_(h), mask_(mask), accum_(accum), columns_(h.cosines.size()) {}
 
   void Run(const std::vector<cv::Point>& order, int threshold, int line_length, int line_gap,
            std::vector<cv::Vec4i>& lines) {
@@ -156,12 +156,12 @@ class SegmentFinder {
     const int* columns = columns_.data();
     int max_val = INT_MIN;
     for (int n = 0; n < h_.numangle; n++) {
-      votes_[n] = ++accum_[h_.origins[n] + columns[n]];
-      max_val = std::max(max_val, votes_[n]);
+      max_val = std::max(max_val, ++accum_[h_.origins[n] + columns[n]]);
     }
     if (max_val < threshold) return false;
-    max_n = static_cast<int>(std::find(votes_.data(), votes_.data() + h_.numangle, max_val) -
-                             votes_.data());
+    // Each row has its own cell, so the counts are still as voted.
+    max_n = 0;
+    while (accum_[h_.origins[max_n] + columns[max_n]] != max_val) max_n++;
     return true;
   }
 
@@ -225,8 +225,8 @@ class SegmentFinder {
   const Transform& h_;
   PixelMask& mask_;
   int* accum_;
-  // A pixel's columns, padded to whole lanes, and its counts.
-  std::vector<int> columns_, votes_;
+  // A pixel's columns, padded to whole lanes.
+  std::vector<int> columns_;
 };
 
 // The buffers of a search, kept by its thread from frame to frame.
