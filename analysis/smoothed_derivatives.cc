@@ -149,9 +149,11 @@ void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx
   std::vector<short>& columns = scratch.columns;
   grey.resize(static_cast<size_t>(grey_last - grey_first + 1) * cols);
   smoothed.resize(static_cast<size_t>(smooth_last - smooth_first + 1) * padded);
-  const auto grey_row = [&](int row) { return &grey[(inside(row) - grey_first) * cols]; };
+  const auto grey_row = [&](int row) {
+    return &grey[static_cast<size_t>(inside(row) - grey_first) * cols];
+  };
   const auto smoothed_row = [&](int row) {
-    return &smoothed[(inside(row) - smooth_first) * padded];
+    return &smoothed[static_cast<size_t>(inside(row) - smooth_first) * padded];
   };
   for (int row = grey_first; row <= grey_last; ++row) GreyRow(frame.ptr(row), cols, grey_row(row));
   for (int row = smooth_first; row <= smooth_last; ++row) {
