@@ -5,6 +5,7 @@
 #include <opencv2/core/utility.hpp>
 
 #include "analysis/multiscale_coarse_lanes.h"
+#include "analysis/nonzero_pixels.h"
 #include "analysis/thread_scratch.h"
 
 // Each pixel's sinusoid is set up here, one at a time; the votes along the sinusoids are cast
@@ -58,10 +59,7 @@ void VotePart(const std::vector<cv::Point>& points, int first, int parts, const 
 
 void CollectPoints(const cv::Mat& img, std::vector<cv::Point>& points) {
   for (int row = 0; row < img.rows; row++) {
-    const uchar* line = img.ptr<uchar>(row);
-    for (int col = 0; col < img.cols; col++) {
-      if (line[col] != 0) points.emplace_back(col, row);
-    }
+    ForEachNonzero(img.ptr<uchar>(row), img.cols, [&](int col) { points.emplace_back(col, row); });
   }
 }
 

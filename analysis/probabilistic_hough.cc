@@ -12,6 +12,7 @@
 #endif
 
 #include "analysis/hough_angles.h"
+#include "analysis/nonzero_pixels.h"
 #include "analysis/thread_scratch.h"
 
 // Mirrors HoughLinesProbabilistic of OpenCV 4.6 (modules/imgproc/src/hough.cpp) in the same
@@ -100,24 +101,11 @@ void CollectPixels(const cv::Mat& image, std::vector<cv::Point>& nzloc, PixelMas
   nzloc.clear();
   mask.Reset(image.cols, image.rows);
   for (int i = 0; i < image.rows; i++) {
-    const uchar* data = image.ptr<uchar>(i);
     uint8_t* bits = mask.Row(i);
-    int j = 0;
-#if defined(__SSE2__)
-    // Sixteen pixels at a time: their bits at once, and the marked ones listed in order.
-    for (const __m128i zero = _mm_setzero_si128(); j + 16 <= image.cols; j += 16) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + j));
-      unsigned marked = ~_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, zero)) & 0xFFFFu;
-      bits[j / 8] = static_cast<uint8_t>(marked);
-      bits[j / 8 + 1] = static_cast<uint8_t>(marked >> 8);
-      for (; marked != 0; marked &= marked - 1) nzloc.emplace_back(j + __builtin_ctz(marked), i);
-    }
-#endif
-    for (; j < image.cols; j++) {
-      if (data[j] == 0) continue;
+    ForEachNonzero(image.ptr<uchar>(i), image.cols, [&](int j) {
       bits[j / 8] |= static_cast<uint8_t>(1 << (j % 8));
       nzloc.emplace_back(j, i);
-    }
+    });
   }
 }
 

@@ -9,6 +9,7 @@
 #endif
 
 #include "analysis/hough_angles.h"
+#include "analysis/nonzero_pixels.h"
 #include "analysis/thread_scratch.h"
 
 // Mirrors HoughLinesStandard of OpenCV 4.6 (modules/imgproc/src/hough.cpp) with min_theta 0
@@ -112,25 +113,11 @@ void CollectPoints(const cv::Mat& img, Points& points) {
   points.xs.clear();
   points.ys.clear();
   for (int i = 0; i < img.rows; i++) {
-    const uchar* line = img.ptr<uchar>(i);
     const float y = static_cast<float>(i);
-    int j = 0;
-#if defined(__SSE2__)
-    // Sixteen pixels at a time, most of them off an edge: the marked ones listed in order.
-    for (const __m128i zero = _mm_setzero_si128(); j + 16 <= img.cols; j += 16) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + j));
-      for (unsigned marked = ~_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, zero)) & 0xFFFFu;
-           marked != 0; marked &= marked - 1) {
-        points.xs.push_back(static_cast<float>(j + __builtin_ctz(marked)));
-        points.ys.push_back(y);
-      }
-    }
-#endif
-    for (; j < img.cols; j++) {
-      if (line[j] == 0) continue;
+    ForEachNonzero(img.ptr<uchar>(i), img.cols, [&](int j) {
       points.xs.push_back(static_cast<float>(j));
       points.ys.push_back(y);
-    }
+    });
   }
 }
 
