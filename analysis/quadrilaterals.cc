@@ -25,14 +25,25 @@ constexpr int kLevels = 11;
 // The frame's working images, kept by the calling thread from frame to frame: allocated anew,
 // these megabytes went back to the kernel and were faulted in again every frame.
 struct FrameScratch {
-  cv::Mat half, smoothed, channels[kChannels];
+  cv::Mat raw[kChannels], half[kChannels], channels[kChannels];
 };
 
-// Gaussian pyramid down and up again into scratch.smoothed: removes noise before binarisation.
-void SmoothByPyramid(const cv::Mat& frame, int width, int height, FrameScratch& scratch) {
-  cv::Mat working = frame(cv::Rect(0, 0, width, height));
-  cv::pyrDown(working, scratch.half, cv::Size(width / 2, height / 2));
-  cv::pyrUp(scratch.half, scratch.smoothed, working.size());
+// Each channel through a Gaussian pyramid down and up again, which removes noise before
+// binarisation, into scratch.channels, with its largest value. The pyramid treats channels
+// alike and apart, so the three run side by side, as one would on a colour image.
+void SmoothChannels(const cv::Mat& frame, int width, int height, FrameScratch& scratch,
+                    double channel_max[kChannels]) {
+  cv::split(frame(cv::Rect(0, 0, width, height)), scratch.raw);
+  cv::parallel_for_(
+      cv::Range(0, kChannels),
+      [&](const cv::Range& range) {
+        for (int c = range.start; c < range.end; ++c) {
+          cv::pyrDown(scratch.raw[c], scratch.half[c], cv::Size(width / 2, height / 2));
+          cv::pyrUp(scratch.half[c], scratch.channels[c], scratch.raw[c].size());
+          cv::minMaxLoc(scratch.channels[c], nullptr, &channel_max[c]);
+        }
+      },
+      kChannels);
 }
 
 int LevelThreshold(int level) { return (level + 1) * 255 / kLevels; }
@@ -112,11 +123,9 @@ QuadList FindQuadrilaterals(const cv::Mat& frame) {
 
   // Only this call reads the scratch (its searches, on the pool, while it waits for them).
   FrameScratch& scratch = ThreadScratch<FrameScratch>();
-  SmoothByPyramid(frame, width, height, scratch);
-  const cv::Mat* channels = scratch.channels;
-  cv::split(scratch.smoothed, scratch.channels);
   double channel_max[kChannels];
-  for (int c = 0; c < kChannels; ++c) cv::minMaxLoc(channels[c], nullptr, &channel_max[c]);
+  SmoothChannels(frame, width, height, scratch, channel_max);
+  const cv::Mat* channels = scratch.channels;
 
   // The 33 searches are independent: they run on OpenCV's thread pool, each into its own list,
   // and the lists are joined in channel and level order.
