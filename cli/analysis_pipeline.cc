@@ -6,10 +6,18 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+int PipelineThreads() {
+  constexpr unsigned kMostThreads = 4;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, kMostThreads));
+}
+
+}  // namespace
+
 int FramesInFlightFor(AnalysisMode mode) {
-  if (mode != AnalysisMode::kProbabilisticHough) return 1;
-  constexpr unsigned kMostFrames = 4;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostFrames));
+  constexpr int kFramesPerThread = 4;
+  return mode == AnalysisMode::kProbabilisticHough ? kFramesPerThread * PipelineThreads() : 1;
 }
 
 AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings,
@@ -19,7 +27,8 @@ AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSetting
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &previous);
-  for (Slot& slot : slots_) threads_.emplace_back([this, &slot] { Work(slot); });
+  const int threads = std::min(static_cast<int>(slots_.size()), PipelineThreads());
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -43,6 +52,7 @@ void AnalysisPipeline::Give() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     slot.given = true;
+    slot.turn = turns_++;
   }
   changed_.notify_all();
 }
@@ -59,25 +69,34 @@ FrameAnalysis AnalysisPipeline::TakeOldest() {
   return std::move(slot.found);
 }
 
-// A slot's thread: analyses each frame given to the slot until the pipeline stops.
-void AnalysisPipeline::Work(Slot& slot) {
+AnalysisPipeline::Slot* AnalysisPipeline::EarliestGiven() {
+  Slot* earliest = nullptr;
+  for (Slot& slot : slots_) {
+    if (slot.given && (!earliest || slot.turn < earliest->turn)) earliest = &slot;
+  }
+  return earliest;
+}
+
+// A thread of the pipeline: analyses the earliest frame waiting, until the pipeline stops.
+void AnalysisPipeline::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    changed_.wait(lock, [this, &slot] { return slot.given || stopping_; });
+    Slot* slot = nullptr;
+    changed_.wait(lock, [this, &slot] { return stopping_ || (slot = EarliestGiven()); });
     if (stopping_) return;
-    slot.given = false;
+    slot->given = false;
     lock.unlock();
     FrameAnalysis found;
     std::exception_ptr failure;
     try {
-      found = analyse_(slot.frame, settings_);
+      found = analyse_(slot->frame, settings_);
     } catch (...) {
       failure = std::current_exception();
     }
     lock.lock();
-    slot.found = std::move(found);
-    slot.failure = failure;
-    slot.done = true;
+    slot->found = std::move(found);
+    slot->failure = failure;
+    slot->done = true;
     changed_.notify_all();
   }
 }

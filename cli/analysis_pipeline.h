@@ -1,7 +1,9 @@
-// Frames analysed side by side: each frame goes to one of a few threads of the pipeline's own,
-// in turn, and the analyses are taken back in the order the frames came. While one frame's
-// results are written the next frames are analysed, so that a run over one file uses the cores
-// even where the analysis itself runs on one (the probabilistic transform).
+// Frames analysed side by side: a few threads of the pipeline's own each take the earliest frame
+// given and not yet under way, and the analyses are taken back in the order the frames came.
+// While one frame's results are written the next frames are analysed, so that a run over one
+// file uses the cores even where the analysis itself runs on one (the probabilistic transform).
+// More frames are in flight than there are threads, so that a frame that takes long does not
+// leave the other threads waiting for it to be taken.
 //
 // Used on one thread. The analyser is called on the pipeline's threads, one frame at a time on
 // each, several at once; each thread keeps the analysis's working buffers from frame to frame.
@@ -19,12 +21,13 @@
 
 #include "analysis/frame_analyser.h"
 
-/// How many frames a run over one file analyses at once in mode: one per core, up to four, in
-/// the probabilistic mode, whose transform runs on one thread; one in the others, whose
-/// analysis spreads over the cores itself (two frames at once measured slower there).
+/// How many frames a run over one file has in flight in mode: in the probabilistic mode, whose
+/// transform runs on one thread, four for each of the pipeline's threads (measured best); one in
+/// the others, whose analysis spreads over the cores itself (more measured no faster there).
 int FramesInFlightFor(AnalysisMode mode);
 
-/// Analyses frames on up to frames_in_flight threads, results in order.
+/// Analyses frames_in_flight frames at once at most, on one thread per core up to four (two at
+/// least when more than one frame is in flight), results in order.
 class AnalysisPipeline {
  public:
   AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings, int frames_in_flight);
@@ -49,18 +52,23 @@ class AnalysisPipeline {
  private:
   struct Slot {
     cv::Mat frame;
+    // Given and not yet under way; when, counted in frames given.
     bool given = false, done = false;
+    long turn = 0;
     FrameAnalysis found;
     std::exception_ptr failure;
   };
 
-  void Work(Slot& slot);
+  void Work();
+  /// The slot given earliest of those not yet under way, or null; under mutex_.
+  Slot* EarliestGiven();
 
   const FrameAnalyser analyse_;
   const AnalysisSettings settings_;
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
   int oldest_ = 0, in_flight_ = 0;
+  long turns_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stopping_ = false;

@@ -74,6 +74,33 @@ TEST(AnalysisPipeline, AnalysesFramesSideBySideOnThreadsThatBlockSignals) {
   EXPECT_TRUE(signals_blocked);
 }
 
+TEST(AnalysisPipeline, AFrameThatTakesLongDoesNotHoldUpTheFramesAfterIt) {
+  // Frame 0 waits (a while at most) until the seven after it are analysed: with eight frames in
+  // flight on fewer threads, the others must keep taking frames meanwhile.
+  std::mutex mutex;
+  std::condition_variable finished;
+  int later_done = 0;
+  std::atomic<bool> waited_for_all{false};
+  const FrameAnalyser slow_first = [&](const cv::Mat& frame, const AnalysisSettings&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (frame.at<cv::Vec3b>(0, 0)[0] == 0) {
+      waited_for_all =
+          finished.wait_for(lock, std::chrono::seconds(20), [&] { return later_done == 7; });
+    } else {
+      ++later_done;
+      finished.notify_all();
+    }
+    FrameAnalysis found;
+    found.annotated = frame.clone();
+    return found;
+  };
+  AnalysisPipeline pipeline(slow_first, {}, 8);
+  for (int number = 0; number < 8; ++number) PutFrame(pipeline, number);
+  EXPECT_FALSE(pipeline.HasRoom());
+  for (int number = 0; number < 8; ++number) EXPECT_EQ(NumberOf(pipeline.TakeOldest()), number);
+  EXPECT_TRUE(waited_for_all);
+}
+
 TEST(AnalysisPipeline, WithOneFrameInFlightAnalysesOnTheCallersThread) {
   const std::thread::id caller = std::this_thread::get_id();
   bool on_caller = false;

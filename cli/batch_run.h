@@ -15,8 +15,8 @@
 inline constexpr int kInterruptedStatus = 130;
 
 /// Performs the run that options describe with analyse (Analyse, unless a benchmark or test
-/// says otherwise), frames_in_flight frames of a file at once (by default as many as
-/// FramesInFlightFor the mode), reporting on standard error; its exit status: 0 done, 1 when the
+/// says otherwise), with up to frames_in_flight frames of a file in flight (by default as many
+/// as FramesInFlightFor the mode), reporting on standard error; its exit status: 0 done, 1 when the
 /// source cannot be read to its end, a frame cannot be analysed or an output cannot be written, 2
 /// when an output is the input or another output, kInterruptedStatus when interrupted. With
 /// --directorio, a run over many inputs (cli/archive_run.h), 1 when any input is not done.

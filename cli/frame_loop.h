@@ -1,7 +1,7 @@
 // The frame loop of a headless run over one source: read, analyse and write frame after frame
 // until the source ends, the frame limit is reached, an output fails or the run is interrupted.
 // A frame reaches every output or none: the videos take room for it before its JSON line is
-// written, and get it after. Up to frames_in_flight frames are analysed at once, on threads of
+// written, and get it after. Up to frames_in_flight frames are in flight, analysed on threads of
 // the loop's own (cli/analysis_pipeline.h), and written in order. Borrows the source, the JSON
 // output and the analyser, which must outlive it; owns its videos. Used on one thread; several
 // loops may run on several threads.
