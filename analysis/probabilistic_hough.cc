@@ -28,8 +28,8 @@
 //     votes are taken back and the segment kept.
 // Each vote depends on those before it, so the order stays; the time goes to the votes and the
 // walks, and that is where this copy differs: a pixel's cells are computed four angles at a
-// time (SSE2 rounds as cvRound does), and the mask takes a bit a pixel, so that it stays in
-// the cache beside the accumulator.
+// time (SSE2 rounds as cvRound does), the mask takes a bit a pixel and the counts 16 bits where
+// they cannot pass 32,767, so that mask and accumulator stay in the cache.
 // The walk is in 64-bit fixed point, as later OpenCV versions have it: the same as OpenCV
 // 4.6's 32-bit one in images up to 32,767 pixels on a side, and still right beyond.
 namespace {
@@ -119,10 +119,11 @@ void DrawOrder(std::vector<cv::Point>& nzloc) {
   }
 }
 
-// The state of one run of stages 2 and 3.
+// The state of one run of stages 2 and 3, over an accumulator of Count cells.
+template <typename Count>
 class SegmentFinder {
  public:
-  SegmentFinder(const Transform& h, PixelMask& mask, int* accum)
+  SegmentFinder(const Transform& h, PixelMask& mask, Count* accum)
       : h_(h), mask_(mask), accum_(accum), columns_(h.cosines.size()) {}
 
   void Run(const std::vector<cv::Point>& order, int threshold, int line_length, int line_gap,
@@ -144,7 +145,7 @@ class SegmentFinder {
     const int* columns = columns_.data();
     int max_val = INT_MIN;
     for (int n = 0; n < h_.numangle; n++) {
-      max_val = std::max(max_val, ++accum_[h_.origins[n] + columns[n]]);
+      max_val = std::max(max_val, static_cast<int>(++accum_[h_.origins[n] + columns[n]]));
     }
     if (max_val < threshold) return false;
     // Each row has its own cell, so the counts are still as voted.
@@ -212,7 +213,7 @@ class SegmentFinder {
 
   const Transform& h_;
   PixelMask& mask_;
-  int* accum_;
+  Count* accum_;
   // A pixel's columns, padded to whole lanes.
   std::vector<int> columns_;
 };
@@ -222,7 +223,25 @@ struct Scratch {
   std::vector<cv::Point> nzloc;
   PixelMask mask;
   std::vector<int> accum;
+  std::vector<int16_t> narrow_accum;
 };
+
+// Whether 16-bit counts are enough. A pixel adds one to a cell once at most and takes one off
+// once at most (a walk takes votes off pixels not drawn yet), so a cell's count stays within
+// the number of pixels whose distance rounds to its own: a band rho wide, which holds at most
+// rho sqrt 2 + 1 pixels of every column or row it crosses (+ 1 for float rounding).
+bool NarrowCountsSuffice(const Transform& h, float rho, size_t pixels) {
+  const double band = (rho * std::sqrt(2.0) + 2) * std::max(h.width, h.height);
+  return std::min(band, static_cast<double>(pixels)) <= INT16_MAX;
+}
+
+template <typename Count>
+void FindSegments(const Transform& h, PixelMask& mask, std::vector<Count>& accum,
+                  const std::vector<cv::Point>& order, int threshold, int line_length,
+                  int line_gap, std::vector<cv::Vec4i>& lines) {
+  accum.assign(static_cast<size_t>(h.numangle) * h.numrho, 0);
+  SegmentFinder<Count>(h, mask, accum.data()).Run(order, threshold, line_length, line_gap, lines);
+}
 
 }  // namespace
 
@@ -233,11 +252,13 @@ std::vector<cv::Vec4i> ProbabilisticHoughSegments(const cv::Mat& edges, float rh
   Scratch& scratch = ThreadScratch<Scratch>();
   std::vector<cv::Point>& nzloc = scratch.nzloc;
   PixelMask& mask = scratch.mask;
-  std::vector<int>& accum = scratch.accum;
   CollectPixels(edges, nzloc, mask);
   DrawOrder(nzloc);
-  accum.assign(static_cast<size_t>(h.numangle) * h.numrho, 0);
   std::vector<cv::Vec4i> lines;
-  SegmentFinder(h, mask, accum.data()).Run(nzloc, threshold, line_length, line_gap, lines);
+  if (NarrowCountsSuffice(h, rho, nzloc.size())) {
+    FindSegments(h, mask, scratch.narrow_accum, nzloc, threshold, line_length, line_gap, lines);
+  } else {
+    FindSegments(h, mask, scratch.accum, nzloc, threshold, line_length, line_gap, lines);
+  }
   return lines;
 }
