@@ -16,8 +16,14 @@ int PipelineThreads() {
 }  // namespace
 
 int FramesInFlightFor(AnalysisMode mode) {
-  constexpr int kFramesPerThread = 4;
-  return mode == AnalysisMode::kProbabilisticHough ? kFramesPerThread * PipelineThreads() : 1;
+  switch (mode) {
+    case AnalysisMode::kProbabilisticHough:
+      return 4 * PipelineThreads();
+    case AnalysisMode::kContours:
+      return 2 * PipelineThreads();
+    default:
+      return 1;
+  }
 }
 
 AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings,

@@ -21,9 +21,11 @@
 
 #include "analysis/frame_analyser.h"
 
-/// How many frames a run over one file has in flight in mode: in the probabilistic mode, whose
-/// transform runs on one thread, four for each of the pipeline's threads (measured best); one in
-/// the others, whose analysis spreads over the cores itself (more measured no faster there).
+/// How many frames a run over one file has in flight in mode, per thread of the pipeline (each
+/// measured best): four in the probabilistic mode, whose transform runs on one thread; two in the
+/// contours mode, whose searches spread over the cores but leave one idle while a frame is
+/// smoothed and its last searches end; in the others one in all, whose analysis spreads over the
+/// cores itself (more measured no faster there).
 int FramesInFlightFor(AnalysisMode mode);
 
 /// Analyses frames_in_flight frames at once at most, on one thread per core up to four (two at
