@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The whole-process comparison of scripts/bench.sh: the analysis as users meet it.
 
-Three processes over the same clips: rectangulos-cli (ours, o), which in the probabilistic mode
-analyses up to one frame per core side by side; straightforward-cli (s), the same command front
+Three processes over the same clips: rectangulos-cli (ours, o), which in the probabilistic and
+contours modes analyses frames side by side; straightforward-cli (s), the same command front
 and run (RunBatch: FFmpeg's decoding read one frame ahead, the JSON lines) with the
 straightforward analysis of bench/straightforward_frame in place of Analyse, one frame at a time
 as a straightforward program takes them; and one-frame-cli (1), rectangulos-cli with one frame at a time. s / o is
@@ -14,10 +14,12 @@ zoom and pan with a small handheld-like shake) over the freely licensed photogra
 (the rows of windows of Chambord, the Lincoln Memorial's colonnade, a raccoon among leaves),
 at 640 x 480, 1280 x 720 and 1920 x 1080, as MJPG AVI files.
 
-For each mode and size the processes run over the three clips, one after the other in the
-same minutes (which goes first turns), several times; the table gives the medians per frame of
-wall time, CPU time (user + system) and minor page faults, the frame rate, and the ratios of
-the wall times. The machine's other load shows in the figures.
+For each mode, size and clip the three processes run one after the other (which goes first
+turns), several times; the table gives, from each clip's fastest run of each process, the wall
+time, CPU time (user + system) and minor page faults per frame, the frame rate, and the ratios
+of the wall times. On a shared machine other load only adds time, and the fastest run is the
+one it touched least: medians of three runs moved by 15% and more from one run of the script
+to the next.
 """
 
 import argparse
@@ -97,28 +99,28 @@ def main():
             clips[width, height].append(path)
     frames = args.frames * len(PHOTOS)
 
-    # (mode, size, program) -> one (wall, cpu, faults, failed) total over the clips per repetition.
-    totals = {}
+    # (mode, size, program, clip) -> the (wall, cpu, faults, failed) of its fastest run.
+    fastest = {}
     for repetition in range(args.repetitions):
         for mode in MODES:
             for size in SIZES:
-                programs = [("ours", ours), ("one", one), ("plain", plain)]
-                turn = repetition % len(programs)
-                programs = programs[turn:] + programs[:turn]
-                for name, program in programs:
-                    runs = [run([program, "--modo", mode, "--json", "/dev/null", clip])
-                            for clip in clips[size]]
-                    totals.setdefault((mode, size, name), []).append(
-                        [sum(values) for values in zip(*runs)])
+                for clip in clips[size]:
+                    programs = [("ours", ours), ("one", one), ("plain", plain)]
+                    turn = repetition % len(programs)
+                    for name, program in programs[turn:] + programs[:turn]:
+                        result = run([program, "--modo", mode, "--json", "/dev/null", clip])
+                        key = (mode, size, name, clip)
+                        if key not in fastest or result[0] < fastest[key][0]:
+                            fastest[key] = result
                 print(f"  {repetition + 1}/{args.repetitions} {mode} {size[0]}x{size[1]}",
                       file=sys.stderr, flush=True)
 
     def per_frame(mode, size, name, field):
-        return statistics.median(total[field] for total in totals[mode, size, name]) / frames
+        return sum(fastest[mode, size, name, clip][field] for clip in clips[size]) / frames
 
-    print(f"\nWhole processes, {len(PHOTOS)} clips of {args.frames} frames per size, "
-          f"median of {args.repetitions} runs; per frame (s: straightforward, 1: ours one frame "
-          f"at a time, o: ours)\n")
+    print(f"\nWhole processes, {len(PHOTOS)} clips of {args.frames} frames per size, each "
+          f"clip's fastest of {args.repetitions} runs; per frame (s: straightforward, 1: ours one "
+          f"frame at a time, o: ours)\n")
     print("| mode | size | wall ms s / 1 / o | s / o | s / 1 | CPU ms s / 1 / o "
           "| minor faults s / o | frames/s s / 1 / o |")
     print("|---|---|---|---|---|---|---|---|")
@@ -134,7 +136,7 @@ def main():
                   f"| {cpu[0]:.1f} / {cpu[1]:.1f} / {cpu[2]:.1f} "
                   f"| {faults[0]:.0f} / {faults[1]:.0f} "
                   f"| {1000 / wall[0]:.1f} / {1000 / wall[1]:.1f} / {1000 / wall[2]:.1f} |")
-            failed = totals[mode, size, "plain"][0][3]
+            failed = sum(fastest[mode, size, "plain", clip][3] for clip in clips[size])
             if failed:
                 notes.append(f"{mode} {size[0]}x{size[1]}: the legacy call failed on {failed:.0f} "
                              f"of {frames} frames (counted, with an empty result)")
