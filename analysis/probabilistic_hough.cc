@@ -237,8 +237,8 @@ bool NarrowCountsSuffice(const Transform& h, float rho, size_t pixels) {
 
 template <typename Count>
 void FindSegments(const Transform& h, PixelMask& mask, std::vector<Count>& accum,
-                  const std::vector<cv::Point>& order, int threshold, int line_length,
-                  int line_gap, std::vector<cv::Vec4i>& lines) {
+                  const std::vector<cv::Point>& order, int threshold, int line_length, int line_gap,
+                  std::vector<cv::Vec4i>& lines) {
   accum.assign(static_cast<size_t>(h.numangle) * h.numrho, 0);
   SegmentFinder<Count>(h, mask, accum.data()).Run(order, threshold, line_length, line_gap, lines);
 }
