@@ -54,9 +54,10 @@ class AnalysisPipeline {
  private:
   struct Slot {
     cv::Mat frame;
-    // Given and not yet under way; when, counted in frames given.
-    bool given = false, done = false;
+    // Given and not yet under way, and when, counted in frames given.
+    bool given = false;
     long turn = 0;
+    bool done = false;
     FrameAnalysis found;
     std::exception_ptr failure;
   };

@@ -5,9 +5,9 @@ Three processes over the same clips: rectangulos-cli (ours, o), which in the pro
 contours modes analyses frames side by side; straightforward-cli (s), the same command front
 and run (RunBatch: FFmpeg's decoding read one frame ahead, the JSON lines) with the
 straightforward analysis of bench/straightforward_frame in place of Analyse, one frame at a time
-as a straightforward program takes them; and one-frame-cli (1), rectangulos-cli with one frame at a time. s / o is
-what users gain; s / 1 is the analysis alone as the process meets it, start-up included. Each
-process writes its JSON to /dev/null.
+as a straightforward program takes them; and one-frame-cli (1), rectangulos-cli with one frame
+at a time. s / o is what users gain; s / 1 is the analysis alone as the process meets it,
+start-up included. Each process writes its JSON to /dev/null.
 
 The clips are made here, into the build folder, with Debian's ffmpeg: camera moves (a slow
 zoom and pan with a small handheld-like shake) over the freely licensed photographs in media/
