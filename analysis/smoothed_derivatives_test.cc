@@ -8,8 +8,8 @@
 
 namespace {
 
-// Holds SmoothedDerivativeRows to the OpenCV calls it stands for, over the whole frame and over
-// runs of rows at its top, in its middle and at its bottom.
+// Holds SmoothedDerivativeRows, in both lane counts, to the OpenCV calls it stands for, over the
+// whole frame and over runs of rows at its top, in its middle and at its bottom.
 void ExpectSameAsOpenCv(const cv::Mat& frame) {
   cv::Mat grey, want_dx, want_dy;
   cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
@@ -17,29 +17,36 @@ void ExpectSameAsOpenCv(const cv::Mat& frame) {
   cv::Sobel(grey, want_dx, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE);
   cv::Sobel(grey, want_dy, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE);
   const int rows = frame.rows;
-  for (const cv::Range run :
-       {cv::Range(0, rows), cv::Range(0, std::min(rows, 3)),
-        cv::Range(rows / 3, rows / 3 + rows / 2), cv::Range(std::max(rows - 2, 0), rows)}) {
-    if (run.empty()) continue;
-    // A step beyond the width, its slack marked to show a row written past its end.
-    const int step = frame.cols + 5;
-    cv::Mat dx(run.size(), step, CV_16SC1, cv::Scalar(-7)), dy = dx.clone();
-    SmoothedDerivativeRows(frame, run.start, run.end, dx.ptr<short>(), dy.ptr<short>(), step);
-    const cv::Rect within(0, 0, frame.cols, run.size()), slack(frame.cols, 0, 5, run.size());
-    EXPECT_EQ(cv::norm(dx(within), want_dx.rowRange(run), cv::NORM_INF), 0)
-        << frame.size() << " rows " << run.start << " to " << run.end;
-    EXPECT_EQ(cv::norm(dy(within), want_dy.rowRange(run), cv::NORM_INF), 0)
-        << frame.size() << " rows " << run.start << " to " << run.end;
-    EXPECT_EQ(cv::countNonZero(dx(slack) != -7) + cv::countNonZero(dy(slack) != -7), 0);
+  for (const DerivativeLanes lanes : {DerivativeLanes::kEight, DerivativeLanes::kSixteen}) {
+    for (const cv::Range run :
+         {cv::Range(0, rows), cv::Range(0, std::min(rows, 3)),
+          cv::Range(rows / 3, rows / 3 + rows / 2), cv::Range(std::max(rows - 2, 0), rows)}) {
+      if (run.empty()) continue;
+      // A step beyond the width, its slack marked to show a row written past its end.
+      const int step = frame.cols + 5;
+      cv::Mat dx(run.size(), step, CV_16SC1, cv::Scalar(-7)), dy = dx.clone();
+      SmoothedDerivativeRows(frame, run.start, run.end, dx.ptr<short>(), dy.ptr<short>(), step,
+                             lanes);
+      const cv::Rect within(0, 0, frame.cols, run.size()), slack(frame.cols, 0, 5, run.size());
+      const auto where = [&] {
+        return testing::Message() << frame.size() << " rows " << run.start << " to " << run.end
+                                  << ", " << (lanes == DerivativeLanes::kEight ? 8 : 16)
+                                  << " lanes";
+      };
+      EXPECT_EQ(cv::norm(dx(within), want_dx.rowRange(run), cv::NORM_INF), 0) << where();
+      EXPECT_EQ(cv::norm(dy(within), want_dy.rowRange(run), cv::NORM_INF), 0) << where();
+      EXPECT_EQ(cv::countNonZero(dx(slack) != -7) + cv::countNonZero(dy(slack) != -7), 0)
+          << where();
+    }
   }
 }
 
 TEST(SmoothedDerivatives, EqualsOpenCvOnNoiseOfManySizes) {
-  // Sizes around the sixteen pixels taken at once, and single rows and columns, where every
-  // border meets another.
+  // Sizes around the sixteen and thirty-two pixels taken at once, and single rows and columns,
+  // where every border meets another.
   cv::RNG rng(5);
   for (int height : {1, 2, 3, 31, 32, 33, 65, 100}) {
-    for (int width : {1, 2, 3, 15, 16, 17, 47, 130}) {
+    for (int width : {1, 2, 3, 15, 16, 17, 29, 30, 31, 32, 33, 47, 63, 130}) {
       cv::Mat noise(height, width, CV_8UC3);
       rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
       ExpectSameAsOpenCv(noise);
@@ -72,6 +79,16 @@ TEST(SmoothedDerivatives, EqualsOpenCvOnThePhotographsAndAView) {
     ExpectSameAsOpenCv(photo);
     ExpectSameAsOpenCv(photo(cv::Rect(3, 5, 501, 333)));
   }
+}
+
+// The sixteen lanes run wherever the processor has AVX2, and nowhere else; eight always.
+TEST(SmoothedDerivatives, SixteenLanesRunWhereTheProcessorHasAvx2) {
+  EXPECT_EQ(LanesRun(DerivativeLanes::kEight), DerivativeLanes::kEight);
+#if defined(__x86_64__)
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  EXPECT_EQ(LanesRun(DerivativeLanes::kSixteen),
+            avx2 ? DerivativeLanes::kSixteen : DerivativeLanes::kEight);
+#endif
 }
 
 }  // namespace
