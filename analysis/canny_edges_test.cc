@@ -9,21 +9,27 @@
 
 namespace {
 
-// Holds CannyFromDerivatives to cv::Canny on the 5 x 5 derivatives of image.
+// Holds CannyFromDerivatives, in both lane counts, to cv::Canny on the 5 x 5 derivatives of
+// image.
 void ExpectSameAsOpenCv(const cv::Mat& image, int low, int high) {
-  cv::Mat dx, dy, edges, want;
+  cv::Mat dx, dy, want;
   Sobel5x5(image, dx, dy);
-  CannyFromDerivatives(dx, dy, low, high, edges);
   cv::Canny(dx, dy, want, low, high);
-  ASSERT_EQ(edges.size(), want.size());
-  ASSERT_EQ(edges.type(), want.type());
-  EXPECT_EQ(cv::norm(edges, want, cv::NORM_INF), 0) << image.size() << " " << low << "/" << high;
+  for (const RowLanes lanes : {RowLanes::kEight, RowLanes::kSixteen}) {
+    cv::Mat edges;
+    CannyFromDerivatives(dx, dy, low, high, edges, lanes);
+    ASSERT_EQ(edges.size(), want.size());
+    ASSERT_EQ(edges.type(), want.type());
+    EXPECT_EQ(cv::norm(edges, want, cv::NORM_INF), 0)
+        << image.size() << " " << low << "/" << high << ", "
+        << (lanes == RowLanes::kEight ? 8 : 16) << " lanes";
+  }
 }
 
 TEST(CannyFromDerivatives, EqualsOpenCvsCannyOnNoiseOfManySizes) {
   cv::RNG rng(3);
   for (int height : {1, 2, 3, 5, 16, 47}) {
-    for (int width : {1, 2, 3, 4, 17, 64, 101}) {
+    for (int width : {1, 2, 3, 4, 17, 31, 32, 33, 64, 101}) {
       cv::Mat noise(height, width, CV_8UC1), smooth;
       rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
       cv::GaussianBlur(noise, smooth, cv::Size(5, 5), 0);

@@ -33,7 +33,7 @@ Sinusoid SinusoidOf(cv::Point p, const Steps& s) {
 
 using Voter = void (*)(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int cells);
 
-#if defined(RECTANGULOS_COARSE_AVX2)
+#if defined(RECTANGULOS_AVX2)
 constexpr Voter kEightLanes = VoteSinusoidsInEightLanes;
 #else
 constexpr Voter kEightLanes = nullptr;  // Never chosen: LanesRun says kFour.
@@ -72,7 +72,7 @@ struct PartsScratch {
 }  // namespace
 
 CoarseLanes LanesRun(CoarseLanes lanes) {
-#if defined(RECTANGULOS_COARSE_AVX2)
+#if defined(RECTANGULOS_AVX2)
   // The program is built for any amd64 processor; the AVX2 object runs only where this says.
   static const bool avx2 = __builtin_cpu_supports("avx2");
 #else

@@ -17,19 +17,8 @@ struct Scratch {
 
 }  // namespace
 
-DerivativeLanes LanesRun(DerivativeLanes lanes) {
-#if defined(RECTANGULOS_DERIVATIVES_AVX2)
-  // The program is built for any amd64 processor; the AVX2 object runs only where this says.
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-#else
-  constexpr bool avx2 = false;  // Built for another processor: no AVX2 object.
-#endif
-  return lanes == DerivativeLanes::kSixteen && avx2 ? DerivativeLanes::kSixteen
-                                                    : DerivativeLanes::kEight;
-}
-
 void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx, short* dy,
-                            size_t step, DerivativeLanes lanes) {
+                            size_t step, RowLanes lanes) {
   CV_Assert(frame.type() == CV_8UC3 && 0 <= first && first <= last && last <= frame.rows);
   const int rows = frame.rows, cols = frame.cols;
   if (first == last || cols == 0) return;
@@ -45,8 +34,8 @@ void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx
   const DerivativeRowsJob job{frame.data, frame.step, rows, cols,
                               first, last, dx, dy, step, scratch.grey.data(),
                               scratch.smoothed.data(), scratch.sums.data(), scratch.columns.data()};
-#if defined(RECTANGULOS_DERIVATIVES_AVX2)
-  if (LanesRun(lanes) == DerivativeLanes::kSixteen) {
+#if defined(RECTANGULOS_AVX2)
+  if (LanesRun(lanes) == RowLanes::kSixteen) {
     SmoothedDerivativeRowsInSixteenLanes(job);
     return;
   }

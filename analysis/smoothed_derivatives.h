@@ -6,19 +6,13 @@
 
 #include <opencv2/core.hpp>
 
-/// How many pixels go side by side. Both give the same derivatives; sixteen, the faster, needs
-/// AVX2, and runs as eight on a processor without it.
-enum class DerivativeLanes { kEight, kSixteen };
-
-/// The lanes that run when lanes are asked for: kSixteen only where the processor has AVX2
-/// (looked up once).
-DerivativeLanes LanesRun(DerivativeLanes lanes);
+#include "analysis/row_lanes.h"
 
 /// Rows first to last - 1 of the derivatives cv::Sobel gives (16-bit, aperture 3, replicated
 /// borders) of cv::GaussianBlur(grey, 3 x 3, sigma 0, replicated borders) of
 /// cv::cvtColor(frame, COLOR_BGR2GRAY), for an 8-bit BGR frame; the same integers. Row r goes
 /// to dx and dy + (r - first) * step, which hold at least frame.cols elements from there.
 void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx, short* dy,
-                            size_t step, DerivativeLanes lanes = DerivativeLanes::kSixteen);
+                            size_t step, RowLanes lanes = RowLanes::kSixteen);
 
 #endif  // ANALYSIS_SMOOTHED_DERIVATIVES_H_

@@ -17,7 +17,7 @@ void ExpectSameAsOpenCv(const cv::Mat& frame) {
   cv::Sobel(grey, want_dx, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE);
   cv::Sobel(grey, want_dy, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE);
   const int rows = frame.rows;
-  for (const DerivativeLanes lanes : {DerivativeLanes::kEight, DerivativeLanes::kSixteen}) {
+  for (const RowLanes lanes : {RowLanes::kEight, RowLanes::kSixteen}) {
     for (const cv::Range run :
          {cv::Range(0, rows), cv::Range(0, std::min(rows, 3)),
           cv::Range(rows / 3, rows / 3 + rows / 2), cv::Range(std::max(rows - 2, 0), rows)}) {
@@ -30,7 +30,7 @@ void ExpectSameAsOpenCv(const cv::Mat& frame) {
       const cv::Rect within(0, 0, frame.cols, run.size()), slack(frame.cols, 0, 5, run.size());
       const auto where = [&] {
         return testing::Message() << frame.size() << " rows " << run.start << " to " << run.end
-                                  << ", " << (lanes == DerivativeLanes::kEight ? 8 : 16)
+                                  << ", " << (lanes == RowLanes::kEight ? 8 : 16)
                                   << " lanes";
       };
       EXPECT_EQ(cv::norm(dx(within), want_dx.rowRange(run), cv::NORM_INF), 0) << where();
@@ -79,16 +79,6 @@ TEST(SmoothedDerivatives, EqualsOpenCvOnThePhotographsAndAView) {
     ExpectSameAsOpenCv(photo);
     ExpectSameAsOpenCv(photo(cv::Rect(3, 5, 501, 333)));
   }
-}
-
-// The sixteen lanes run wherever the processor has AVX2, and nowhere else; eight always.
-TEST(SmoothedDerivatives, SixteenLanesRunWhereTheProcessorHasAvx2) {
-  EXPECT_EQ(LanesRun(DerivativeLanes::kEight), DerivativeLanes::kEight);
-#if defined(__x86_64__)
-  const bool avx2 = __builtin_cpu_supports("avx2");
-  EXPECT_EQ(LanesRun(DerivativeLanes::kSixteen),
-            avx2 ? DerivativeLanes::kSixteen : DerivativeLanes::kEight);
-#endif
 }
 
 }  // namespace
