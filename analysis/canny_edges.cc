@@ -66,7 +66,8 @@ void CannyMap::SuppressRow(int i, const short* dx, const short* dy, const short*
                            const short* cur, const short* next, std::vector<uchar*>& stack) {
   std::vector<uchar*>& strong = ThreadScratch<StrongPeaks>().pointers;
   strong.resize(size_.width);
-  const SuppressionJob job{dx, dy, {prev, cur, next}, size_.width, low_, high_, Row(i), strong.data()};
+  const SuppressionJob job{dx,    dy,     {prev, cur, next}, size_.width, low_,
+                           high_, Row(i), strong.data()};
 #if defined(RECTANGULOS_AVX2)
   const int count = lanes_ == RowLanes::kSixteen ? MarkRowInSixteenLanes(job)
                                                  : canny_lanes::MarkRow<cv::v_int16::nlanes>(job);

@@ -21,8 +21,8 @@ void ExpectSameAsOpenCv(const cv::Mat& image, int low, int high) {
     ASSERT_EQ(edges.size(), want.size());
     ASSERT_EQ(edges.type(), want.type());
     EXPECT_EQ(cv::norm(edges, want, cv::NORM_INF), 0)
-        << image.size() << " " << low << "/" << high << ", "
-        << (lanes == RowLanes::kEight ? 8 : 16) << " lanes";
+        << image.size() << " " << low << "/" << high << ", " << (lanes == RowLanes::kEight ? 8 : 16)
+        << " lanes";
   }
 }
 

@@ -84,7 +84,8 @@ bool IsPeak(int m, int xs, int ys, const MagnitudeRows& r, int j) {
 
 // IsPeak for kLanes pixels at once, as a mask.
 template <int kLanes>
-cv::v_int16 PeakMask(const short* dx, const short* dy, const MagnitudeRows& r, int j) {
+[[gnu::always_inline]] inline cv::v_int16 PeakMask(const short* dx, const short* dy,
+                                                   const MagnitudeRows& r, int j) {
   const cv::v_int16 xs = cv::vx_load(dx + j), ys = cv::vx_load(dy + j);
   const cv::v_int16 x = cv::v_reinterpret_as_s16(cv::v_abs(xs));
   const cv::v_int16 y = cv::v_reinterpret_as_s16(cv::v_abs(ys));

@@ -13,9 +13,16 @@
 
 #include <opencv2/core/hal/intrin.hpp>
 
+/// The working rows the caller keeps (sizes in smoothed_derivatives.cc).
+struct DerivativeBuffers {
+  uchar* grey;
+  uchar* smoothed;
+  ushort* sums;
+  short* columns;
+};
+
 /// The rows to differentiate and where to put them: the derivatives of rows first to last - 1
-/// of a BGR frame, row r at dx and dy + (r - first) * step, and the working rows the caller
-/// keeps (sizes in smoothed_derivatives.cc).
+/// of a BGR frame, row r at dx and dy + (r - first) * step.
 struct DerivativeRowsJob {
   const uchar* frame;
   size_t frame_step;
@@ -23,10 +30,7 @@ struct DerivativeRowsJob {
   short* dx;
   short* dy;
   size_t step;
-  uchar* grey;
-  uchar* smoothed;
-  ushort* sums;
-  short* columns;
+  DerivativeBuffers buffers;
 };
 
 /// The job in sixteen lanes; compiled for AVX2 (smoothed_derivatives_avx2.cc): only for
@@ -155,22 +159,22 @@ void Rows(const DerivativeRowsJob& job) {
   const int grey_first = inside(job.first - 2), grey_last = inside(job.last + 1);
   const int smooth_first = inside(job.first - 1), smooth_last = inside(job.last);
   const auto grey_row = [&](int row) {
-    return job.grey + static_cast<size_t>(inside(row) - grey_first) * cols;
+    return job.buffers.grey + static_cast<size_t>(inside(row) - grey_first) * cols;
   };
   const auto smoothed_row = [&](int row) {
-    return job.smoothed + static_cast<size_t>(inside(row) - smooth_first) * padded;
+    return job.buffers.smoothed + static_cast<size_t>(inside(row) - smooth_first) * padded;
   };
   for (int row = grey_first; row <= grey_last; ++row) {
     GreyRow<kLanes>(job.frame + row * job.frame_step, cols, grey_row(row));
   }
   for (int row = smooth_first; row <= smooth_last; ++row) {
-    SmoothRow<kLanes>(grey_row(row - 1), grey_row(row), grey_row(row + 1), cols, job.sums,
+    SmoothRow<kLanes>(grey_row(row - 1), grey_row(row), grey_row(row + 1), cols, job.buffers.sums,
                       smoothed_row(row));
   }
   for (int row = job.first; row < job.last; ++row) {
     const size_t at = (row - job.first) * job.step;
     DerivativeRow<kLanes>(smoothed_row(row - 1), smoothed_row(row), smoothed_row(row + 1), cols,
-                          job.columns, job.dx + at, job.dy + at);
+                          job.buffers.columns, job.dx + at, job.dy + at);
   }
 }
 

@@ -31,9 +31,10 @@ void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx
   scratch.smoothed.resize(static_cast<size_t>(smoothed_rows) * (cols + 2));
   scratch.sums.resize(cols + 2);
   scratch.columns.resize(2 * (cols + 2));
-  const DerivativeRowsJob job{frame.data, frame.step, rows, cols,
-                              first, last, dx, dy, step, scratch.grey.data(),
-                              scratch.smoothed.data(), scratch.sums.data(), scratch.columns.data()};
+  const DerivativeBuffers buffers{scratch.grey.data(), scratch.smoothed.data(), scratch.sums.data(),
+                                  scratch.columns.data()};
+  const DerivativeRowsJob job{frame.data, frame.step, rows, cols, first,
+                              last,       dx,         dy,   step, buffers};
 #if defined(RECTANGULOS_AVX2)
   if (LanesRun(lanes) == RowLanes::kSixteen) {
     SmoothedDerivativeRowsInSixteenLanes(job);

@@ -30,8 +30,7 @@ void ExpectSameAsOpenCv(const cv::Mat& frame) {
       const cv::Rect within(0, 0, frame.cols, run.size()), slack(frame.cols, 0, 5, run.size());
       const auto where = [&] {
         return testing::Message() << frame.size() << " rows " << run.start << " to " << run.end
-                                  << ", " << (lanes == RowLanes::kEight ? 8 : 16)
-                                  << " lanes";
+                                  << ", " << (lanes == RowLanes::kEight ? 8 : 16) << " lanes";
       };
       EXPECT_EQ(cv::norm(dx(within), want_dx.rowRange(run), cv::NORM_INF), 0) << where();
       EXPECT_EQ(cv::norm(dy(within), want_dy.rowRange(run), cv::NORM_INF), 0) << where();

@@ -1,5 +1,7 @@
 #include "video/bgr_converter.h"
 
+#include "video/guarded_frame_allocator.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
@@ -23,13 +25,32 @@ bool BgrConverter::Convert(const AVFrame& picture, cv::Mat& frame) {
   context_ =
       sws_getCachedContext(context_, width, height, static_cast<AVPixelFormat>(picture.format),
                            width, height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  if (!context_) return false;
   const int stride = PaddedStride(width);
-  if (!context_ || !rows_.Resize(static_cast<size_t>(stride) * height + kAlignment)) return false;
-  uint8_t* const planes[] = {rows_.data(), nullptr, nullptr, nullptr};
-  const int strides[] = {stride, 0, 0, 0};
-  if (sws_scale(context_, picture.data, picture.linesize, 0, height, planes, strides) != height) {
-    return false;
+  if (stride == 3 * width) {
+    // Rows that need no padding go straight into the frame, whose memory is guarded as rows_.
+    if (!IsGuardedFrame(frame) || frame.rows != height || frame.cols != width ||
+        frame.type() != CV_8UC3) {
+      cv::Mat guarded;
+      guarded.allocator = GuardedFrameAllocator();
+      try {
+        guarded.create(height, width, CV_8UC3);
+      } catch (const cv::Exception&) {
+        return false;
+      }
+      frame = guarded;
+    }
+    return Scale(picture, frame.data, stride);
   }
+  if (!rows_.Resize(static_cast<size_t>(stride) * height + kAlignment)) return false;
+  if (!Scale(picture, rows_.data(), stride)) return false;
   cv::Mat(height, width, CV_8UC3, rows_.data(), stride).copyTo(frame);
   return true;
+}
+
+bool BgrConverter::Scale(const AVFrame& picture, uint8_t* rows, int stride) {
+  uint8_t* const planes[] = {rows, nullptr, nullptr, nullptr};
+  const int strides[] = {stride, 0, 0, 0};
+  return sws_scale(context_, picture.data, picture.linesize, 0, picture.height, planes, strides) ==
+         picture.height;
 }

@@ -1,7 +1,8 @@
 // Converting FFmpeg's decoded pictures into 8-bit BGR frames at their own size. FFmpeg's
-// converter writes its rows in blocks that may pass a row's last pixel, so it writes into a
-// buffer with the alignment and padding FFmpeg's own pictures have, behind a guard page, and
-// the frame is copied out of it. Owned by its creator; used on one thread.
+// converter writes its rows in blocks that may pass a row's last pixel, so it writes into
+// memory with the alignment and padding FFmpeg's own pictures have, behind a guard page: where
+// rows need padding (widths not a multiple of 64 pixels), a buffer the frame is copied out of;
+// elsewhere the frame itself, made in guarded memory. Owned by its creator; used on one thread.
 #ifndef VIDEO_BGR_CONVERTER_H_
 #define VIDEO_BGR_CONVERTER_H_
 
@@ -25,6 +26,9 @@ class BgrConverter {
   bool Convert(const AVFrame& picture, cv::Mat& frame);
 
  private:
+  // Converts picture into rows of stride bytes; false when the conversion fails.
+  bool Scale(const AVFrame& picture, uint8_t* rows, int stride);
+
   SwsContext* context_ = nullptr;
   GuardedBuffer rows_;
 };

@@ -25,10 +25,12 @@ std::vector<cv::Size> NarrowSizes() {
   return sizes;
 }
 
-const std::vector<cv::Size> kOddSizes = {{1, 1},   {7, 5},    {13, 9},    {24, 7},    {27, 11},
-                                         {90, 60}, {120, 90}, {200, 150}, {200, 200}, {3000, 2}};
-const std::vector<cv::Size> kEvenSizes = {{2, 2},    {12, 6},    {26, 10},   {90, 60},
-                                          {120, 90}, {200, 150}, {200, 200}, {3000, 2}};
+// 192 pixels wide: rows converted straight into the frame, as every multiple of 64 pixels.
+const std::vector<cv::Size> kOddSizes = {{1, 1},     {7, 5},     {13, 9},   {24, 7},
+                                         {27, 11},   {90, 60},   {120, 90}, {192, 21},
+                                         {200, 150}, {200, 200}, {3000, 2}};
+const std::vector<cv::Size> kEvenSizes = {{2, 2},    {12, 6},    {26, 10},   {90, 60}, {120, 90},
+                                          {192, 20}, {200, 150}, {200, 200}, {3000, 2}};
 
 const Encoding kEncodings[] = {
     {"mjpeg420", {"-c:v", "mjpeg", "-pix_fmt", "yuvj420p"}, NarrowSizes()},

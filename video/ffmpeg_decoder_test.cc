@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "testing/avi_files.h"
+#include "video/guarded_frame_allocator.h"
 
 namespace {
 
@@ -37,6 +38,22 @@ TEST(OpenFfmpegDecoder, DeliversEveryFrameAtItsOwnSizeWhenTheSizeChanges) {
     EXPECT_EQ(source->NextFrame(frame), FrameRead::kEnd) << name;
     EXPECT_EQ(source->NextFrame(frame), FrameRead::kEnd) << name << ": the end stays the end";
   }
+}
+
+TEST(OpenFfmpegDecoder, ConvertsRowsOfWholeBlocksStraightIntoAGuardedFrameItKeeps) {
+  // 128 pixels: rows a multiple of 64 pixels long need no padding, so no copy.
+  TemporaryDirectory dir;
+  const cv::Mat picture = SolidFrame(cv::Size(128, 48), cv::Scalar(0, 255, 0));
+  WriteJpegAvi(dir / "wide.avi", {picture, picture, picture});
+  auto source = Decoder(dir / "wide.avi");
+  ASSERT_TRUE(source);
+  cv::Mat frame(48, 128, CV_8UC3);
+  ASSERT_EQ(source->NextFrame(frame), FrameRead::kFrame);
+  EXPECT_TRUE(IsGuardedFrame(frame)) << "ordinary memory is replaced";
+  const uchar* const data = frame.data;
+  ASSERT_EQ(source->NextFrame(frame), FrameRead::kFrame);
+  EXPECT_EQ(frame.data, data) << "the frame's memory is used again";
+  EXPECT_LT(cv::norm(frame, picture, cv::NORM_INF), 8);
 }
 
 TEST(OpenFfmpegDecoder, RefusesADescriptorThatIsNotAnOpenFile) {
