@@ -1,6 +1,5 @@
 #include "analysis/canny_edges.h"
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
 

@@ -1,7 +1,8 @@
 // Canny's second stage from given derivatives: non-maximum suppression along the gradient, eight
-// pixels at a time, and hysteresis; several times faster than cv::Canny's own second stage. Whole
-// images on one thread for the contours mode's searches, which already keep every core busy;
-// row by row for the Hough modes' edge stage, which spreads its strips over the cores.
+// or sixteen pixels at a time (canny_lanes.h), and hysteresis; several times faster than
+// cv::Canny's own second stage. Whole images on one thread for the contours mode's searches,
+// which already keep every core busy; row by row for the Hough modes' edge stage, which spreads
+// its strips over the cores.
 #ifndef ANALYSIS_CANNY_EDGES_H_
 #define ANALYSIS_CANNY_EDGES_H_
 
