@@ -68,6 +68,7 @@ Transform MakeTransform(cv::Size size, float rho, float theta) {
 void ColumnsOf(int j, int i, const Transform& h, int* columns) {
 #if defined(__SSE2__)
   const __m128 x = _mm_set1_ps(static_cast<float>(j)), y = _mm_set1_ps(static_cast<float>(i));
+#pragma GCC unroll 4
   for (size_t n = 0; n < h.cosines.size(); n += kLanes) {
     const __m128 r = _mm_add_ps(_mm_mul_ps(x, _mm_loadu_ps(&h.cosines[n])),
                                 _mm_mul_ps(y, _mm_loadu_ps(&h.sines[n])));
@@ -144,6 +145,9 @@ class SegmentFinder {
     ColumnsOf(point.x, point.y, h_, columns_.data());
     const int* columns = columns_.data();
     int max_val = INT_MIN;
+    // Unrolled: each vote is a handful of instructions, and the loop's own counting and
+    // branching were a good part of them (some 7% of the transform).
+#pragma GCC unroll 8
     for (int n = 0; n < h_.numangle; n++) {
       max_val = std::max(max_val, static_cast<int>(++accum_[h_.origins[n] + columns[n]]));
     }
@@ -156,6 +160,7 @@ class SegmentFinder {
 
   void Unvote(int64_t j1, int64_t i1) {
     ColumnsOf(static_cast<int>(j1), static_cast<int>(i1), h_, columns_.data());
+#pragma GCC unroll 8
     for (int n = 0; n < h_.numangle; n++) --accum_[h_.origins[n] + columns_[n]];
   }
 
