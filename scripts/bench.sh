@@ -9,7 +9,7 @@
 #    640 x 480, 1280 x 720 and 1920 x 1080 made here with ffmpeg; a Markdown table at the end
 #    with both ratios (what users gain, and the analysis alone), and --help's start-up.
 # Usage: scripts/bench.sh [--analysis | --processes] [--frames N] [--repetitions N]
-#        [Google Benchmark arguments, e.g. --benchmark_filter=contours]
+#        [--modes MODE] [Google Benchmark arguments, e.g. --benchmark_filter=contours]
 # Both by default; --frames (per clip, 90) and --repetitions (3) are the processes'.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +19,7 @@ while (($#)); do
   case "$1" in
     --analysis) processes=0 ;;
     --processes) analysis=0 ;;
-    --frames | --repetitions) process_args+=("$1" "$2"); shift ;;
+    --frames | --repetitions | --modes) process_args+=("$1" "$2"); shift ;;
     *) benchmark_args+=("$1") ;;
   esac
   shift

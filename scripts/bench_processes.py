@@ -82,6 +82,8 @@ def main():
     parser.add_argument("--media", required=True, help="the project's media folder")
     parser.add_argument("--frames", type=int, default=90, help="frames per clip")
     parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--modes", nargs="+", choices=MODES, default=MODES,
+                        help="the modes to compare (all by default)")
     args = parser.parse_args()
 
     ours = os.path.join(args.build, "cli", "rectangulos-cli")
@@ -102,7 +104,7 @@ def main():
     # (mode, size, program, clip) -> the (wall, cpu, faults, failed) of its fastest run.
     fastest = {}
     for repetition in range(args.repetitions):
-        for mode in MODES:
+        for mode in args.modes:
             for size in SIZES:
                 for clip in clips[size]:
                     programs = [("ours", ours), ("one", one), ("plain", plain)]
@@ -126,7 +128,7 @@ def main():
     print("|---|---|---|---|---|---|---|---|")
     notes = []
     names = ("plain", "one", "ours")
-    for mode in MODES:
+    for mode in args.modes:
         for size in SIZES:
             wall = [per_frame(mode, size, name, 0) * 1000 for name in names]
             cpu = [per_frame(mode, size, name, 1) * 1000 for name in names]
