@@ -4,6 +4,7 @@
 #include <cmath>
 #include <opencv2/core/utility.hpp>
 
+#include "analysis/avx2_objects.h"
 #include "analysis/multiscale_coarse_lanes.h"
 #include "analysis/nonzero_pixels.h"
 #include "analysis/thread_scratch.h"
@@ -72,13 +73,8 @@ struct PartsScratch {
 }  // namespace
 
 CoarseLanes LanesRun(CoarseLanes lanes) {
-#if defined(RECTANGULOS_AVX2)
-  // The program is built for any amd64 processor; the AVX2 object runs only where this says.
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-#else
-  constexpr bool avx2 = false;          // Built for another processor: no AVX2 object.
-#endif
-  return lanes == CoarseLanes::kEight && avx2 ? CoarseLanes::kEight : CoarseLanes::kFour;
+  return lanes == CoarseLanes::kEight && Avx2ObjectsRun() ? CoarseLanes::kEight
+                                                          : CoarseLanes::kFour;
 }
 
 std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
