@@ -28,8 +28,9 @@
 //     votes are taken back and the segment kept.
 // Each vote depends on those before it, so the order stays; the time goes to the votes and the
 // walks, and that is where this copy differs: a pixel's cells are computed four angles at a
-// time (SSE2 rounds as cvRound does), the mask takes a bit a pixel and the counts 16 bits where
-// they cannot pass 32,767, so that mask and accumulator stay in the cache.
+// time (SSE2 rounds as cvRound does), the mask takes a bit a pixel, the counts 16 bits where
+// they cannot pass 32,767, and each row of the accumulator only the columns the image's pixels
+// reach in it (about a third of numrho), so that mask and accumulator stay in the cache.
 // The walk is in 64-bit fixed point, as later OpenCV versions have it: the same as OpenCV
 // 4.6's 32-bit one in images up to 32,767 pixels on a side, and still right beyond.
 namespace {
@@ -38,30 +39,13 @@ constexpr int kShift = 16;
 constexpr int kLanes = 4;
 
 struct Transform {
-  int width, height, numangle, numrho;
+  int width, height, numangle;
   // ttab's two columns, each padded with zeros to a whole number of lanes.
   std::vector<float> cosines, sines;
-  // Where row n's column (numrho - 1) / 2, that of distance 0, lies in the accumulator.
+  // Where row n's cell of distance 0 lies in the accumulator, and the accumulator's size.
   std::vector<ptrdiff_t> origins;
+  size_t cells = 0;
 };
-
-Transform MakeTransform(cv::Size size, float rho, float theta) {
-  Transform h;
-  h.width = size.width;
-  h.height = size.height;
-  const float irho = 1 / rho;
-  h.numangle = HoughAngleCount(0.0, CV_PI, theta);
-  h.numrho = cvRound(((size.width + size.height) * 2 + 1) / rho);
-  const int padded = (h.numangle + kLanes - 1) / kLanes * kLanes;
-  h.cosines.assign(padded, 0.0f);
-  h.sines.assign(padded, 0.0f);
-  for (int n = 0; n < h.numangle; n++) {
-    h.cosines[n] = static_cast<float>(std::cos(static_cast<double>(n) * theta) * irho);
-    h.sines[n] = static_cast<float>(std::sin(static_cast<double>(n) * theta) * irho);
-    h.origins.push_back(static_cast<ptrdiff_t>(n) * h.numrho + (h.numrho - 1) / 2);
-  }
-  return h;
-}
 
 // The columns, counted from distance 0, in which pixel (j, i) votes: cvRound(j ttab[2n] +
 // i ttab[2n + 1]) for every row n. columns has room for the padded rows.
@@ -77,6 +61,38 @@ void ColumnsOf(int j, int i, const Transform& h, int* columns) {
 #else
   for (int n = 0; n < h.numangle; n++) columns[n] = cvRound(j * h.cosines[n] + i * h.sines[n]);
 #endif
+}
+
+Transform MakeTransform(cv::Size size, float rho, float theta) {
+  Transform h;
+  h.width = size.width;
+  h.height = size.height;
+  const float irho = 1 / rho;
+  h.numangle = HoughAngleCount(0.0, CV_PI, theta);
+  const int padded = (h.numangle + kLanes - 1) / kLanes * kLanes;
+  h.cosines.assign(padded, 0.0f);
+  h.sines.assign(padded, 0.0f);
+  for (int n = 0; n < h.numangle; n++) {
+    h.cosines[n] = static_cast<float>(std::cos(static_cast<double>(n) * theta) * irho);
+    h.sines[n] = static_cast<float>(std::sin(static_cast<double>(n) * theta) * irho);
+  }
+  // A pixel's column in a row grows or shrinks with j and with i (rounding keeps the order of
+  // float products and sums), so the image's corners, in the same arithmetic, bound the row.
+  const int last_j = std::max(size.width - 1, 0), last_i = std::max(size.height - 1, 0);
+  std::vector<int> lowest(padded, INT_MAX), highest(padded, INT_MIN), corner(padded);
+  for (const cv::Point p : {cv::Point(0, 0), cv::Point(last_j, 0), cv::Point(0, last_i),
+                            cv::Point(last_j, last_i)}) {
+    ColumnsOf(p.x, p.y, h, corner.data());
+    for (int n = 0; n < h.numangle; n++) {
+      lowest[n] = std::min(lowest[n], corner[n]);
+      highest[n] = std::max(highest[n], corner[n]);
+    }
+  }
+  for (int n = 0; n < h.numangle; n++) {
+    h.origins.push_back(static_cast<ptrdiff_t>(h.cells) - lowest[n]);
+    h.cells += static_cast<size_t>(highest[n] - lowest[n]) + 1;
+  }
+  return h;
 }
 
 // The mask of the pixels still marked, a bit each, so that it stays in the cache beside the
@@ -244,7 +260,7 @@ template <typename Count>
 void FindSegments(const Transform& h, PixelMask& mask, std::vector<Count>& accum,
                   const std::vector<cv::Point>& order, int threshold, int line_length, int line_gap,
                   std::vector<cv::Vec4i>& lines) {
-  accum.assign(static_cast<size_t>(h.numangle) * h.numrho, 0);
+  accum.assign(h.cells, 0);
   SegmentFinder<Count>(h, mask, accum.data()).Run(order, threshold, line_length, line_gap, lines);
 }
 
