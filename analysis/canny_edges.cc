@@ -1,5 +1,7 @@
 #include "analysis/canny_edges.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,12 +14,33 @@ using canny_lanes::kEdge;
 using canny_lanes::kNoEdge;
 using canny_lanes::kWeak;
 
+static_assert(kWeak == 0, "weak peaks are found as zero bytes");
+
+// Whether any of the 8 neighbours of the edge pixel m is a weak peak, without a branch for each:
+// four bytes from the row above, from m's own row and from the row below, starting one left of
+// m, the fourth byte of each set aside, hold a zero. Most edge pixels have none. The map keeps a
+// byte after its end for the read below its last pixel.
+bool WeakAround(const uchar* m, std::ptrdiff_t step) {
+  constexpr uchar kFirstThree[4] = {0, 0, 0, 0xff};
+  uint32_t set_aside, above, row, below;
+  std::memcpy(&set_aside, kFirstThree, 4);
+  std::memcpy(&above, m - step - 1, 4);
+  std::memcpy(&row, m - 1, 4);
+  std::memcpy(&below, m + step - 1, 4);
+  const auto has_zero = [set_aside](uint32_t v) {
+    v |= set_aside;
+    return ((v - 0x01010101u) & ~v & 0x80808080u) != 0;
+  };
+  return has_zero(above) || has_zero(row) || has_zero(below);
+}
+
 // Spreads edges to every weak peak connected to them through the 8 neighbours.
 void Hysteresis(std::vector<uchar*>& stack, int step) {
   const std::ptrdiff_t offsets[8] = {-step - 1, -step, -step + 1, -1, 1, step - 1, step, step + 1};
   while (!stack.empty()) {
     uchar* m = stack.back();
     stack.pop_back();
+    if (!WeakAround(m, step)) continue;
     for (std::ptrdiff_t o : offsets) {
       if (m[o] == kWeak) {
         m[o] = kEdge;
@@ -58,7 +81,7 @@ CannyMap::CannyMap(cv::Size size, int low, int high, std::vector<uchar>& storage
       high_(high),
       map_(storage),
       lanes_(LanesRun(lanes)) {
-  map_.assign(static_cast<size_t>(size.height + 2) * step_, kNoEdge);
+  map_.assign(static_cast<size_t>(size.height + 2) * step_ + 1, kNoEdge);
 }
 
 void CannyMap::SuppressRow(int i, const short* dx, const short* dy, const short* prev,
