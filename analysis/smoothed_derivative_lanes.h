@@ -44,8 +44,10 @@ constexpr int kGreyShift = 15;
 constexpr short kBlueWeight = 3735, kGreenWeight = 19235, kRedWeight = 9798;
 constexpr short kGreyRounding = 1 << (kGreyShift - 1);
 
+// One grey row from a BGR row. The frame comes from the decoding thread, mostly out of this
+// core's caches, so the row ahead (when not null) is fetched while this one is converted.
 template <int kLanes>
-void GreyRow(const uchar* bgr, int cols, uchar* grey) {
+void GreyRow(const uchar* bgr, int cols, uchar* grey, const uchar* ahead) {
   int j = 0;
   // Pairs of 16-bit products summed into 32 bits: blue with green, red with the rounding.
   const cv::v_int16 blue_green = cv::v_reinterpret_as_s16(
@@ -62,6 +64,10 @@ void GreyRow(const uchar* bgr, int cols, uchar* grey) {
     return cv::v_pack(low >> kGreyShift, high >> kGreyShift);
   };
   for (; j + 2 * kLanes <= cols; j += 2 * kLanes) {
+    if (ahead) {
+      __builtin_prefetch(ahead + 3 * j);
+      __builtin_prefetch(ahead + 3 * j + 64);
+    }
     cv::v_uint8 b, g, r;
     cv::v_load_deinterleave(bgr + 3 * j, b, g, r);
     cv::v_uint16 b0, b1, g0, g1, r0, r1;
@@ -165,7 +171,8 @@ void Rows(const DerivativeRowsJob& job) {
     return job.buffers.smoothed + static_cast<size_t>(inside(row) - smooth_first) * padded;
   };
   for (int row = grey_first; row <= grey_last; ++row) {
-    GreyRow<kLanes>(job.frame + row * job.frame_step, cols, grey_row(row));
+    GreyRow<kLanes>(job.frame + row * job.frame_step, cols, grey_row(row),
+                    row + 2 <= grey_last ? job.frame + (row + 2) * job.frame_step : nullptr);
   }
   for (int row = smooth_first; row <= smooth_last; ++row) {
     SmoothRow<kLanes>(grey_row(row - 1), grey_row(row), grey_row(row + 1), cols, job.buffers.sums,
