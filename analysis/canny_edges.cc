@@ -1,5 +1,6 @@
 #include "analysis/canny_edges.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -34,20 +35,27 @@ bool WeakAround(const uchar* m, std::ptrdiff_t step) {
   return has_zero(above) || has_zero(row) || has_zero(below);
 }
 
-// Spreads edges to every weak peak connected to them through the 8 neighbours.
+// Spreads edges to every weak peak connected to them through the 8 neighbours. The stack's top
+// stays in a register: push_back and pop_back would store and load it for every pixel.
 void Hysteresis(std::vector<uchar*>& stack, int step) {
   const std::ptrdiff_t offsets[8] = {-step - 1, -step, -step + 1, -1, 1, step - 1, step, step + 1};
-  while (!stack.empty()) {
-    uchar* m = stack.back();
-    stack.pop_back();
+  uchar** pixels = stack.data();
+  size_t top = stack.size();
+  while (top > 0) {
+    uchar* m = pixels[--top];
     if (!WeakAround(m, step)) continue;
     for (std::ptrdiff_t o : offsets) {
       if (m[o] == kWeak) {
         m[o] = kEdge;
-        stack.push_back(m + o);
+        if (top == stack.size()) {
+          stack.resize(std::max<size_t>(2 * top, 64));
+          pixels = stack.data();
+        }
+        pixels[top++] = m + o;
       }
     }
   }
+  stack.clear();
 }
 
 // A row's strong peaks, listed by the row kernels, kept by the thread that suppresses rows.
