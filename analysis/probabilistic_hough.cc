@@ -30,7 +30,7 @@
 // walks, and that is where this copy differs: a pixel's cells are computed four angles at a
 // time (SSE2 rounds as cvRound does), the mask takes a bit a pixel, the counts 16 bits where
 // they cannot pass 32,767, and each row of the accumulator only the columns the image's pixels
-// reach in it (about a third of numrho), so that mask and accumulator stay in the cache.
+// reach in it (about a third of numrho), so that mask and accumulator take little of the cache.
 // The walk is in 64-bit fixed point, as later OpenCV versions have it: the same as OpenCV
 // 4.6's 32-bit one in images up to 32,767 pixels on a side, and still right beyond.
 namespace {
