@@ -4,9 +4,10 @@
 # libraries deep in that order (the TLS, GLib, LAPACK and codec libraries FFmpeg and OpenCV
 # pull in), so each lookup first goes past dozens of others. Naming those libraries first in
 # the module's own list of needed libraries puts them at the front of its search order and
-# takes about a sixth off the loading time (some 34 ms to 28 ms). Only C libraries are named,
-# none defining another's symbols, so every symbol binds where it did before; one not found
-# here is left out, which only costs the time again.
+# takes about a sixth off the loading time (some 34 ms to 29 ms). C++ libraries, whose inline
+# functions several libraries define alike, are not named, and every symbol still binds where
+# it did before (LD_DEBUG=bindings); a library not found here is left out, which only costs
+# the time again.
 set(_rectangulos_search_first
   libcrypto.so.3 libglib-2.0.so.0 liblapack.so.3 libX11.so.6 libgio-2.0.so.0 libnettle.so.8
   libgnutls.so.30 libmbedcrypto.so.7 libkrb5.so.3 libcodec2.so.1.0 libunistring.so.2
