@@ -195,10 +195,25 @@ class SegmentFinder {
       dx0 = cvRound(a * (1 << kShift) / std::fabs(b));
       x0 = (x0 << kShift) + (1 << (kShift - 1));
     }
-    const auto at = [xflag](int64_t x, int64_t y, int64_t& j1, int64_t& i1) {
-      j1 = xflag ? x : x >> kShift;
-      i1 = xflag ? y >> kShift : y;
+    if (xflag) {
+      Walk<true>(x0, y0, dx0, dy0, line_length, line_gap, lines);
+    } else {
+      Walk<false>(x0, y0, dx0, dy0, line_length, line_gap, lines);
+    }
+  }
+
+  // The two walks from (x0, y0), steps (dx0, dy0) one way and the other, x whole and y in fixed
+  // point along x, or the other way round: one copy for each, so that no step tests which.
+  template <bool kAlongX>
+  void Walk(int64_t x0, int64_t y0, int64_t dx0, int64_t dy0, int line_length, int line_gap,
+            std::vector<cv::Vec4i>& lines) {
+    const auto at = [](int64_t x, int64_t y, int64_t& j1, int64_t& i1) {
+      j1 = kAlongX ? x : x >> kShift;
+      i1 = kAlongX ? y >> kShift : y;
     };
+    // Outside the image either way is one unsigned comparison.
+    const uint64_t width = static_cast<uint64_t>(h_.width);
+    const uint64_t height = static_cast<uint64_t>(h_.height);
     cv::Point line_end[2];
     for (int k = 0; k < 2; k++) {
       int gap = 0;
@@ -206,7 +221,7 @@ class SegmentFinder {
       for (int64_t x = x0, y = y0;; x += dx, y += dy) {
         int64_t j1, i1;
         at(x, y, j1, i1);
-        if (j1 < 0 || j1 >= h_.width || i1 < 0 || i1 >= h_.height) break;
+        if (static_cast<uint64_t>(j1) >= width || static_cast<uint64_t>(i1) >= height) break;
         if (Marked(j1, i1)) {
           gap = 0;
           line_end[k] = cv::Point(static_cast<int>(j1), static_cast<int>(i1));
