@@ -45,7 +45,7 @@ constexpr short kBlueWeight = 3735, kGreenWeight = 19235, kRedWeight = 9798;
 constexpr short kGreyRounding = 1 << (kGreyShift - 1);
 
 // One grey row from a BGR row. The frame comes from the decoding thread, mostly out of this
-// core's caches, so the row ahead (when not null) is fetched while this one is converted.
+// core's caches, so the row ahead is fetched while this one is converted.
 template <int kLanes>
 void GreyRow(const uchar* bgr, int cols, uchar* grey, const uchar* ahead) {
   int j = 0;
@@ -64,10 +64,8 @@ void GreyRow(const uchar* bgr, int cols, uchar* grey, const uchar* ahead) {
     return cv::v_pack(low >> kGreyShift, high >> kGreyShift);
   };
   for (; j + 2 * kLanes <= cols; j += 2 * kLanes) {
-    if (ahead) {
-      __builtin_prefetch(ahead + 3 * j);
-      __builtin_prefetch(ahead + 3 * j + 64);
-    }
+    __builtin_prefetch(ahead + 3 * j);
+    __builtin_prefetch(ahead + 3 * j + 64);
     cv::v_uint8 b, g, r;
     cv::v_load_deinterleave(bgr + 3 * j, b, g, r);
     cv::v_uint16 b0, b1, g0, g1, r0, r1;
@@ -172,7 +170,7 @@ void Rows(const DerivativeRowsJob& job) {
   };
   for (int row = grey_first; row <= grey_last; ++row) {
     GreyRow<kLanes>(job.frame + row * job.frame_step, cols, grey_row(row),
-                    row + 2 <= grey_last ? job.frame + (row + 2) * job.frame_step : nullptr);
+                    job.frame + (row + 2 < grey_last ? row + 2 : grey_last) * job.frame_step);
   }
   for (int row = smooth_first; row <= smooth_last; ++row) {
     SmoothRow<kLanes>(grey_row(row - 1), grey_row(row), grey_row(row + 1), cols, job.buffers.sums,
