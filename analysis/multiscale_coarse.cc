@@ -13,7 +13,8 @@
 // side by side in the lanes of a vector (multiscale_coarse_lanes.h), four at a time, or eight
 // where the processor has AVX2. The accumulator counts modulo 256 and every vote adds one, so
 // the pixels may vote in any order, in any grouping and on any thread: each part of them votes
-// into its own accumulator, and the parts are added up modulo 256.
+// into its own accumulator, kept column by column (where a sinusoid's votes lie close
+// together), and the parts are added up modulo 256 and laid out row by row.
 namespace {
 
 Sinusoid SinusoidOf(cv::Point p, const Steps& s) {
@@ -64,6 +65,24 @@ void CollectPoints(const cv::Mat& img, std::vector<cv::Point>& points) {
   }
 }
 
+// The accumulator of rn x tn cells kept column by column (see ByColumns), row by row; in tiles,
+// so that the rows written and the columns read stay in the cache.
+std::vector<uchar> RowByRow(const std::vector<uchar>& by_columns, int rn, int tn) {
+  constexpr int kTile = 64;
+  std::vector<uchar> caccum(by_columns.size());
+  for (int row0 = 0; row0 < rn; row0 += kTile) {
+    const int rows = std::min(kTile, rn - row0);
+    for (int column0 = 0; column0 < tn; column0 += kTile) {
+      const int columns = std::min(kTile, tn - column0);
+      for (int column = column0; column < column0 + columns; column++) {
+        const uchar* from = &by_columns[static_cast<size_t>(column) * rn + row0];
+        for (int r = 0; r < rows; r++) caccum[static_cast<size_t>(row0 + r) * tn + column] = from[r];
+      }
+    }
+  }
+  return caccum;
+}
+
 // Each part's accumulator and pixels, kept by the thread that runs the transform.
 struct PartsScratch {
   std::vector<std::vector<uchar>> accumulators;
@@ -98,9 +117,10 @@ std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
       VotePart(points, part, parts, s, vote, sinusoids[part], accumulators[part]);
     }
   });
-  std::vector<uchar> caccum(cells, 0);
-  for (const std::vector<uchar>& a : accumulators) {
-    for (size_t c = 0; c < cells; c++) caccum[c] = static_cast<uchar>(caccum[c] + a[c]);
+  std::vector<uchar>& by_columns = accumulators[0];
+  for (int part = 1; part < parts; part++) {
+    const std::vector<uchar>& a = accumulators[part];
+    for (size_t c = 0; c < cells; c++) by_columns[c] = static_cast<uchar>(by_columns[c] + a[c]);
   }
-  return caccum;
+  return RowByRow(by_columns, s.rn, s.tn);
 }

@@ -26,8 +26,9 @@ struct Sinusoid {
   int halftn, ti0;
 };
 
-/// Votes of the count sinusoids of v into caccum (cells cells), eight side by side; compiled
-/// for AVX2 (multiscale_coarse_avx2.cc): only for processors that have it.
+/// Votes of the count sinusoids of v into caccum (cells cells, column by column: see
+/// ByColumns), eight side by side; compiled for AVX2 (multiscale_coarse_avx2.cc): only for
+/// processors that have it.
 void VoteSinusoidsInEightLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum,
                                int cells);
 
@@ -77,6 +78,15 @@ Floats<kLanes> Cosine(Floats<kLanes> x) {
   p = p * x2 + 1.f / 24.f;
   p = p * x2 - 0.5f;
   return p * x2 + 1.f;
+}
+
+/// Where the cell of row-by-row index i (row i / tn, column i % tn of rn x tn) lies in an
+/// accumulator kept column by column. A sinusoid moves by a row at most from one step to the
+/// next, and many steps stay in one column: column by column, its votes mostly fall in the
+/// cache line of the one before. i, within the cells, and -1 map one to one.
+template <int kLanes>
+int ByColumns(int i, int rn, int tn) {
+  return i < 0 ? i : i % tn * rn + i / tn;
 }
 
 /// True when any lane of mask is set.
@@ -146,15 +156,16 @@ Cells<kLanes> StepCells(Floats<kLanes> r0, Floats<kLanes> phi, Floats<kLanes> ph
 /// the accumulator (skipped where OpenCV asserts).
 template <int kLanes>
 __attribute__((noinline)) void Step(int ti1, const Lanes<kLanes>& lanes, Floats<kLanes> phi,
-                                    const Cells<kLanes>& c, int tn, int cells, int* iprev,
-                                    uchar* caccum) {
+                                    const Cells<kLanes>& c, int rn, int tn, int cells,
+                                    int* iprev, uchar* caccum) {
   for (int l = 0; l < kLanes; l++) {
     if (ti1 >= lanes.halftn[l]) continue;
     const int row = c.unsure[l] ? static_cast<int>(lanes.r0[l] * cosf(phi[l])) : c.row[l];
     const int i = row * tn + c.column[l];
     if (i < 0 || i >= cells) continue;
-    caccum[i] = static_cast<uchar>(caccum[i] + (i != iprev[l]));
-    iprev[l] = i;
+    const int cell = ByColumns<kLanes>(i, rn, tn);
+    caccum[cell] = static_cast<uchar>(caccum[cell] + (cell != iprev[l]));
+    iprev[l] = cell;
   }
 }
 
@@ -164,13 +175,14 @@ void VoteLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int 
   int longest = 0;
   for (int l = 0; l < count; l++) {
     // Beyond the accumulator only when it has no rows (images under one rho step across).
-    if (v[l].ti0 < cells) caccum[v[l].ti0]++;
+    if (v[l].ti0 < cells) caccum[ByColumns<kLanes>(v[l].ti0, s.rn, s.tn)]++;
     if (v[l].halftn > longest) longest = v[l].halftn;
   }
   const Lanes<kLanes> lanes = LanesOf<kLanes>(v, count);
   Floats<kLanes> phi = lanes.phi, phi1 = lanes.phi1;
+  // Each lane's last cell, as a vector and as an array for Step.
+  Ints<kLanes> previous = Ints<kLanes>{} - 1;
   int iprev[kLanes];
-  for (int l = 0; l < kLanes; l++) iprev[l] = -1;
   // Cells of rows 0 to rn - 1 and columns 0 to tn - 1 lie in the accumulator.
   const Ints<kLanes> rows = Ints<kLanes>{} + s.rn, columns = Ints<kLanes>{} + s.tn;
   for (int ti1 = 1; ti1 < longest; ti1++, phi += lanes.theta_it, phi1 += lanes.scale_factor) {
@@ -178,13 +190,18 @@ void VoteLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int 
     const Ints<kLanes> outside =
         (c.row < 0) | (c.row >= rows) | (c.column < 0) | (c.column >= columns);
     if (Any<kLanes>(c.unsure | outside | (ti1 >= lanes.halftn))) {
-      Step<kLanes>(ti1, lanes, phi, c, s.tn, cells, iprev, caccum);
+      for (int l = 0; l < kLanes; l++) iprev[l] = previous[l];
+      Step<kLanes>(ti1, lanes, phi, c, s.rn, s.tn, cells, iprev, caccum);
+      for (int l = 0; l < kLanes; l++) previous[l] = iprev[l];
       continue;
     }
+    // The cells and whether each lane moved to another, side by side; only the additions,
+    // which may land on one cell from two lanes, one lane at a time.
+    const Ints<kLanes> cell = c.column * s.rn + c.row;
+    const Ints<kLanes> moved = (cell != previous) & 1;
+    previous = cell;
     for (int l = 0; l < kLanes; l++) {
-      const int i = c.row[l] * s.tn + c.column[l];
-      caccum[i] = static_cast<uchar>(caccum[i] + (i != iprev[l]));
-      iprev[l] = i;
+      caccum[cell[l]] = static_cast<uchar>(caccum[cell[l]] + moved[l]);
     }
   }
 }
