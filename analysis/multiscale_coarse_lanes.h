@@ -196,12 +196,20 @@ void VoteLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int 
       continue;
     }
     // The cells and whether each lane moved to another, side by side; only the additions,
-    // which may land on one cell from two lanes, one lane at a time.
+    // which may land on one cell from two lanes, one lane at a time. The lanes go through
+    // memory (volatile), read back as plain loads: taken out of the vector register one by
+    // one they cost twice the instructions, on one port.
     const Ints<kLanes> cell = c.column * s.rn + c.row;
-    const Ints<kLanes> moved = (cell != previous) & 1;
+    volatile Ints<kLanes> lane[2];
+    lane[0] = cell;
+    lane[1] = (cell != previous) & 1;
     previous = cell;
+    const volatile int* cells_of = reinterpret_cast<const volatile int*>(&lane[0]);
+    const volatile int* moved = reinterpret_cast<const volatile int*>(&lane[1]);
+#pragma GCC unroll 8
     for (int l = 0; l < kLanes; l++) {
-      caccum[cell[l]] = static_cast<uchar>(caccum[cell[l]] + moved[l]);
+      const int at = cells_of[l];
+      caccum[at] = static_cast<uchar>(caccum[at] + moved[l]);
     }
   }
 }
