@@ -45,17 +45,34 @@ Voter VoterFor(CoarseLanes lanes) {
   return LanesRun(lanes) == CoarseLanes::kEight ? kEightLanes : coarse_lanes::VoteSinusoids<4>;
 }
 
+// A part's sinusoids, and the same ordered by their count of steps.
+struct PartSinusoids {
+  std::vector<Sinusoid> drawn, sorted;
+  std::vector<int> starts;
+};
+
+// part.drawn into part.sorted by their count of steps, fewest first: counted, as the counts
+// are small integers (about pi times the distance in rho steps).
+void SortBySteps(PartSinusoids& part) {
+  int most = 0;
+  for (const Sinusoid& v : part.drawn) most = std::max(most, v.halftn);
+  part.starts.assign(static_cast<size_t>(most) + 2, 0);
+  for (const Sinusoid& v : part.drawn) part.starts[v.halftn + 1]++;
+  for (size_t n = 1; n < part.starts.size(); n++) part.starts[n] += part.starts[n - 1];
+  part.sorted.resize(part.drawn.size());
+  for (const Sinusoid& v : part.drawn) part.sorted[part.starts[v.halftn]++] = v;
+}
+
 // The votes of every parts-th pixel from the first-th on. Pixels of equally long sinusoids
 // share a group (sorted by their count of steps), so that the lanes of a group end together.
 void VotePart(const std::vector<cv::Point>& points, int first, int parts, const Steps& s,
-              Voter vote, std::vector<Sinusoid>& sinusoids, std::vector<uchar>& caccum) {
+              Voter vote, PartSinusoids& sinusoids, std::vector<uchar>& caccum) {
   std::fill(caccum.begin(), caccum.end(), 0);
-  sinusoids.clear();
+  sinusoids.drawn.clear();
   for (size_t p = first; p < points.size(); p += parts)
-    sinusoids.push_back(SinusoidOf(points[p], s));
-  std::sort(sinusoids.begin(), sinusoids.end(),
-            [](const Sinusoid& a, const Sinusoid& b) { return a.halftn < b.halftn; });
-  vote(sinusoids.data(), static_cast<int>(sinusoids.size()), s, caccum.data(),
+    sinusoids.drawn.push_back(SinusoidOf(points[p], s));
+  SortBySteps(sinusoids);
+  vote(sinusoids.sorted.data(), static_cast<int>(sinusoids.sorted.size()), s, caccum.data(),
        static_cast<int>(caccum.size()));
 }
 
@@ -86,7 +103,7 @@ std::vector<uchar> RowByRow(const std::vector<uchar>& by_columns, int rn, int tn
 // Each part's accumulator and pixels, kept by the thread that runs the transform.
 struct PartsScratch {
   std::vector<std::vector<uchar>> accumulators;
-  std::vector<std::vector<Sinusoid>> sinusoids;
+  std::vector<PartSinusoids> sinusoids;
 };
 
 }  // namespace
@@ -107,7 +124,7 @@ std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
   // loop body they would be each worker's own.
   PartsScratch& scratch = ThreadScratch<PartsScratch>();
   std::vector<std::vector<uchar>>& accumulators = scratch.accumulators;
-  std::vector<std::vector<Sinusoid>>& sinusoids = scratch.sinusoids;
+  std::vector<PartSinusoids>& sinusoids = scratch.sinusoids;
   accumulators.resize(parts);
   sinusoids.resize(parts);
   const size_t cells = static_cast<size_t>(s.rn) * s.tn;

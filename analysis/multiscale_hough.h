@@ -11,9 +11,9 @@
 #include "analysis/multiscale_coarse.h"
 
 /// The lines of the multi-scale transform of an 8-bit edge image: coarse steps rho (pixels)
-/// and theta (radians) refined srn and stn times (each 1 or more), cells with more than
-/// threshold votes (at most 255), strongest first; the coarse votes cast in lanes where the
-/// processor runs them (the same lines either way).
+/// and theta (radians), both above 0, refined srn and stn times (each 1 or more), cells with
+/// more than threshold votes (at most 255), strongest first; the coarse votes cast in lanes
+/// where the processor runs them (the same lines either way).
 std::vector<cv::Vec2f> MultiScaleHoughLines(const cv::Mat& edges, double rho, double theta,
                                             int threshold, int srn, int stn,
                                             CoarseLanes lanes = CoarseLanes::kEight);
