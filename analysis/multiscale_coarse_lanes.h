@@ -130,7 +130,7 @@ Lanes<kLanes> LanesOf(const Sinusoid* v, int count) {
 }
 
 /// One step of the lanes: row (int)(r0 cos(phi)) and column cvFloor(phi1) of each, and the
-/// lanes that need a closer look (see Step).
+/// lanes whose row the polynomial leaves in doubt (see SettleRows).
 template <int kLanes>
 struct Cells {
   Ints<kLanes> row, column, unsure;
@@ -151,17 +151,23 @@ Cells<kLanes> StepCells(Floats<kLanes> r0, Floats<kLanes> phi, Floats<kLanes> ph
   return c;
 }
 
-/// A step as HoughLinesSDiv takes it, lane by lane: for lanes past their sinusoid's end, lanes
-/// whose row the polynomial leaves in doubt (taken from the library's cosf), and cells outside
-/// the accumulator (skipped where OpenCV asserts).
+/// The rows the polynomial leaves in doubt, from the library's cosf as OpenCV takes them.
 template <int kLanes>
-__attribute__((noinline)) void Step(int ti1, const Lanes<kLanes>& lanes, Floats<kLanes> phi,
-                                    const Cells<kLanes>& c, int rn, int tn, int cells,
-                                    int* iprev, uchar* caccum) {
+__attribute__((noinline)) void SettleRows(const Lanes<kLanes>& lanes, Floats<kLanes> phi,
+                                          Cells<kLanes>& c) {
+  for (int l = 0; l < kLanes; l++) {
+    if (c.unsure[l]) c.row[l] = static_cast<int>(lanes.r0[l] * cosf(phi[l]));
+  }
+}
+
+/// A step as HoughLinesSDiv takes it, lane by lane, rows settled: for lanes past their
+/// sinusoid's end, and cells outside the accumulator (skipped where OpenCV asserts).
+template <int kLanes>
+__attribute__((noinline)) void Step(int ti1, const Lanes<kLanes>& lanes, const Cells<kLanes>& c,
+                                    int rn, int tn, int cells, int* iprev, uchar* caccum) {
   for (int l = 0; l < kLanes; l++) {
     if (ti1 >= lanes.halftn[l]) continue;
-    const int row = c.unsure[l] ? static_cast<int>(lanes.r0[l] * cosf(phi[l])) : c.row[l];
-    const int i = row * tn + c.column[l];
+    const int i = c.row[l] * tn + c.column[l];
     if (i < 0 || i >= cells) continue;
     const int cell = ByColumns<kLanes>(i, rn, tn);
     caccum[cell] = static_cast<uchar>(caccum[cell] + (cell != iprev[l]));
@@ -186,12 +192,13 @@ void VoteLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int 
   // Cells of rows 0 to rn - 1 and columns 0 to tn - 1 lie in the accumulator.
   const Ints<kLanes> rows = Ints<kLanes>{} + s.rn, columns = Ints<kLanes>{} + s.tn;
   for (int ti1 = 1; ti1 < longest; ti1++, phi += lanes.theta_it, phi1 += lanes.scale_factor) {
-    const Cells<kLanes> c = StepCells<kLanes>(lanes.r0, phi, phi1, lanes.margin);
+    Cells<kLanes> c = StepCells<kLanes>(lanes.r0, phi, phi1, lanes.margin);
+    if (Any<kLanes>(c.unsure)) SettleRows<kLanes>(lanes, phi, c);
     const Ints<kLanes> outside =
         (c.row < 0) | (c.row >= rows) | (c.column < 0) | (c.column >= columns);
-    if (Any<kLanes>(c.unsure | outside | (ti1 >= lanes.halftn))) {
+    if (Any<kLanes>(outside | (ti1 >= lanes.halftn))) {
       for (int l = 0; l < kLanes; l++) iprev[l] = previous[l];
-      Step<kLanes>(ti1, lanes, phi, c, s.rn, s.tn, cells, iprev, caccum);
+      Step<kLanes>(ti1, lanes, c, s.rn, s.tn, cells, iprev, caccum);
       for (int l = 0; l < kLanes; l++) previous[l] = iprev[l];
       continue;
     }
