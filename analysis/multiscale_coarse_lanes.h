@@ -83,10 +83,10 @@ Floats<kLanes> Cosine(Floats<kLanes> x) {
 /// Where the cell of row-by-row index i (row i / tn, column i % tn of rn x tn) lies in an
 /// accumulator kept column by column. A sinusoid moves by a row at most from one step to the
 /// next, and many steps stay in one column: column by column, its votes mostly fall in the
-/// cache line of the one before. i, within the cells, and -1 map one to one.
+/// cache line of the one before. The cells map one to one.
 template <int kLanes>
 int ByColumns(int i, int rn, int tn) {
-  return i < 0 ? i : i % tn * rn + i / tn;
+  return i % tn * rn + i / tn;
 }
 
 /// True when any lane of mask is set.
@@ -164,14 +164,15 @@ __attribute__((noinline)) void SettleRows(const Lanes<kLanes>& lanes, Floats<kLa
 /// sinusoid's end, and cells outside the accumulator (skipped where OpenCV asserts).
 template <int kLanes>
 __attribute__((noinline)) void Step(int ti1, const Lanes<kLanes>& lanes, const Cells<kLanes>& c,
-                                    int rn, int tn, int cells, int* iprev, uchar* caccum) {
+                                    int rn, int tn, int cells, Ints<kLanes>& previous,
+                                    uchar* caccum) {
   for (int l = 0; l < kLanes; l++) {
     if (ti1 >= lanes.halftn[l]) continue;
     const int i = c.row[l] * tn + c.column[l];
     if (i < 0 || i >= cells) continue;
     const int cell = ByColumns<kLanes>(i, rn, tn);
-    caccum[cell] = static_cast<uchar>(caccum[cell] + (cell != iprev[l]));
-    iprev[l] = cell;
+    caccum[cell] = static_cast<uchar>(caccum[cell] + (cell != previous[l]));
+    previous[l] = cell;
   }
 }
 
@@ -186,9 +187,8 @@ void VoteLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int 
   }
   const Lanes<kLanes> lanes = LanesOf<kLanes>(v, count);
   Floats<kLanes> phi = lanes.phi, phi1 = lanes.phi1;
-  // Each lane's last cell, as a vector and as an array for Step.
+  // Each lane's last cell (-1: none yet).
   Ints<kLanes> previous = Ints<kLanes>{} - 1;
-  int iprev[kLanes];
   // Cells of rows 0 to rn - 1 and columns 0 to tn - 1 lie in the accumulator.
   const Ints<kLanes> rows = Ints<kLanes>{} + s.rn, columns = Ints<kLanes>{} + s.tn;
   for (int ti1 = 1; ti1 < longest; ti1++, phi += lanes.theta_it, phi1 += lanes.scale_factor) {
@@ -197,9 +197,7 @@ void VoteLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int 
     const Ints<kLanes> outside =
         (c.row < 0) | (c.row >= rows) | (c.column < 0) | (c.column >= columns);
     if (Any<kLanes>(outside | (ti1 >= lanes.halftn))) {
-      for (int l = 0; l < kLanes; l++) iprev[l] = previous[l];
-      Step<kLanes>(ti1, lanes, c, s.rn, s.tn, cells, iprev, caccum);
-      for (int l = 0; l < kLanes; l++) previous[l] = iprev[l];
+      Step<kLanes>(ti1, lanes, c, s.rn, s.tn, cells, previous, caccum);
       continue;
     }
     // The cells and whether each lane moved to another, side by side; only the additions,
