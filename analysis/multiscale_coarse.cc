@@ -63,8 +63,9 @@ void SortBySteps(PartSinusoids& part) {
   for (const Sinusoid& v : part.drawn) part.sorted[part.starts[v.halftn]++] = v;
 }
 
-// The votes of every parts-th pixel from the first-th on. Pixels of equally long sinusoids
-// share a group (sorted by their count of steps), so that the lanes of a group end together.
+// The votes of every parts-th pixel from the first-th on, into caccum and its spare cells.
+// Pixels of equally long sinusoids share a group (sorted by their count of steps), so that the
+// lanes of a group end together.
 void VotePart(const std::vector<cv::Point>& points, int first, int parts, const Steps& s,
               Voter vote, PartSinusoids& sinusoids, std::vector<uchar>& caccum) {
   std::fill(caccum.begin(), caccum.end(), 0);
@@ -73,7 +74,7 @@ void VotePart(const std::vector<cv::Point>& points, int first, int parts, const 
     sinusoids.drawn.push_back(SinusoidOf(points[p], s));
   SortBySteps(sinusoids);
   vote(sinusoids.sorted.data(), static_cast<int>(sinusoids.sorted.size()), s, caccum.data(),
-       static_cast<int>(caccum.size()));
+       static_cast<int>(caccum.size()) - kSpareCells);
 }
 
 void CollectPoints(const cv::Mat& img, std::vector<cv::Point>& points) {
@@ -86,7 +87,7 @@ void CollectPoints(const cv::Mat& img, std::vector<cv::Point>& points) {
 // so that the rows written and the columns read stay in the cache.
 std::vector<uchar> RowByRow(const std::vector<uchar>& by_columns, int rn, int tn) {
   constexpr int kTile = 64;
-  std::vector<uchar> caccum(by_columns.size());
+  std::vector<uchar> caccum(static_cast<size_t>(rn) * tn);
   for (int row0 = 0; row0 < rn; row0 += kTile) {
     const int rows = std::min(kTile, rn - row0);
     for (int column0 = 0; column0 < tn; column0 += kTile) {
@@ -128,7 +129,7 @@ std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
   accumulators.resize(parts);
   sinusoids.resize(parts);
   const size_t cells = static_cast<size_t>(s.rn) * s.tn;
-  for (std::vector<uchar>& a : accumulators) a.resize(cells);
+  for (std::vector<uchar>& a : accumulators) a.resize(cells + kSpareCells);
   cv::parallel_for_(cv::Range(0, parts), [&](const cv::Range& range) {
     for (int part = range.start; part < range.end; part++) {
       VotePart(points, part, parts, s, vote, sinusoids[part], accumulators[part]);

@@ -4,9 +4,10 @@
 // multiscale_coarse_avx2.cc for AVX2 (without FMA, so that every product and sum is rounded as
 // in the four lanes). Pure functions on the caller's buffers; any thread may call.
 //
-// Included by those two files only. So that no code compiled for AVX2 can stand in for code of
-// the four-lane object (the linker keeps one copy of each inline function), everything here is
-// a template on kLanes, and it calls no inline function of the standard library.
+// Included by those two files, and by the test of the four lanes' cosine. So that no code
+// compiled for AVX2 can stand in for code of the four-lane object (the linker keeps one copy of
+// each inline function), everything here is a template on kLanes, and it calls no inline
+// function of the standard library.
 #ifndef ANALYSIS_MULTISCALE_COARSE_LANES_H_
 #define ANALYSIS_MULTISCALE_COARSE_LANES_H_
 
@@ -26,9 +27,13 @@ struct Sinusoid {
   int halftn, ti0;
 };
 
+/// The cells past the accumulator that caccum must have, where the lanes cast the votes that
+/// fall in the cell they last voted in (see AddMoved); their counts mean nothing.
+constexpr int kSpareCells = 8;
+
 /// Votes of the count sinusoids of v into caccum (cells cells, column by column: see
-/// ByColumns), eight side by side; compiled for AVX2 (multiscale_coarse_avx2.cc): only for
-/// processors that have it.
+/// ByColumns, then kSpareCells), eight side by side; compiled for AVX2
+/// (multiscale_coarse_avx2.cc): only for processors that have it.
 void VoteSinusoidsInEightLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum,
                                int cells);
 
@@ -51,33 +56,37 @@ template <>
 struct Vectors<4> {
   using Floats = float __attribute__((vector_size(16)));
   using Ints = int __attribute__((vector_size(16)));
+  using Unsigned = unsigned __attribute__((vector_size(16)));
 };
 template <>
 struct Vectors<8> {
   using Floats = float __attribute__((vector_size(32)));
   using Ints = int __attribute__((vector_size(32)));
+  using Unsigned = unsigned __attribute__((vector_size(32)));
 };
 template <int kLanes>
 using Floats = typename Vectors<kLanes>::Floats;
 template <int kLanes>
 using Ints = typename Vectors<kLanes>::Ints;
+template <int kLanes>
+using Unsigned = typename Vectors<kLanes>::Unsigned;
 
-/// Within the polynomial's range its value lies within 1.6e-7 of glibc's cosf for every float
-/// (checked over all of them); rows are taken from it only this far (2^-18 r0) from an integer.
+/// Within the polynomial's range its value lies within kCosineError of glibc's cosf for every
+/// float (checked over all of them); rows are taken from it only kMargin r0 from an integer,
+/// which leaves room for the product's rounding too.
 constexpr float kPolynomialRange = 1.6f;
+constexpr float kCosineError = 6.5e-7f;
 constexpr float kMargin = 1.0f / (1 << 18);
+static_assert(kMargin > 4 * kCosineError);
 
-/// cos(x) for |x| <= 1.6 by its Taylor series up to x^14.
+/// cos(x) for |x| <= 1.6 by its Taylor series up to x^10, in x^4 so that fewer products wait
+/// on one another.
 template <int kLanes>
 Floats<kLanes> Cosine(Floats<kLanes> x) {
-  const Floats<kLanes> x2 = x * x;
-  Floats<kLanes> p = x2 * (-1.f / 87178291200.f) + 1.f / 479001600.f;
-  p = p * x2 - 1.f / 3628800.f;
-  p = p * x2 + 1.f / 40320.f;
-  p = p * x2 - 1.f / 720.f;
-  p = p * x2 + 1.f / 24.f;
-  p = p * x2 - 0.5f;
-  return p * x2 + 1.f;
+  const Floats<kLanes> x2 = x * x, x4 = x2 * x2;
+  const Floats<kLanes> p01 = x2 * -0.5f + 1.f, p23 = x2 * (-1.f / 720.f) + 1.f / 24.f;
+  const Floats<kLanes> p45 = x2 * (-1.f / 3628800.f) + 1.f / 40320.f;
+  return p01 + x4 * (p23 + x4 * p45);
 }
 
 /// Where the cell of row-by-row index i (row i / tn, column i % tn of rn x tn) lies in an
@@ -130,14 +139,15 @@ Lanes<kLanes> LanesOf(const Sinusoid* v, int count) {
 }
 
 /// One step of the lanes: row (int)(r0 cos(phi)) and column cvFloor(phi1) of each, and the
-/// lanes whose row the polynomial leaves in doubt (see SettleRows).
+/// lanes whose row the polynomial leaves in doubt (see SettledRows).
 template <int kLanes>
 struct Cells {
   Ints<kLanes> row, column, unsure;
 };
 
-/// The cells of the lanes' step at angles phi (radians) and phi1 (theta steps).
-template <int kLanes>
+/// The cells of the lanes' step at angles phi (radians) and phi1 (theta steps); kNegative:
+/// whether phi1 may be negative, where cvFloor differs from truncation.
+template <int kLanes, bool kNegative>
 Cells<kLanes> StepCells(Floats<kLanes> r0, Floats<kLanes> phi, Floats<kLanes> phi1,
                         Floats<kLanes> margin) {
   const Floats<kLanes> rv = r0 * Cosine<kLanes>(phi);
@@ -146,80 +156,177 @@ Cells<kLanes> StepCells(Floats<kLanes> r0, Floats<kLanes> phi, Floats<kLanes> ph
   c.row = __builtin_convertvector(rv + margin, Ints<kLanes>);
   c.column = __builtin_convertvector(phi1, Ints<kLanes>);
   // cvFloor: -1 where true.
-  c.column += __builtin_convertvector(c.column, Floats<kLanes>) > phi1;
-  c.unsure = (low != c.row) | (phi > kPolynomialRange) | (phi < -kPolynomialRange);
+  if constexpr (kNegative) c.column += __builtin_convertvector(c.column, Floats<kLanes>) > phi1;
+  c.unsure = low != c.row;
   return c;
 }
 
-/// The rows the polynomial leaves in doubt, from the library's cosf as OpenCV takes them.
+/// The lanes' rows, those the polynomial leaves in doubt from the library's cosf as OpenCV takes
+/// them.
 template <int kLanes>
-__attribute__((noinline)) void SettleRows(const Lanes<kLanes>& lanes, Floats<kLanes> phi,
-                                          Cells<kLanes>& c) {
+__attribute__((noinline)) Ints<kLanes> SettledRows(const Lanes<kLanes>& lanes, Floats<kLanes> phi,
+                                                   Ints<kLanes> row, Ints<kLanes> unsure) {
   for (int l = 0; l < kLanes; l++) {
-    if (c.unsure[l]) c.row[l] = static_cast<int>(lanes.r0[l] * cosf(phi[l]));
+    if (unsure[l]) row[l] = static_cast<int>(lanes.r0[l] * cosf(phi[l]));
   }
+  return row;
 }
 
 /// A step as HoughLinesSDiv takes it, lane by lane, rows settled: for lanes past their
-/// sinusoid's end, and cells outside the accumulator (skipped where OpenCV asserts).
+/// sinusoid's end, and cells outside the accumulator (skipped where OpenCV asserts). Returns
+/// each lane's last cell, from those before the step in previous.
 template <int kLanes>
-__attribute__((noinline)) void Step(int ti1, const Lanes<kLanes>& lanes, const Cells<kLanes>& c,
-                                    int rn, int tn, int cells, Ints<kLanes>& previous,
-                                    uchar* caccum) {
+__attribute__((noinline)) Ints<kLanes> Step(int ti1, const Lanes<kLanes>& lanes, Ints<kLanes> row,
+                                            Ints<kLanes> column, int rn, int tn, int cells,
+                                            Ints<kLanes> previous, uchar* caccum) {
   for (int l = 0; l < kLanes; l++) {
     if (ti1 >= lanes.halftn[l]) continue;
-    const int i = c.row[l] * tn + c.column[l];
+    const int i = row[l] * tn + column[l];
     if (i < 0 || i >= cells) continue;
     const int cell = ByColumns<kLanes>(i, rn, tn);
     caccum[cell] = static_cast<uchar>(caccum[cell] + (cell != previous[l]));
     previous[l] = cell;
   }
+  return previous;
 }
 
-/// Up to kLanes pixels' votes along their sinusoids.
+/// column * rn: in one instruction where both fit in 16 bits, as StaysInside makes sure.
+template <int kLanes>
+Ints<kLanes> TimesRows(Ints<kLanes> column, Ints<kLanes> rn) {
+#if defined(__AVX2__)
+  if constexpr (kLanes == 8) {
+    return reinterpret_cast<Ints<kLanes>>(
+        _mm256_madd_epi16(reinterpret_cast<__m256i>(column), reinterpret_cast<__m256i>(rn)));
+  }
+#endif
+#if defined(__SSE2__)
+  if constexpr (kLanes == 4) {
+    return reinterpret_cast<Ints<kLanes>>(
+        _mm_madd_epi16(reinterpret_cast<__m128i>(column), reinterpret_cast<__m128i>(rn)));
+  }
+#endif
+  return column * rn;
+}
+
+/// Whether, before the shortest lane's end, every lane's angle stays within the polynomial's
+/// range and its column within the accumulator, so that the steps need check neither: both
+/// angles only grow, from phi >= -pi/2 to below pi/2 and from phi1 >= 0, and the bounds leave
+/// room for the float sums' rounding (at most 2^-24 of the sum a step). And whether columns and
+/// rows are few enough for TimesRows.
+template <int kLanes>
+bool StaysInside(const Sinusoid* v, int count, int shortest, const Steps& s) {
+  if (s.rn >= 1 << 15 || s.tn >= 1 << 15) return false;
+  const double steps = shortest - 1, rounding = shortest * 0x1p-23;
+  for (int l = 0; l < count; l++) {
+    const double phi = v[l].phi + steps * v[l].theta_it;
+    const double phi1 = v[l].phi1 + steps * v[l].scale_factor;
+    if (v[l].phi < -kPolynomialRange || phi + rounding * 2 > kPolynomialRange) return false;
+    if (v[l].phi1 < 0 || phi1 + rounding * phi1 + 1 >= s.tn) return false;
+  }
+  return true;
+}
+
+/// The lanes' changing state: the angles of the next step and each lane's last cell (-1: none
+/// yet).
+template <int kLanes>
+struct Walk {
+  Floats<kLanes> phi, phi1;
+  Ints<kLanes> previous;
+};
+
+/// Each lane's spare cell: cells + lane.
+template <int kLanes>
+Ints<kLanes> Spares(int cells) {
+  Ints<kLanes> spare;
+  for (int l = 0; l < kLanes; l++) spare[l] = cells + l;
+  return spare;
+}
+
+/// The cells of one step, lane by lane, added to caccum where each lane moved to another cell
+/// and to the lane's spare cell past the accumulator where it did not, so that every lane
+/// adds one (the spare cells are for nothing else). The lanes go through memory (volatile),
+/// read back as plain loads: taken out of the vector register one by one they cost twice the
+/// instructions, on one port.
+template <int kLanes>
+void AddMoved(Ints<kLanes> cell, Ints<kLanes>& previous, Ints<kLanes> spare, uchar* caccum) {
+  const Ints<kLanes> moved = cell != previous;
+  volatile Ints<kLanes> lane = (cell & moved) | (spare & ~moved);
+  previous = cell;
+  const volatile int* cells_of = reinterpret_cast<const volatile int*>(&lane);
+#pragma GCC unroll 8
+  for (int l = 0; l < kLanes; l++) caccum[cells_of[l]]++;
+}
+
+/// Steps from ti1 up to shortest, where no lane has ended and, by StaysInside, angles and
+/// columns need no check; only rows may fall outside (far corners).
+template <int kLanes>
+void StepsInside(int ti1, int shortest, const Lanes<kLanes>& lanes, const Steps& s, int cells,
+                 Walk<kLanes>& w, uchar* caccum) {
+  const Ints<kLanes> rn = Ints<kLanes>{} + s.rn;
+  const Unsigned<kLanes> rows = Unsigned<kLanes>{} + s.rn;
+  Floats<kLanes> phi = w.phi, phi1 = w.phi1;
+  Ints<kLanes> previous = w.previous;
+  const Ints<kLanes> spare = Spares<kLanes>(cells);
+  for (; ti1 < shortest; ti1++, phi += lanes.theta_it, phi1 += lanes.scale_factor) {
+    Cells<kLanes> c = StepCells<kLanes, false>(lanes.r0, phi, phi1, lanes.margin);
+    if (Any<kLanes>(c.unsure | (reinterpret_cast<Unsigned<kLanes>>(c.row) >= rows))) {
+      c.row = SettledRows<kLanes>(lanes, phi, c.row, c.unsure);
+      if (Any<kLanes>(reinterpret_cast<Unsigned<kLanes>>(c.row) >= rows)) {
+        previous = Step<kLanes>(ti1, lanes, c.row, c.column, s.rn, s.tn, cells, previous, caccum);
+        continue;
+      }
+    }
+    AddMoved<kLanes>(TimesRows<kLanes>(c.column, rn) + c.row, previous, spare, caccum);
+  }
+  w = Walk<kLanes>{phi, phi1, previous};
+}
+
+/// Steps from ti1 up to longest, every lane checked.
+template <int kLanes>
+void StepsChecked(int ti1, int longest, const Lanes<kLanes>& lanes, const Steps& s, int cells,
+                  Walk<kLanes>& w, uchar* caccum) {
+  // Cells of rows 0 to rn - 1 and columns 0 to tn - 1 lie in the accumulator.
+  const Ints<kLanes> rows = Ints<kLanes>{} + s.rn, columns = Ints<kLanes>{} + s.tn;
+  const Ints<kLanes> spare = Spares<kLanes>(cells);
+  Floats<kLanes> phi = w.phi, phi1 = w.phi1;
+  Ints<kLanes> previous = w.previous;
+  for (; ti1 < longest; ti1++, phi += lanes.theta_it, phi1 += lanes.scale_factor) {
+    Cells<kLanes> c = StepCells<kLanes, true>(lanes.r0, phi, phi1, lanes.margin);
+    c.unsure |= (phi > kPolynomialRange) | (phi < -kPolynomialRange);
+    if (Any<kLanes>(c.unsure)) c.row = SettledRows<kLanes>(lanes, phi, c.row, c.unsure);
+    const Ints<kLanes> outside =
+        (c.row < 0) | (c.row >= rows) | (c.column < 0) | (c.column >= columns);
+    if (Any<kLanes>(outside | (ti1 >= lanes.halftn))) {
+      previous = Step<kLanes>(ti1, lanes, c.row, c.column, s.rn, s.tn, cells, previous, caccum);
+      continue;
+    }
+    AddMoved<kLanes>(c.column * s.rn + c.row, previous, spare, caccum);
+  }
+}
+
+/// Up to kLanes pixels' votes along their sinusoids: while none has ended and none can leave
+/// the accumulator but by its rows, in fewer instructions.
 template <int kLanes>
 void VoteLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int cells) {
-  int longest = 0;
+  int longest = 0, shortest = count < kLanes ? 0 : v[0].halftn;
   for (int l = 0; l < count; l++) {
     // Beyond the accumulator only when it has no rows (images under one rho step across).
     if (v[l].ti0 < cells) caccum[ByColumns<kLanes>(v[l].ti0, s.rn, s.tn)]++;
     if (v[l].halftn > longest) longest = v[l].halftn;
+    if (v[l].halftn < shortest) shortest = v[l].halftn;
   }
   const Lanes<kLanes> lanes = LanesOf<kLanes>(v, count);
-  Floats<kLanes> phi = lanes.phi, phi1 = lanes.phi1;
-  // Each lane's last cell (-1: none yet).
-  Ints<kLanes> previous = Ints<kLanes>{} - 1;
-  // Cells of rows 0 to rn - 1 and columns 0 to tn - 1 lie in the accumulator.
-  const Ints<kLanes> rows = Ints<kLanes>{} + s.rn, columns = Ints<kLanes>{} + s.tn;
-  for (int ti1 = 1; ti1 < longest; ti1++, phi += lanes.theta_it, phi1 += lanes.scale_factor) {
-    Cells<kLanes> c = StepCells<kLanes>(lanes.r0, phi, phi1, lanes.margin);
-    if (Any<kLanes>(c.unsure)) SettleRows<kLanes>(lanes, phi, c);
-    const Ints<kLanes> outside =
-        (c.row < 0) | (c.row >= rows) | (c.column < 0) | (c.column >= columns);
-    if (Any<kLanes>(outside | (ti1 >= lanes.halftn))) {
-      Step<kLanes>(ti1, lanes, c, s.rn, s.tn, cells, previous, caccum);
-      continue;
-    }
-    // The cells and whether each lane moved to another, side by side; only the additions,
-    // which may land on one cell from two lanes, one lane at a time. The lanes go through
-    // memory (volatile), read back as plain loads: taken out of the vector register one by
-    // one they cost twice the instructions, on one port.
-    const Ints<kLanes> cell = c.column * s.rn + c.row;
-    volatile Ints<kLanes> lane[2];
-    lane[0] = cell;
-    lane[1] = (cell != previous) & 1;
-    previous = cell;
-    const volatile int* cells_of = reinterpret_cast<const volatile int*>(&lane[0]);
-    const volatile int* moved = reinterpret_cast<const volatile int*>(&lane[1]);
-#pragma GCC unroll 8
-    for (int l = 0; l < kLanes; l++) {
-      const int at = cells_of[l];
-      caccum[at] = static_cast<uchar>(caccum[at] + moved[l]);
-    }
+  Walk<kLanes> w{lanes.phi, lanes.phi1, Ints<kLanes>{} - 1};
+  int ti1 = 1;
+  if (shortest > ti1 && StaysInside<kLanes>(v, count, shortest, s)) {
+    StepsInside<kLanes>(ti1, shortest, lanes, s, cells, w, caccum);
+    ti1 = shortest;
   }
+  StepsChecked<kLanes>(ti1, longest, lanes, s, cells, w, caccum);
 }
 
-/// The votes of the count sinusoids of v, kLanes at a time in the order given.
+/// The votes of the count sinusoids of v, kLanes at a time in the order given, into caccum
+/// (cells cells, then kSpareCells).
 template <int kLanes>
 void VoteSinusoids(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int cells) {
   for (int start = 0; start < count; start += kLanes) {

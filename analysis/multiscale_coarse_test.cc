@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "analysis/edge_stage.h"
+#include "analysis/multiscale_coarse_lanes.h"
 
 namespace {
 
@@ -43,8 +47,8 @@ std::vector<uchar> PlainCoarseAccumulator(const cv::Mat& img, const Steps& s) {
 }
 
 // Both ways of voting: four lanes, and eight where this processor has AVX2.
-void ExpectSameAsPlain(const cv::Mat& edges, const std::string& what) {
-  const Steps s = MakeSteps(edges.size(), 4, static_cast<float>(CV_PI / 90), 2, 2);
+void ExpectSameAsPlain(const cv::Mat& edges, const std::string& what, float rho = 4) {
+  const Steps s = MakeSteps(edges.size(), rho, static_cast<float>(CV_PI / 90), 2, 2);
   const std::vector<uchar> plain = PlainCoarseAccumulator(edges, s);
   for (CoarseLanes lanes : {CoarseLanes::kFour, CoarseLanes::kEight}) {
     const std::string where = what + (lanes == CoarseLanes::kFour ? " in 4 lanes" : " in 8 lanes");
@@ -95,6 +99,41 @@ TEST(CoarseAccumulator, CountsTheVotesOfThePlainLoopInStripsAndNoise) {
     noisy *= 255;
     ExpectSameAsPlain(edges, std::to_string(size.width) + "x" + std::to_string(size.height));
   }
+}
+
+// More rows than 16 bits count: a strip 40,000 pixels tall at a distance step of one pixel,
+// edges in its first rows.
+TEST(CoarseAccumulator, CountsTheVotesOfThePlainLoopWithRowsPast16Bits) {
+  cv::Mat edges(40000, 2, CV_8UC1, cv::Scalar(0));
+  edges.rowRange(0, 60).setTo(255);
+  ExpectSameAsPlain(edges, "2x40000 at rho 1", 1);
+}
+
+// The rows hold only while the polynomial keeps to its bound on the library's cosine: floats
+// across its whole range, a stride apart, and each the same on both sides of zero.
+TEST(CoarseCosine, KeepsWithinItsBoundOfTheLibrarysCosine) {
+  using coarse_lanes::Floats;
+  const float range = coarse_lanes::kPolynomialRange;
+  uint32_t last;
+  std::memcpy(&last, &range, sizeof last);
+  constexpr uint32_t kStride = 97;
+  float worst = 0, worst_at = 0;
+  int asymmetric = 0;
+  for (uint32_t bits = 0; bits <= last; bits += 4 * kStride) {
+    Floats<4> x;
+    for (int l = 0; l < 4; l++) {
+      const uint32_t b = std::min(bits + l * kStride, last);
+      std::memcpy(&x[l], &b, sizeof b);
+    }
+    const Floats<4> cosine = coarse_lanes::Cosine<4>(x), mirrored = coarse_lanes::Cosine<4>(-x);
+    for (int l = 0; l < 4; l++) {
+      const float error = std::fabs(cosine[l] - cosf(x[l]));
+      if (error > worst) worst = error, worst_at = x[l];
+      asymmetric += cosine[l] != mirrored[l];
+    }
+  }
+  EXPECT_LE(worst, coarse_lanes::kCosineError) << "at " << worst_at;
+  EXPECT_EQ(asymmetric, 0);
 }
 
 }  // namespace
