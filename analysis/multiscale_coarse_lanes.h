@@ -28,7 +28,7 @@ struct Sinusoid {
 };
 
 /// The cells past the accumulator that caccum must have, where the lanes cast the votes that
-/// fall in the cell they last voted in (see AddMoved); their counts mean nothing.
+/// fall in the cell they last voted in (see Votes); their counts mean nothing.
 constexpr int kSpareCells = 8;
 
 /// Votes of the count sinusoids of v into caccum (cells cells, column by column: see
@@ -242,20 +242,36 @@ Ints<kLanes> Spares(int cells) {
   return spare;
 }
 
-/// The cells of one step, lane by lane, added to caccum where each lane moved to another cell
-/// and to the lane's spare cell past the accumulator where it did not, so that every lane
-/// adds one (the spare cells are for nothing else). The lanes go through memory (volatile),
-/// read back as plain loads: taken out of the vector register one by one they cost twice the
-/// instructions, on one port.
+/// The lanes' votes, a step at a time: each lane's cell where it moved to another, and where it
+/// did not the lane's spare cell past the accumulator, so that every lane adds one (the spare
+/// cells are for nothing else). Kept for some steps and then added, one lane at a time, as two
+/// lanes may vote in one cell: lanes read back from a vector just stored wait on the store.
 template <int kLanes>
-void AddMoved(Ints<kLanes> cell, Ints<kLanes>& previous, Ints<kLanes> spare, uchar* caccum) {
-  const Ints<kLanes> moved = cell != previous;
-  volatile Ints<kLanes> lane = (cell & moved) | (spare & ~moved);
-  previous = cell;
-  const volatile int* cells_of = reinterpret_cast<const volatile int*>(&lane);
+class Votes {
+ public:
+  Votes(int cells, uchar* caccum) : spare_(Spares<kLanes>(cells)), caccum_(caccum) {}
+
+  void Cast(Ints<kLanes> cell, Ints<kLanes>& previous) {
+    const Ints<kLanes> moved = cell != previous;
+    previous = cell;
+    *reinterpret_cast<Ints<kLanes>*>(&kept_[count_]) = (cell & moved) | (spare_ & ~moved);
+    count_ += kLanes;
+    if (count_ == kKept) Add();
+  }
+
+  void Add() {
 #pragma GCC unroll 8
-  for (int l = 0; l < kLanes; l++) caccum[cells_of[l]]++;
-}
+    for (int k = 0; k < count_; k++) caccum_[kept_[k]]++;
+    count_ = 0;
+  }
+
+ private:
+  static constexpr int kKept = 32 * kLanes;
+  alignas(sizeof(Ints<kLanes>)) int kept_[kKept];
+  int count_ = 0;
+  const Ints<kLanes> spare_;
+  uchar* const caccum_;
+};
 
 /// Steps from ti1 up to shortest, where no lane has ended and, by StaysInside, angles and
 /// columns need no check; only rows may fall outside (far corners).
@@ -266,7 +282,7 @@ void StepsInside(int ti1, int shortest, const Lanes<kLanes>& lanes, const Steps&
   const Unsigned<kLanes> rows = Unsigned<kLanes>{} + s.rn;
   Floats<kLanes> phi = w.phi, phi1 = w.phi1;
   Ints<kLanes> previous = w.previous;
-  const Ints<kLanes> spare = Spares<kLanes>(cells);
+  Votes<kLanes> votes(cells, caccum);
   for (; ti1 < shortest; ti1++, phi += lanes.theta_it, phi1 += lanes.scale_factor) {
     Cells<kLanes> c = StepCells<kLanes, false>(lanes.r0, phi, phi1, lanes.margin);
     if (Any<kLanes>(c.unsure | (reinterpret_cast<Unsigned<kLanes>>(c.row) >= rows))) {
@@ -276,8 +292,9 @@ void StepsInside(int ti1, int shortest, const Lanes<kLanes>& lanes, const Steps&
         continue;
       }
     }
-    AddMoved<kLanes>(TimesRows<kLanes>(c.column, rn) + c.row, previous, spare, caccum);
+    votes.Cast(TimesRows<kLanes>(c.column, rn) + c.row, previous);
   }
+  votes.Add();
   w = Walk<kLanes>{phi, phi1, previous};
 }
 
@@ -287,9 +304,9 @@ void StepsChecked(int ti1, int longest, const Lanes<kLanes>& lanes, const Steps&
                   Walk<kLanes>& w, uchar* caccum) {
   // Cells of rows 0 to rn - 1 and columns 0 to tn - 1 lie in the accumulator.
   const Ints<kLanes> rows = Ints<kLanes>{} + s.rn, columns = Ints<kLanes>{} + s.tn;
-  const Ints<kLanes> spare = Spares<kLanes>(cells);
   Floats<kLanes> phi = w.phi, phi1 = w.phi1;
   Ints<kLanes> previous = w.previous;
+  Votes<kLanes> votes(cells, caccum);
   for (; ti1 < longest; ti1++, phi += lanes.theta_it, phi1 += lanes.scale_factor) {
     Cells<kLanes> c = StepCells<kLanes, true>(lanes.r0, phi, phi1, lanes.margin);
     c.unsure |= (phi > kPolynomialRange) | (phi < -kPolynomialRange);
@@ -300,8 +317,9 @@ void StepsChecked(int ti1, int longest, const Lanes<kLanes>& lanes, const Steps&
       previous = Step<kLanes>(ti1, lanes, c.row, c.column, s.rn, s.tn, cells, previous, caccum);
       continue;
     }
-    AddMoved<kLanes>(c.column * s.rn + c.row, previous, spare, caccum);
+    votes.Cast(c.column * s.rn + c.row, previous);
   }
+  votes.Add();
 }
 
 /// Up to kLanes pixels' votes along their sinusoids: while none has ended and none can leave
