@@ -226,6 +226,12 @@ bool StaysInside(const Sinusoid* v, int count, int shortest, const Steps& s) {
   return true;
 }
 
+/// The lanes where v lies outside 0 to limit - 1: one unsigned comparison.
+template <int kLanes>
+Ints<kLanes> Outside(Ints<kLanes> v, Unsigned<kLanes> limit) {
+  return reinterpret_cast<Unsigned<kLanes>>(v) >= limit;
+}
+
 /// The lanes' changing state: the angles of the next step and each lane's last cell (-1: none
 /// yet).
 template <int kLanes>
@@ -248,6 +254,8 @@ Ints<kLanes> Spares(int cells) {
 /// lanes may vote in one cell: lanes read back from a vector just stored wait on the store.
 template <int kLanes>
 class Votes {
+  static_assert(kLanes <= kSpareCells);
+
  public:
   Votes(int cells, uchar* caccum) : spare_(Spares<kLanes>(cells)), caccum_(caccum) {}
 
@@ -285,9 +293,9 @@ void StepsInside(int ti1, int shortest, const Lanes<kLanes>& lanes, const Steps&
   Votes<kLanes> votes(cells, caccum);
   for (; ti1 < shortest; ti1++, phi += lanes.theta_it, phi1 += lanes.scale_factor) {
     Cells<kLanes> c = StepCells<kLanes, false>(lanes.r0, phi, phi1, lanes.margin);
-    if (Any<kLanes>(c.unsure | (reinterpret_cast<Unsigned<kLanes>>(c.row) >= rows))) {
+    if (Any<kLanes>(c.unsure | Outside<kLanes>(c.row, rows))) {
       c.row = SettledRows<kLanes>(lanes, phi, c.row, c.unsure);
-      if (Any<kLanes>(reinterpret_cast<Unsigned<kLanes>>(c.row) >= rows)) {
+      if (Any<kLanes>(Outside<kLanes>(c.row, rows))) {
         previous = Step<kLanes>(ti1, lanes, c.row, c.column, s.rn, s.tn, cells, previous, caccum);
         continue;
       }
@@ -303,7 +311,7 @@ template <int kLanes>
 void StepsChecked(int ti1, int longest, const Lanes<kLanes>& lanes, const Steps& s, int cells,
                   Walk<kLanes>& w, uchar* caccum) {
   // Cells of rows 0 to rn - 1 and columns 0 to tn - 1 lie in the accumulator.
-  const Ints<kLanes> rows = Ints<kLanes>{} + s.rn, columns = Ints<kLanes>{} + s.tn;
+  const Unsigned<kLanes> rows = Unsigned<kLanes>{} + s.rn, columns = Unsigned<kLanes>{} + s.tn;
   Floats<kLanes> phi = w.phi, phi1 = w.phi1;
   Ints<kLanes> previous = w.previous;
   Votes<kLanes> votes(cells, caccum);
@@ -311,8 +319,7 @@ void StepsChecked(int ti1, int longest, const Lanes<kLanes>& lanes, const Steps&
     Cells<kLanes> c = StepCells<kLanes, true>(lanes.r0, phi, phi1, lanes.margin);
     c.unsure |= (phi > kPolynomialRange) | (phi < -kPolynomialRange);
     if (Any<kLanes>(c.unsure)) c.row = SettledRows<kLanes>(lanes, phi, c.row, c.unsure);
-    const Ints<kLanes> outside =
-        (c.row < 0) | (c.row >= rows) | (c.column < 0) | (c.column >= columns);
+    const Ints<kLanes> outside = Outside<kLanes>(c.row, rows) | Outside<kLanes>(c.column, columns);
     if (Any<kLanes>(outside | (ti1 >= lanes.halftn))) {
       previous = Step<kLanes>(ti1, lanes, c.row, c.column, s.rn, s.tn, cells, previous, caccum);
       continue;
