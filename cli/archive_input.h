@@ -2,6 +2,7 @@
 // temporary names and given their own names (cli/output_names.h) only once complete, the JSON
 // last, so that an input is done exactly when its JSON file is there. An input that fails or is
 // interrupted leaves nothing behind, and an output already there is only ever replaced whole.
+// Every file is made and renamed inside the directory itself (cli/output_directory.h).
 // Reads the input only. Any thread; several inputs may run at once on several threads.
 #ifndef CLI_ARCHIVE_INPUT_H_
 #define CLI_ARCHIVE_INPUT_H_
@@ -11,6 +12,7 @@
 #include "analysis/frame_analyser.h"
 #include "cli/batch_progress.h"
 #include "cli/cli_options.h"
+#include "cli/output_directory.h"
 #include "cli/output_names.h"
 
 /// What became of one input.
@@ -27,11 +29,11 @@ struct InputOutcome {
 
 /// True when the outputs options asks of the input named names are all in directory: its JSON
 /// and, with --videos, its videos (the edges only in the Hough modes).
-bool OutputsPresent(const std::string& directory, const OutputNames& names,
+bool OutputsPresent(const OutputDirectory& directory, const OutputNames& names,
                     const CliOptions& options);
 
 /// Analyses input into directory under options, telling progress of its length and frames.
-InputOutcome RunInputIntoDirectory(const std::string& input, const std::string& directory,
+InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
                                    const OutputNames& names, const CliOptions& options,
                                    const FrameAnalyser& analyse, BatchProgress& progress);
 

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -61,7 +61,8 @@ std::optional<std::vector<std::string>> AllInputs(const CliOptions& options) {
 
 // The items to run; an input whose outputs would take the names of an earlier one's (two
 // paths of one hash) fails instead of overwriting them.
-std::vector<Item> Plan(const std::vector<std::string>& inputs, const CliOptions& options) {
+std::vector<Item> Plan(const std::vector<std::string>& inputs, const OutputDirectory& directory,
+                       const CliOptions& options) {
   std::vector<Item> items;
   std::map<std::string, std::string> owner;
   for (const std::string& input : inputs) {
@@ -71,7 +72,7 @@ std::vector<Item> Plan(const std::vector<std::string>& inputs, const CliOptions&
       item.outcome.failure =
           "sus salidas se llamarían como las de " + Shown(taken->second) + "; cambie su nombre.";
     } else {
-      item.done_before = OutputsPresent(*options.directory, item.names, options);
+      item.done_before = OutputsPresent(directory, item.names, options);
     }
     items.push_back(item);
   }
@@ -94,8 +95,8 @@ std::string LineOf(const Item& item) {
 
 // Runs the items not done before on workers, each taking the next one until none is left or
 // the run is interrupted.
-void RunItems(std::vector<Item>& items, const CliOptions& options, const FrameAnalyser& analyse,
-              BatchProgress& progress) {
+void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const CliOptions& options,
+              const FrameAnalyser& analyse, BatchProgress& progress) {
   std::vector<Item*> to_do;
   for (Item& item : items) {
     if (!item.done_before && item.outcome.failure.empty()) to_do.push_back(&item);
@@ -104,8 +105,8 @@ void RunItems(std::vector<Item>& items, const CliOptions& options, const FrameAn
   auto work = [&] {
     for (size_t i; !Interrupted() && (i = next++) < to_do.size();) {
       Item& item = *to_do[i];
-      item.outcome = RunInputIntoDirectory(item.input, *options.directory, item.names, options,
-                                           analyse, progress);
+      item.outcome =
+          RunInputIntoDirectory(item.input, directory, item.names, options, analyse, progress);
       item.ran = true;
       progress.InputEnded(LineOf(item));
     }
@@ -146,19 +147,18 @@ int RunArchive(const CliOptions& options, const FrameAnalyser& analyse) {
   const auto start = std::chrono::steady_clock::now();
   const std::optional<std::vector<std::string>> inputs = AllInputs(options);
   if (!inputs) return Fail("No se puede leer la lista " + Shown(*options.list) + ".");
-  std::error_code error;
-  std::filesystem::create_directories(*options.directory, error);
-  if (!std::filesystem::is_directory(*options.directory)) {
+  const std::unique_ptr<OutputDirectory> directory = OutputDirectory::Open(*options.directory);
+  if (!directory) {
     return Fail("No se puede crear el directorio " + Shown(*options.directory) + ".");
   }
-  std::vector<Item> items = Plan(*inputs, options);
+  std::vector<Item> items = Plan(*inputs, *directory, options);
   long done_before = 0;
   for (const Item& item : items) done_before += item.done_before || !item.outcome.failure.empty();
   BatchProgress progress(items.size(), done_before, stderr);
   for (const Item& item : items) {
     if (item.done_before || !item.outcome.failure.empty()) progress.InputEnded(LineOf(item));
   }
-  RunItems(items, options, analyse, progress);
+  RunItems(items, *directory, options, analyse, progress);
   progress.Erase();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -31,17 +31,19 @@ struct PacketDeleter {
 
 }  // namespace
 
-std::unique_ptr<AviWriter> AviWriter::Create(const std::string& path, cv::Size size, double fps) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+std::unique_ptr<AviWriter> AviWriter::Create(OutputFileMaker& files, const std::string& path,
+                                             cv::Size size, double fps) {
+  const int fd = files.Create(path);
   if (fd < 0) return nullptr;
-  std::unique_ptr<AviWriter> writer(new AviWriter(path, fd));
+  std::unique_ptr<AviWriter> writer(new AviWriter(files, path, fd));
   if (writer->Start(size, fps)) return writer;
   writer->intact_ = false;
   writer->Finish();
   return nullptr;
 }
 
-AviWriter::AviWriter(const std::string& path, int fd) : path_(path), fd_(fd) {}
+AviWriter::AviWriter(OutputFileMaker& files, const std::string& path, int fd)
+    : files_(files), path_(path), fd_(fd) {}
 
 AviWriter::~AviWriter() {
   Finish();
@@ -108,7 +110,7 @@ bool AviWriter::Finish() {
   if (!keep || !intact_) {
     // No playable file. Emptied as well as unlinked, as the name may be a link to it.
     [[maybe_unused]] const int emptied = ftruncate(fd_, 0);
-    unlink(path_.c_str());
+    files_.Remove(path_);
   }
   intact_ = close(fd_) == 0 && intact_;
   fd_ = -1;

@@ -1,5 +1,5 @@
-// One MJPG AVI file, written through FFmpeg's AVI muxer to exactly the path given. Before each
-// frame, room for it and for the index that finishes the file is taken on disk, so a full disk
+// One MJPG AVI file, written through FFmpeg's AVI muxer to the file made for the path given. Before
+// each frame, room for it and for the index that finishes the file is taken on disk, so a full disk
 // or the file size limit stops the file after its last whole frame, still finished and
 // playable. Owns the file; used on one thread.
 #ifndef CLI_AVI_WRITER_H_
@@ -11,14 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_files.h"
+
 struct AVFormatContext;
 
 /// Writes JPEG images as the frames of an AVI file.
 class AviWriter {
  public:
-  /// Creates the file at path, its header declaring frames of size at fps frames a second;
-  /// null, with no file left behind, when it cannot.
-  static std::unique_ptr<AviWriter> Create(const std::string& path, cv::Size size, double fps);
+  /// Creates the file for path through files, which must outlive the writer, its header
+  /// declaring frames of size at fps frames a second; null, with no file left behind, when it
+  /// cannot.
+  static std::unique_ptr<AviWriter> Create(OutputFileMaker& files, const std::string& path,
+                                           cv::Size size, double fps);
   AviWriter(const AviWriter&) = delete;
   AviWriter& operator=(const AviWriter&) = delete;
   /// Finishes the file if Finish was not called.
@@ -35,12 +39,13 @@ class AviWriter {
   bool Finish();
 
  private:
-  AviWriter(const std::string& path, int fd);
+  AviWriter(OutputFileMaker& files, const std::string& path, int fd);
   bool Start(cv::Size size, double fps);
   bool Flush();
   static int WriteData(void* writer, uint8_t* data, int size);
   static int64_t Seek(void* writer, int64_t offset, int whence);
 
+  OutputFileMaker& files_;
   std::string path_;
   int fd_;
   AVFormatContext* format_ = nullptr;

@@ -18,11 +18,13 @@ std::vector<uchar> Jpeg(const cv::Mat& image) {
 
 TEST(AviWriter, FinishesAFileThatDeclaresItsFramesAndRate) {
   TemporaryDirectory dir;
+  FilesAtPaths files;
   const std::vector<cv::Mat> frames = MovingRectangleFrames(3);
   for (double fps : {1.0, 30000 / 1001.0, 25.0, 1000.0}) {
     const std::string path = dir / "video.avi";
     {
-      const std::unique_ptr<AviWriter> writer = AviWriter::Create(path, frames[0].size(), fps);
+      const std::unique_ptr<AviWriter> writer =
+          AviWriter::Create(files, path, frames[0].size(), fps);
       ASSERT_TRUE(writer);
       for (const cv::Mat& frame : frames) {
         const std::vector<uchar> jpeg = Jpeg(frame);
@@ -43,16 +45,19 @@ TEST(AviWriter, FinishesAFileThatDeclaresItsFramesAndRate) {
 
 TEST(AviWriter, LeavesNoFileWithoutAFrame) {
   TemporaryDirectory dir;
+  FilesAtPaths files;
   const std::vector<uchar> jpeg = Jpeg(SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
   {
-    const std::unique_ptr<AviWriter> finished = AviWriter::Create(dir / "a.avi", {32, 24}, 25);
+    const std::unique_ptr<AviWriter> finished =
+        AviWriter::Create(files, dir / "a.avi", {32, 24}, 25);
     ASSERT_TRUE(finished);
     EXPECT_TRUE(finished->Finish());
     // Room taken for a frame that never came, as when a run stops before writing it.
-    const std::unique_ptr<AviWriter> destroyed = AviWriter::Create(dir / "b.avi", {32, 24}, 25);
+    const std::unique_ptr<AviWriter> destroyed =
+        AviWriter::Create(files, dir / "b.avi", {32, 24}, 25);
     ASSERT_TRUE(destroyed && destroyed->Reserve(jpeg.size()));
   }
-  EXPECT_FALSE(AviWriter::Create(dir / "no-existe/c.avi", {32, 24}, 25));
+  EXPECT_FALSE(AviWriter::Create(files, dir / "no-existe/c.avi", {32, 24}, 25));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

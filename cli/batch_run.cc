@@ -34,10 +34,11 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   if (!source) return Fail(options.camera ? kNoCameraMessage : kBadFileMessage);
   const std::string same_file = CheckDistinctFiles(options);
   if (!same_file.empty()) return ReportUsageError(same_file);
+  FilesAtPaths files;
   JsonOutput json;
-  if (!json.Open(options.json)) return Fail(CannotWrite(*options.json));
+  if (!json.Open(options.json, files)) return Fail(CannotWrite(*options.json));
   ProgressReport progress(ExpectedFrames(options, *source), stderr);
-  FrameLoop loop(options, *source, json, analyse,
+  FrameLoop loop(options, *source, json, files, analyse,
                  frames_in_flight.value_or(FramesInFlightFor(options.mode)));
   std::string failure = loop.Run([&progress](long done) { progress.FrameDone(done); });
   // Finished before the summary, so the files are complete when it is printed.

@@ -10,8 +10,9 @@
 
 /// "la entrada y --json son el mismo archivo" for the first two of the input, standard output
 /// (with --json -) and the outputs that are one file, by device and inode (through links,
-/// /proc/self/fd and any other name), or "". An output not there yet is told apart by its
-/// directory and name. Called with the input open and before any output is opened, so that
+/// /proc/self/fd and any other name), or "". An output not there yet is told apart by the
+/// directory and name it will be created at, past any links, dangling ones too, and without
+/// regard to case on a file system that ignores it. Called with the input open and before any output is opened, so that
 /// /proc/self/fd names mean what they will mean when the outputs are opened.
 std::string CheckDistinctFiles(const CliOptions& options);
 

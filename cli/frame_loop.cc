@@ -18,7 +18,7 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
 }
 
 FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput& json,
-                     const FrameAnalyser& analyse, int frames_in_flight)
+                     OutputFileMaker& files, const FrameAnalyser& analyse, int frames_in_flight)
     : options_(options),
       source_(source),
       json_(json),
@@ -27,7 +27,7 @@ FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput&
                 {options.mode, options.threshold,
                  options.annotated_video.has_value() || options.edges_video.has_value()},
                 frames_in_flight),
-      videos_(source.FramesPerSecond()) {
+      videos_(source.FramesPerSecond(), files) {
   if (options.annotated_video) videos_.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
   if (options.edges_video) videos_.WriteKindTo(VideoKind::kEdges, *options.edges_video);
 }

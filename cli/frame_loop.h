@@ -3,8 +3,8 @@
 // A frame reaches every output or none: the videos take room for it before its JSON line is
 // written, and get it after. Up to frames_in_flight frames are in flight, analysed on threads of
 // the loop's own (cli/analysis_pipeline.h), and written in order. Borrows the source, the JSON
-// output and the analyser, which must outlive it; owns its videos. Used on one thread; several
-// loops may run on several threads.
+// output, the analyser and the maker of its video files, which must outlive it; owns its videos.
+// Used on one thread; several loops may run on several threads.
 #ifndef CLI_FRAME_LOOP_H_
 #define CLI_FRAME_LOOP_H_
 
@@ -15,6 +15,7 @@
 #include "cli/analysis_pipeline.h"
 #include "cli/cli_options.h"
 #include "cli/json_output.h"
+#include "cli/output_files.h"
 #include "cli/video_outputs.h"
 #include "video/frame_source.h"
 
@@ -28,7 +29,7 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source);
 class FrameLoop {
  public:
   FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput& json,
-            const FrameAnalyser& analyse, int frames_in_flight);
+            OutputFileMaker& files, const FrameAnalyser& analyse, int frames_in_flight);
   /// Runs to the end, calling frame_done with the count after each frame; the reason it
   /// stopped early, or "" (also when interrupted).
   std::string Run(const std::function<void(long)>& frame_done);

@@ -27,12 +27,14 @@ bool WriteAll(int fd, const std::string& text) {
 
 JsonOutput::~JsonOutput() { Close(); }
 
-bool JsonOutput::Open(const std::optional<std::string>& path) {
+bool JsonOutput::Open(const std::optional<std::string>& path, OutputFileMaker& files) {
   if (!path) return true;
   const bool standard_output = *path == "-";
-  fd_ = standard_output ? STDOUT_FILENO
-                        : open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd_ = standard_output ? STDOUT_FILENO : files.Create(*path);
   owned_ = fd_ >= 0 && !standard_output;
+  // A standard output closed at the start was given a read-only stand-in
+  // (video/standard_descriptors.h): every line would be lost.
+  if (standard_output && (fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY) fd_ = -1;
   struct stat info;
   regular_ = fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
   return fd_ >= 0;

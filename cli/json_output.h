@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/output_files.h"
+
 /// The destination of the JSON lines.
 class JsonOutput {
  public:
@@ -15,9 +17,10 @@ class JsonOutput {
   JsonOutput(const JsonOutput&) = delete;
   JsonOutput& operator=(const JsonOutput&) = delete;
   ~JsonOutput();
-  /// Creates the file at path, "-" meaning standard output and nothing no output; false when
-  /// the file cannot be created.
-  bool Open(const std::optional<std::string>& path);
+  /// Creates the file for path through files, "-" meaning standard output and nothing no
+  /// output; false when the file cannot be created, or standard output cannot be written (it
+  /// was closed when the program started).
+  bool Open(const std::optional<std::string>& path, OutputFileMaker& files);
   /// Writes one line; false when it could not be written whole, or when an interrupt stopped
   /// it (a pipe then keeps the part written, without its newline).
   bool Write(const std::string& line);

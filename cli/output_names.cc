@@ -79,7 +79,3 @@ OutputNames OutputNamesFor(const std::string& input, const CliOptions& options) 
   const std::string stem = SafeBaseName(input) + "-" + PathHash(input) + "." + SettingsTag(options);
   return {stem + ".jsonl", stem + ".cuadrados.avi", stem + ".bordes.avi"};
 }
-
-std::string TemporaryName(const std::string& name, long process_id) {
-  return ".tmp-" + std::to_string(process_id) + "-" + name;
-}

@@ -37,8 +37,4 @@ std::string SettingsTag(const CliOptions& options);
 /// The names of input's outputs under options.
 OutputNames OutputNamesFor(const std::string& input, const CliOptions& options);
 
-/// The name an output is written under until it is complete: hidden, unique to the process,
-/// with name's extension kept (the video writer wants ".avi").
-std::string TemporaryName(const std::string& name, long process_id);
-
 #endif  // CLI_OUTPUT_NAMES_H_

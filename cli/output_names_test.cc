@@ -60,9 +60,4 @@ TEST(PathHash, IsEightHexDigitsThatTellPathsApart) {
   EXPECT_EQ(PathHash("a/clip.avi").find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 
-TEST(TemporaryName, IsHiddenKeepsTheExtensionAndNamesTheProcess) {
-  EXPECT_EQ(TemporaryName("x-1.contornos.cuadrados.avi", 42),
-            ".tmp-42-x-1.contornos.cuadrados.avi");
-}
-
 }  // namespace

@@ -8,8 +8,8 @@ constexpr double kDefaultFps = 25;
 
 }  // namespace
 
-VideoOutputs::VideoOutputs(double source_fps)
-    : fps_(source_fps >= 1 && source_fps <= 1000 ? source_fps : kDefaultFps) {}
+VideoOutputs::VideoOutputs(double source_fps, OutputFileMaker& files)
+    : fps_(source_fps >= 1 && source_fps <= 1000 ? source_fps : kDefaultFps), files_(files) {}
 
 void VideoOutputs::WriteKindTo(VideoKind kind, const std::string& path) {
   outputs_[kind].path = path;
@@ -34,7 +34,7 @@ bool VideoOutputs::ReserveFrame() {
   for (auto& [kind, output] : outputs_) {
     if (output.image.empty()) continue;
     if (!output.writer && IsAviPath(output.path)) {
-      output.writer = AviWriter::Create(output.path, output.size, fps_);
+      output.writer = AviWriter::Create(files_, output.path, output.size, fps_);
     }
     if (!output.writer || !output.writer->Reserve(output.image.size())) return Fail(output);
   }

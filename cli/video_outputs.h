@@ -16,6 +16,7 @@
 #include "cli/avi_path.h"
 #include "cli/avi_writer.h"
 #include "cli/jpeg_encoder.h"
+#include "cli/output_files.h"
 
 /// Which image of a frame's analysis a video holds.
 enum class VideoKind { kAnnotated, kEdges };
@@ -24,8 +25,9 @@ enum class VideoKind { kAnnotated, kEdges };
 class VideoOutputs {
  public:
   /// Files are written at the source's rate, source_fps frames a second, when it is plausible
-  /// (1 to 1000), and at 25 otherwise (unknown, or a still shown for minutes).
-  explicit VideoOutputs(double source_fps);
+  /// (1 to 1000), and at 25 otherwise (unknown, or a still shown for minutes); they are made
+  /// and removed through files, which must outlive this.
+  VideoOutputs(double source_fps, OutputFileMaker& files);
   /// Writes the images of kind to exactly the file at path, an IsAviPath, created at the first
   /// frame with that frame's image size; later images of another size are scaled to it.
   void WriteKindTo(VideoKind kind, const std::string& path);
@@ -54,6 +56,7 @@ class VideoOutputs {
   bool Fail(const Output& output);
 
   double fps_;
+  OutputFileMaker& files_;
   std::map<VideoKind, Output> outputs_;
   std::optional<std::string> failed_path_;
 };

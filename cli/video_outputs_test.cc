@@ -26,9 +26,10 @@ class WorkingDirectory {
 
 TEST(VideoOutputs, WritesEachChosenKindToItsFileAndScalesLaterSizesToTheFirst) {
   TemporaryDirectory dir;
+  FilesAtPaths files;
   const cv::Mat red = SolidFrame(cv::Size(64, 48), cv::Scalar(0, 0, 255));
   const cv::Mat blue = SolidFrame(cv::Size(32, 24), cv::Scalar(255, 0, 0));
-  VideoOutputs outputs(10);
+  VideoOutputs outputs(10, files);
   outputs.WriteKindTo(VideoKind::kAnnotated, dir / "cuadrados.avi");
   for (const cv::Mat& image : {red, blue}) {
     outputs.KeepImage(VideoKind::kAnnotated, image);
@@ -47,10 +48,11 @@ TEST(VideoOutputs, WritesEachChosenKindToItsFileAndScalesLaterSizesToTheFirst) {
 
 TEST(VideoOutputs, KeepsPhotographsCloseToTheImagesInEitherKind) {
   TemporaryDirectory dir;
+  FilesAtPaths files;
   const cv::Mat photo = cv::imread(RECTANGULOS_MEDIA_DIR "/chambord_castle_640x480.jpg");
   cv::Mat grey;
   cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
-  VideoOutputs outputs(25);
+  VideoOutputs outputs(25, files);
   outputs.WriteKindTo(VideoKind::kAnnotated, dir / "cuadrados.avi");
   outputs.WriteKindTo(VideoKind::kEdges, dir / "bordes.avi");
   outputs.KeepImage(VideoKind::kAnnotated, photo);
@@ -70,12 +72,13 @@ TEST(VideoOutputs, KeepsPhotographsCloseToTheImagesInEitherKind) {
 
 TEST(VideoOutputs, WritesExactlyTheNamedFileWhateverItsName) {
   TemporaryDirectory dir;
+  FilesAtPaths files;
   const WorkingDirectory inside(dir.path());
   // Relative names that FFmpeg would otherwise read as a protocol or a numbered sequence.
   const std::set<std::string> names = {"tcp:127.0.0.1:9.avi", "pipe:1.avi", "file:x.avi",
                                        "clip%02d.avi", "con espacios ñ.avi"};
   for (const std::string& name : names) {
-    VideoOutputs outputs(25);
+    VideoOutputs outputs(25, files);
     outputs.WriteKindTo(VideoKind::kAnnotated, name);
     outputs.KeepImage(VideoKind::kAnnotated, SolidFrame(cv::Size(32, 24), cv::Scalar(0, 255, 0)));
     EXPECT_TRUE(outputs.ReserveFrame() && outputs.WriteFrame() && outputs.Finish()) << name;
@@ -90,8 +93,9 @@ TEST(VideoOutputs, WritesExactlyTheNamedFileWhateverItsName) {
 
 TEST(VideoOutputs, ReportsAFileItCannotCreateAndWritesNoMore) {
   TemporaryDirectory dir;
+  FilesAtPaths files;
   for (const std::string& path : {dir / "no-existe/cuadrados.avi", dir / "cuadrados.mp4"}) {
-    VideoOutputs outputs(25);
+    VideoOutputs outputs(25, files);
     outputs.WriteKindTo(VideoKind::kEdges, path);
     outputs.WriteKindTo(VideoKind::kAnnotated, dir / "cuadrados.avi");
     outputs.KeepImage(VideoKind::kEdges, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));

@@ -6,6 +6,6 @@ void OpenClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0) continue;
     // open takes the lowest free number: this one, as those below it are open by now.
-    open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    open("/dev/null", O_RDONLY);
   }
 }

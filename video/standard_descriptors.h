@@ -1,10 +1,12 @@
 // The three standard descriptors, made sure of before a program opens any file: a file opened
 // while one of them is closed would take its number, and then receive what is written to
-// standard output or standard error. Called once, first thing in main, on the main thread.
+// standard output or standard error. The stand-in cannot be written, so that output meant for a
+// closed descriptor fails as it would have, instead of vanishing as into /dev/null. Called once,
+// first thing in main, on the main thread.
 #ifndef VIDEO_STANDARD_DESCRIPTORS_H_
 #define VIDEO_STANDARD_DESCRIPTORS_H_
 
-/// Opens /dev/null on whichever of descriptors 0, 1 and 2 is closed.
+/// Opens /dev/null, read-only, on whichever of descriptors 0, 1 and 2 is closed.
 void OpenClosedStandardDescriptors();
 
 #endif  // VIDEO_STANDARD_DESCRIPTORS_H_
