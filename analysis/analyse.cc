@@ -1,9 +1,11 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
+#include <string>
 
 #include "analysis/edge_stage.h"
 #include "analysis/hough_lines.h"
+#include "analysis/modes.h"
 #include "analysis/quadrilateral_overlay.h"
 #include "analysis/quadrilaterals.h"
 #include "rectangulos/analysis.h"
@@ -14,20 +16,27 @@ void CheckArguments(const cv::Mat& frame, const AnalysisSettings& settings) {
   if (!frame.empty() && frame.type() != CV_8UC3) {
     throw std::invalid_argument("the frame must be 8-bit BGR (CV_8UC3)");
   }
-  const int mode = static_cast<int>(settings.mode);
-  if (mode < 0 || mode > 3) throw std::invalid_argument("unknown analysis mode");
-  if (settings.threshold < 1 || settings.threshold > 100) {
-    throw std::invalid_argument("the threshold must be 1 to 100");
+  if (!IsKnownMode(settings.mode)) throw std::invalid_argument("unknown analysis mode");
+  if (settings.threshold < kMinThreshold || settings.threshold > kMaxThreshold) {
+    throw std::invalid_argument("the threshold must be " + std::to_string(kMinThreshold) + " to " +
+                                std::to_string(kMaxThreshold));
   }
 }
 
 void FindLinesOrSegments(const cv::Mat& edges, const AnalysisSettings& settings,
                          FrameAnalysis& found) {
-  if (settings.mode == AnalysisMode::kProbabilisticHough) {
-    found.segments = FindSegments(edges, settings.threshold);
-  } else {
-    found.lines = FindLines(edges, settings.mode, settings.threshold);
+  switch (settings.mode) {
+    case AnalysisMode::kProbabilisticHough:
+      found.segments = FindSegments(edges, settings.threshold);
+      return;
+    case AnalysisMode::kStandardHough:
+    case AnalysisMode::kMultiScaleHough:
+      found.lines = FindLines(edges, settings.mode, settings.threshold);
+      return;
+    case AnalysisMode::kContours:
+      break;
   }
+  throw std::invalid_argument("no lines in this mode");
 }
 
 // The Hough modes: lines or segments found in the edge image and drawn on a copy of the frame.
@@ -70,11 +79,11 @@ FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings) {
   FrameAnalysis found;
   found.mode = settings.mode;
   if (frame.empty()) return found;
-  if (settings.mode == AnalysisMode::kContours) {
+  if (RecordOf(settings.mode).edge_image) {
+    AnalyseLines(frame, settings, found);
+  } else {
     found.quads = FindQuadrilaterals(frame);
     if (settings.images) found.annotated = DrawQuadrilaterals(frame, found.quads);
-  } else {
-    AnalyseLines(frame, settings, found);
   }
   return found;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/modes.h"
 #include "analysis/multiscale_hough.h"
 #include "analysis/probabilistic_hough.h"
 #include "analysis/standard_hough.h"
@@ -27,15 +28,15 @@ std::pair<cv::Point, cv::Point> LineEndPoints(float rho, float theta) {
 std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold,
                                  CoarseLanes lanes) {
   std::vector<cv::Vec2f> lines;
+  const int votes = RecordOf(mode).votes_per_threshold * threshold;
   if (mode == AnalysisMode::kMultiScaleHough) {
-    // Coarse steps of 4 pixels and 2 degrees, refined by 2 in both; more votes than 6 x
-    // threshold. Our own transform: OpenCV's fails on edges near the far corner and in images
-    // some 20,000 pixels across.
-    lines = MultiScaleHoughLines(edges, 4, CV_PI / 90, 6 * threshold, 2, 2, lanes);
+    // Coarse steps of 4 pixels and 2 degrees, refined by 2 in both. Our own transform: OpenCV's
+    // fails on edges near the far corner and in images some 20,000 pixels across.
+    lines = MultiScaleHoughLines(edges, 4, CV_PI / 90, votes, 2, 2, lanes);
   } else {
-    // Steps of 1 pixel and 1 degree; more votes than 3 × threshold. Our own transform,
-    // OpenCV's with the voting on every thread.
-    lines = StandardHoughLines(edges, 1, static_cast<float>(CV_PI / 180), 3 * threshold);
+    // Steps of 1 pixel and 1 degree. Our own transform, OpenCV's with the voting on every
+    // thread.
+    lines = StandardHoughLines(edges, 1, static_cast<float>(CV_PI / 180), votes);
   }
   if (lines.size() > kMostLines) lines.resize(kMostLines);
   return lines;
@@ -45,7 +46,8 @@ std::vector<cv::Vec4i> FindSegments(const cv::Mat& edges, int threshold) {
   // Steps of 1 pixel and 2 degrees; segments of 50 pixels or more, with gaps up to 8. Our own
   // transform: OpenCV's, faster, and right in images over 32,767 pixels on a side, where
   // OpenCV's reads outside the image.
-  return ProbabilisticHoughSegments(edges, 1, static_cast<float>(CV_PI / 90), threshold, 50, 8);
+  const int votes = RecordOf(AnalysisMode::kProbabilisticHough).votes_per_threshold * threshold;
+  return ProbabilisticHoughSegments(edges, 1, static_cast<float>(CV_PI / 90), votes, 50, 8);
 }
 
 void DrawLines(const std::vector<cv::Vec2f>& lines, cv::Mat& frame) {

@@ -11,12 +11,14 @@
 #include "rectangulos/analysis.h"
 
 /// The lines of the standard or multi-scale transform (by mode) in edges, at most the first
-/// 100, with the accumulator threshold taken from threshold; the multi-scale one's coarse votes
-/// cast in lanes where the processor runs them (the same lines either way).
+/// 100, needing more votes than the mode's votes_per_threshold × threshold (analysis/modes.h); the
+/// multi-scale one's coarse votes cast in lanes where the processor runs them (the same lines
+/// either way).
 std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold,
                                  CoarseLanes lanes = CoarseLanes::kEight);
 
-/// The segments of the probabilistic transform in edges, with its accumulator threshold.
+/// The segments of the probabilistic transform in edges, needing more votes than its
+/// votes_per_threshold × threshold.
 std::vector<cv::Vec4i> FindSegments(const cv::Mat& edges, int threshold);
 
 /// Draws the lines onto frame in red, each 1000 pixels either side of its foot.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <opencv2/core/utility.hpp>
 
+#include "analysis/modes.h"
 #include "analysis/multiscale_coarse.h"
 #include "analysis/multiscale_fine.h"
 #include "analysis/multiscale_steps.h"
@@ -80,7 +81,7 @@ std::vector<cv::Vec2f> RefinedLines(const std::vector<uchar>& caccum,
 std::vector<cv::Vec2f> MultiScaleHoughLines(const cv::Mat& edges, double rho, double theta,
                                             int threshold, int srn, int stn, CoarseLanes lanes) {
   CV_Assert(edges.type() == CV_8UC1 && rho > 0 && theta > 0 && srn > 0 && stn > 0);
-  threshold = std::min(threshold, 255);
+  threshold = std::min(threshold, kMostMultiScaleVotes);
   const Steps s =
       MakeSteps(edges.size(), static_cast<float>(rho), static_cast<float>(theta), srn, stn);
   std::vector<cv::Point> points;

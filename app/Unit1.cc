@@ -13,7 +13,7 @@
 #include <QWindow>
 #include <utility>
 
-#include "analysis/mode_names.h"
+#include "analysis/modes.h"
 
 TForm1* Form1 = nullptr;
 
@@ -49,11 +49,12 @@ void TForm1::CreateControls() {
   OpenDialog1 = new TOpenDialog(*this);
   Button2 = AddButton(*this, {104, 184, 129, 33}, "Parar vídeo", false);
   QStringList modes;
-  for (const ModeNames& names : kModeNames) modes << QString::fromUtf8(names.panel_item);
+  for (const ModeRecord& record : kModes) modes << QString::fromUtf8(record.panel_item);
   ComboBox1 = AddDropDownList(*this, {104, 72, 201, 24}, modes, 16);
   Label4 = AddLabel(*this, {56, 74, 38, 16}, "Modo:");
   Label5 = AddLabel(*this, {48, 110, 47, 16}, "Umbral:");
-  TrackBar1 = AddTrackBar(*this, {96, 104, 209, 33}, 1, 100, 40);
+  TrackBar1 =
+      AddTrackBar(*this, {96, 104, 209, 33}, kMinThreshold, kMaxThreshold, kDefaultThreshold);
   ShowValueTip(TrackBar1, "Umbral");
   setTabOrder(Button1, RadioButton1);
   setTabOrder(RadioButton1, RadioButton2);
@@ -94,8 +95,8 @@ WindowRow TForm1::ImageWindowRow() const {
   const QRect inner = geometry();
   const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  // The contours mode shows no edge image.
-  const int windows = CurrentSettings().mode == AnalysisMode::kContours ? 2 : 3;
+  // "Bordes de Canny" only where the mode has an edge image.
+  const int windows = RecordOf(CurrentSettings().mode).edge_image ? 3 : 2;
   return WindowRow{screen()->availableGeometry(), outer, frame, windows};
 }
 

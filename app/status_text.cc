@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/modes.h"
 #include "text/spanish_decimal.h"
 
 namespace {
@@ -29,14 +30,15 @@ std::string RectanglesText(const QuadList& quads) {
 }
 
 std::string CountText(const FrameAnalysis& found) {
-  switch (found.mode) {
-    case AnalysisMode::kContours:
+  switch (RecordOf(found.mode).result) {
+    case ResultKind::kQuadrilaterals:
       return RectanglesText(found.quads);
-    case AnalysisMode::kProbabilisticHough:
+    case ResultKind::kSegments:
       return Counted(found.segments.size(), "segmento", "segmentos");
-    default:
+    case ResultKind::kLines:
       return Counted(found.lines.size(), "línea", "líneas");
   }
+  return "";
 }
 
 std::string RateText(double frames_per_second) { return OneDecimal(frames_per_second) + " fps"; }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/modes.h"
 #include "cli/frame_loop.h"
 #include "cli/json_output.h"
 #include "cli/signals.h"
@@ -13,7 +14,7 @@
 namespace {
 
 bool WantsEdges(const CliOptions& options) {
-  return options.videos && options.mode != AnalysisMode::kContours;
+  return options.videos && RecordOf(options.mode).edge_image;
 }
 
 // The names of an input's outputs, the JSON last: the order they are given their names in.

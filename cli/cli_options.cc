@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <set>
 
-#include "analysis/mode_names.h"
+#include "analysis/modes.h"
 #include "cli/avi_path.h"
 
 const char* const kCliSynopsis =
@@ -72,8 +72,11 @@ std::string SetValue(const std::string& option, const std::string& value, CliOpt
     if (!mode) return "modo desconocido «" + value + "»";
     options.mode = *mode;
   } else if (option == "--umbral") {
-    const std::optional<long> threshold = ParseNumber(value, 1, 100);
-    if (!threshold) return "--umbral espera un número entero de 1 a 100, no «" + value + "»";
+    const std::optional<long> threshold = ParseNumber(value, kMinThreshold, kMaxThreshold);
+    if (!threshold) {
+      return "--umbral espera un número entero de " + std::to_string(kMinThreshold) + " a " +
+             std::to_string(kMaxThreshold) + ", no «" + value + "»";
+    }
     options.threshold = static_cast<int>(*threshold);
   } else if (option == "--max-fotogramas") {
     options.max_frames = ParseNumber(value, 1, LONG_MAX);
@@ -132,7 +135,7 @@ std::string CheckCombination(const CliOptions& options) {
   const bool have_input = !options.inputs.empty();
   if (options.camera && have_input) return "o --camara o un archivo de entrada, no los dos";
   if (!options.camera && !have_input) return "falta la entrada: --camara o un archivo de vídeo";
-  if (options.edges_video && options.mode == AnalysisMode::kContours) {
+  if (options.edges_video && !RecordOf(options.mode).edge_image) {
     return "--bordes solo vale en los modos de Hough: el modo contornos no tiene imagen de bordes";
   }
   return "";

@@ -12,8 +12,8 @@
 /// What one run of the command was asked to do.
 struct CliOptions {
   AnalysisMode mode = AnalysisMode::kContours;
-  /// 1 to 100.
-  int threshold = 40;
+  /// kMinThreshold to kMaxThreshold.
+  int threshold = kDefaultThreshold;
   /// Where the JSON lines go: a file, "-" for standard output, or nowhere.
   std::optional<std::string> json;
   /// The "Cuadrados" video, if wanted.

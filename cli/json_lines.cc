@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "analysis/mode_names.h"
+#include "analysis/modes.h"
 
 namespace {
 
@@ -46,14 +46,18 @@ std::string Segments(const std::vector<cv::Vec4i>& segments) {
 }  // namespace
 
 std::string DetectionsJsonLine(long frame, const FrameAnalysis& found) {
+  const ResultKind result = RecordOf(found.mode).result;
   std::string list;
-  if (found.mode == AnalysisMode::kContours) {
-    list = Quads(found.quads);
-  } else if (found.mode == AnalysisMode::kProbabilisticHough) {
-    list = Segments(found.segments);
-  } else {
-    list = Lines(found.lines);
+  switch (result) {
+    case ResultKind::kQuadrilaterals:
+      list = Quads(found.quads);
+      break;
+    case ResultKind::kLines:
+      list = Lines(found.lines);
+      break;
+    case ResultKind::kSegments:
+      list = Segments(found.segments);
+      break;
   }
-  return "{\"frame\":" + std::to_string(frame) + ",\"" + NamesOf(found.mode).json_key + "\":[" +
-         list + "]}\n";
+  return "{\"frame\":" + std::to_string(frame) + ",\"" + JsonKeyOf(result) + "\":[" + list + "]}\n";
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "analysis/mode_names.h"
+#include "analysis/modes.h"
 
 namespace {
 
@@ -68,9 +68,9 @@ std::string PathHash(const std::string& path) {
 }
 
 std::string SettingsTag(const CliOptions& options) {
-  std::string tag = NamesOf(options.mode).command_name;
-  // The contours mode does not use the threshold, so its outputs hold for any.
-  if (options.mode != AnalysisMode::kContours) tag += "-u" + std::to_string(options.threshold);
+  std::string tag = RecordOf(options.mode).command_name;
+  // A mode that does not use the threshold makes the same outputs for any.
+  if (UsesThreshold(options.mode)) tag += "-u" + std::to_string(options.threshold);
   if (options.max_frames) tag += "-max" + std::to_string(*options.max_frames);
   return tag;
 }

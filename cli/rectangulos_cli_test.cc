@@ -6,7 +6,7 @@
 #include <opencv2/core/persistence.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "analysis/mode_names.h"
+#include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 #include "testing/avi_files.h"
 #include "testing/run_command.h"
@@ -107,7 +107,7 @@ TEST(RectangulosCli, WritesOneJsonLinePerFrameWithWhatTheAnalysisFinds) {
        {Case{AnalysisMode::kContours, 40, false}, Case{AnalysisMode::kStandardHough, 40, true},
         Case{AnalysisMode::kProbabilisticHough, 25, false},
         Case{AnalysisMode::kMultiScaleHough, 15, true}}) {
-    const ModeNames& names = NamesOf(c.mode);
+    const ModeRecord& names = RecordOf(c.mode);
     SCOPED_TRACE(names.command_name);
     TemporaryDirectory dir;
     const std::string clip = WriteClip(dir);
@@ -125,7 +125,7 @@ TEST(RectangulosCli, WritesOneJsonLinePerFrameWithWhatTheAnalysisFinds) {
       const cv::FileStorage parsed(
           lines[i], cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_JSON);
       EXPECT_EQ(static_cast<int>(parsed["frame"]), static_cast<int>(i));
-      EXPECT_TRUE(Read(parsed[names.json_key]) == expected) << lines[i];
+      EXPECT_TRUE(Read(parsed[JsonKeyOf(names.result)]) == expected) << lines[i];
     }
   }
 }
@@ -159,7 +159,7 @@ void ExpectSameImages(const std::vector<cv::Mat>& written, const std::vector<cv:
 TEST(RectangulosCli, WritesTheAnalysisImagesAsMjpgVideoAtTheSourceRate) {
   for (AnalysisMode mode :
        {AnalysisMode::kContours, AnalysisMode::kStandardHough, AnalysisMode::kProbabilisticHough}) {
-    const char* mode_name = NamesOf(mode).command_name;
+    const char* mode_name = RecordOf(mode).command_name;
     SCOPED_TRACE(mode_name);
     TemporaryDirectory dir;
     const std::string clip = WriteClip(dir);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
 namespace {
@@ -17,8 +18,8 @@ bool Inside(cv::Point p, cv::Size size) { return cv::Rect(cv::Point(), size).con
 void CheckAnalysis(const FrameAnalysis& found, AnalysisMode mode, cv::Size size) {
   if (found.mode != mode || found.quads.size() % 4 != 0 || found.lines.size() > 100) abort();
   if (found.annotated.size() != size || found.annotated.type() != CV_8UC3) abort();
-  const bool contours = mode == AnalysisMode::kContours;
-  if (contours != found.edges.empty() || (!contours && found.edges.size() != size)) abort();
+  const bool edges = RecordOf(mode).edge_image;
+  if (edges == found.edges.empty() || (edges && found.edges.size() != size)) abort();
   for (const cv::Point& corner : found.quads) {
     if (!Inside(corner, size)) abort();
   }
@@ -31,8 +32,8 @@ void CheckAnalysis(const FrameAnalysis& found, AnalysisMode mode, cv::Size size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  const auto mode = static_cast<AnalysisMode>(input.ConsumeIntegralInRange(0, 3));
-  const int threshold = input.ConsumeIntegralInRange(1, 100);
+  const AnalysisMode mode = kModes[input.ConsumeIntegralInRange<size_t>(0, kModes.size() - 1)].mode;
+  const int threshold = input.ConsumeIntegralInRange(kMinThreshold, kMaxThreshold);
   const int width = input.ConsumeIntegralInRange(0, 4096);
   const int height =
       input.ConsumeIntegralInRange(0, std::min(4096, 320 * 320 / std::max(width, 1)));

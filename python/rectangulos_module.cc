@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/mode_names.h"
+#include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
 namespace py = pybind11;
@@ -60,8 +60,8 @@ Image CheckedImage(const py::handle& image) {
 
 std::string CommandNames() {
   std::string names;
-  for (const ModeNames& names_of_mode : kModeNames) {
-    names += std::string(names.empty() ? "" : ", ") + "'" + names_of_mode.command_name + "'";
+  for (const ModeRecord& record : kModes) {
+    names += std::string(names.empty() ? "" : ", ") + "'" + record.command_name + "'";
   }
   return names;
 }
@@ -93,7 +93,7 @@ py::object ImageArray(const cv::Mat& image) {
 
 PythonAnalysis Converted(const FrameAnalysis& found) {
   const auto count = [](const auto& items) { return static_cast<py::ssize_t>(items.size()); };
-  return {NamesOf(found.mode).command_name,
+  return {RecordOf(found.mode).command_name,
           ArrayOf<std::int32_t>(found.quads, {count(found.quads) / 4, 4, 2}),
           ArrayOf<float>(found.lines, {count(found.lines), 2}),
           ArrayOf<std::int32_t>(found.segments, {count(found.segments), 4}),
@@ -145,11 +145,11 @@ PYBIND11_MODULE(rectangulos, module) {
                     "Height x width x 3 uint8: the frame with what was found drawn on it.")
       .def_readonly("edges", &PythonAnalysis::edges,
                     "Height x width x 3 uint8: the Canny edge image; None in the contours mode.");
-  py::tuple modes(kModeNames.size());
-  for (size_t i = 0; i < kModeNames.size(); ++i) modes[i] = kModeNames[i].command_name;
+  py::tuple modes(kModes.size());
+  for (size_t i = 0; i < kModes.size(); ++i) modes[i] = kModes[i].command_name;
   module.attr("modes") = modes;
   module.def("analyse", &AnalyseImage, kAnalyseDoc, py::arg("image"),
-             py::arg("mode") = NamesOf(AnalysisMode::kContours).command_name,
+             py::arg("mode") = RecordOf(AnalysisMode::kContours).command_name,
              py::arg("threshold") = AnalysisSettings{}.threshold,
              py::arg("images") = AnalysisSettings{}.images);
 }

@@ -13,7 +13,7 @@
 struct FakeCapturePanel : CapturePanel {
   bool camera = true;
   AnalysisMode mode = AnalysisMode::kContours;
-  int slider = 40;
+  int slider = kDefaultThreshold;
   std::optional<std::string> chosen_file;
   std::vector<std::string> messages;
   std::vector<bool> start_button_changes;

@@ -11,7 +11,7 @@
 /// Panel values set directly by the test.
 struct FakePanel : AnalysisPanel {
   AnalysisMode mode = AnalysisMode::kContours;
-  int slider = 40;
+  int slider = kDefaultThreshold;
   AnalysisSettings CurrentSettings() const override { return {mode, slider}; }
 };
 

@@ -1,6 +1,9 @@
 // The frame analysis written plainly with OpenCV's legacy C calls, step by step as the program
 // has always done it. Tests hold the analysis to it result for result, and the benchmark times
-// the analysis against it. Not part of either program.
+// the analysis against it. Not part of either program. It keeps its own literals (the vote
+// multipliers, the Canny and binarisation levels) on purpose and reads nothing of the
+// analysis's records: an independent oracle, which a wrong value in analysis/modes.h cannot
+// follow.
 #ifndef TESTING_LEGACY_ANALYSIS_H_
 #define TESTING_LEGACY_ANALYSIS_H_
 

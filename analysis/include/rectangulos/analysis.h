@@ -20,12 +20,18 @@ enum class AnalysisMode {
   kMultiScaleHough = 3,
 };
 
+/// The range of AnalysisSettings::threshold, and its value unless one is given.
+inline constexpr int kMinThreshold = 1;
+inline constexpr int kMaxThreshold = 100;
+inline constexpr int kDefaultThreshold = 40;
+
 /// How a frame is analysed.
 struct AnalysisSettings {
   AnalysisMode mode = AnalysisMode::kContours;
-  /// 1 to 100: a line needs more votes than 3 × threshold (standard), threshold
-  /// (probabilistic) or 6 × threshold (multi-scale). The contours mode does not use it.
-  int threshold = 40;
+  /// kMinThreshold to kMaxThreshold: a line needs more votes than 3 × threshold (standard),
+  /// threshold (probabilistic) or 6 × threshold (multi-scale; at most 255 votes are counted, so
+  /// from 43 on it finds nothing). The contours mode does not use it.
+  int threshold = kDefaultThreshold;
   /// Whether the annotated copy and the edge image are made. Callers that keep only what was
   /// found (a batch run saving detections) leave them out: drawing and copying full frames is a
   /// good part of a Hough mode's time.
