@@ -6,7 +6,9 @@
 #ifndef TESTING_NAME_CHECKS_H_
 #define TESTING_NAME_CHECKS_H_
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,10 @@ inline bool IsUnsafe(char32_t c) {
     return !(alnum || c == '-' || c == '_' || c == '+' || c == '.');
   }
   if ((c & 0xFFFE) == 0xFFFE) return true;
-  for (const Range& range : kUnsafe) {
-    if (c >= range.first && c <= range.last) return true;
-  }
-  return false;
+  // The ranges are in order: the first that ends at or after c holds it, or none does.
+  const Range* range = std::lower_bound(std::begin(kUnsafe), std::end(kUnsafe), c,
+                                        [](const Range& r, char32_t x) { return r.last < x; });
+  return range != std::end(kUnsafe) && c >= range->first;
 }
 
 // text's code points, or false when it is not well-formed UTF-8.
