@@ -118,7 +118,9 @@ TEST(MatchesRecord, HoldsForTheLongestPathAnInputCanHaveButNoMoreThanTheBound) {
   const std::string record = IdentityRecord(input, info, Hough());
   EXPECT_LE(record.size(), kMaxRecordBytes);
   EXPECT_TRUE(MatchesRecord(record, input, info, Hough()));
-  EXPECT_FALSE(MatchesRecord(record + std::string(kMaxRecordBytes, '\n'), input, info, Hough()));
+  // A path no input can have gives a record past the bound, which nothing matches.
+  const std::string longer(kMaxRecordBytes, 'x');
+  EXPECT_FALSE(MatchesRecord(IdentityRecord(longer, info, Hough()), longer, info, Hough()));
 }
 
 }  // namespace
