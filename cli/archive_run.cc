@@ -59,8 +59,9 @@ std::optional<std::vector<std::string>> AllInputs(const CliOptions& options) {
   return unique;
 }
 
-// The items to run; an input whose outputs would take the names of an earlier one's (two
-// paths of one hash) fails instead of overwriting them.
+// The items to run; an input whose outputs would take the names of an earlier one's fails
+// instead of overwriting them. With 128 bits of the path's SHA-256 in each name, only a true
+// collision of the digest does that, which no archive will meet; refused all the same.
 std::vector<Item> Plan(const std::vector<std::string>& inputs, const OutputDirectory& directory,
                        const CliOptions& options) {
   std::vector<Item> items;

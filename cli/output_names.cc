@@ -1,38 +1,31 @@
 #include "cli/output_names.h"
 
-#include <cstdint>
-#include <cstdio>
-
 #include "analysis/modes.h"
+#include "cli/name_characters.h"
+#include "cli/sha256.h"
 
 namespace {
 
 // Long enough to recognise the input, short enough to stay far below the 255 bytes a name may
-// take on Linux file systems once the hash, the settings and the suffixes are added.
+// take on Linux file systems once the digest, the settings, the suffixes and a temporary
+// name's prefix are added.
 constexpr size_t kMaxBaseBytes = 80;
 
-bool IsPlain(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '+' || c == '.';
-}
-
-// The length of the valid UTF-8 character of two to four bytes at text[i], or 0. Accented
-// names ("Plaza de España") keep their letters; stray bytes of other encodings do not pass.
-size_t Utf8Length(const std::string& text, size_t i) {
-  const unsigned char lead = text[i];
-  const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  // C1 controls (U+0080 to U+009F) are valid UTF-8 but no more printable than ASCII's.
-  if (lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return 0;
-  return length;
-}
+bool IsKeptPunctuation(char32_t c) { return c == '-' || c == '_' || c == '+' || c == '.'; }
 
 std::string WithoutExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// Whether character c is kept after what was kept before it; after_letter tells whether that
+// ended with a letter, digit or mark, and is updated.
+bool Kept(char32_t c, bool& after_letter) {
+  const NameCharacter kind = ClassifyForName(c);
+  const bool kept = kind == NameCharacter::kLetterOrDigit ||
+                    (kind == NameCharacter::kMark && after_letter) || IsKeptPunctuation(c);
+  after_letter = kept && kind != NameCharacter::kOther;
+  return kept;
 }
 
 }  // namespace
@@ -42,30 +35,25 @@ std::string SafeBaseName(const std::string& path) {
   const std::string name =
       WithoutExtension(slash == std::string::npos ? path : path.substr(slash + 1));
   std::string safe;
+  bool after_letter = false;
   for (size_t i = 0; i < name.size();) {
-    const size_t length = Utf8Length(name, i);
-    const size_t taken = length > 0 ? length : 1;
-    if (safe.size() + taken > kMaxBaseBytes) break;
-    if (length > 0) {
-      safe += name.substr(i, length);
-    } else if (!(safe.empty() && name[i] == '.')) {
-      safe += IsPlain(name[i]) ? name[i] : '_';
+    const Utf8Character c = NextCharacter(name, i);
+    // A leading "-" would read as an option to other commands, a leading "." hide the file.
+    if (!(safe.empty() && (c.code_point == '-' || c.code_point == '.'))) {
+      const bool kept = Kept(c.code_point, after_letter);
+      if (safe.size() + (kept ? c.length : 1) > kMaxBaseBytes) break;
+      if (kept) {
+        safe.append(name, i, c.length);
+      } else {
+        safe += '_';
+      }
     }
-    i += taken;
+    i += c.length;
   }
   return safe.empty() ? "entrada" : safe;
 }
 
-std::string PathHash(const std::string& path) {
-  uint64_t hash = 14695981039346656037ull;
-  for (const char c : path) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash ^ (hash >> 32)));
-  return digits;
-}
+std::string PathDigest(const std::string& path) { return HexDigits(Sha256(path), 16); }
 
 std::string SettingsTag(const CliOptions& options) {
   std::string tag = RecordOf(options.mode).command_name;
@@ -76,6 +64,7 @@ std::string SettingsTag(const CliOptions& options) {
 }
 
 OutputNames OutputNamesFor(const std::string& input, const CliOptions& options) {
-  const std::string stem = SafeBaseName(input) + "-" + PathHash(input) + "." + SettingsTag(options);
-  return {stem + ".jsonl", stem + ".cuadrados.avi", stem + ".bordes.avi"};
+  const std::string stem =
+      SafeBaseName(input) + "-" + PathDigest(input) + "." + SettingsTag(options);
+  return {stem + ".jsonl", stem + ".cuadrados.avi", stem + ".bordes.avi", stem + ".origen"};
 }

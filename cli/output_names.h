@@ -1,8 +1,10 @@
 // The names of the files a run with --directorio writes for one input. They come from the
 // input's path, as given, and the settings alone, never from the rest of the inputs, so that an
-// archive split over machines gets the same names as on one machine; and they are plain names
-// (no "/", no leading ".", no control characters), so that every output lands directly in the
-// directory whatever the path says. Pure functions, any thread.
+// archive split over machines gets the same names as on one machine; 128 bits of the path's
+// SHA-256 in each, so that two inputs never share one; and they are plain names (letters and
+// digits of any script and "-", "_", "+", ".", no leading "-" or "."), so that every output
+// lands directly in the directory whatever the path says, and shows as what it is. Pure
+// functions, any thread.
 #ifndef CLI_OUTPUT_NAMES_H_
 #define CLI_OUTPUT_NAMES_H_
 
@@ -12,22 +14,26 @@
 
 /// The file names, inside the output directory, of one input's outputs.
 struct OutputNames {
-  /// "NOMBRE-HASH.AJUSTES.jsonl": its presence means the input is done.
+  /// "NOMBRE-DIGEST.AJUSTES.jsonl": its presence means the input is done.
   std::string json;
-  /// "NOMBRE-HASH.AJUSTES.cuadrados.avi".
+  /// "NOMBRE-DIGEST.AJUSTES.cuadrados.avi".
   std::string annotated;
-  /// "NOMBRE-HASH.AJUSTES.bordes.avi".
+  /// "NOMBRE-DIGEST.AJUSTES.bordes.avi".
   std::string edges;
+  /// "NOMBRE-DIGEST.AJUSTES.origen": what the outputs were made from (cli/input_identity.h).
+  std::string record;
 };
 
-/// The last component of path without its extension, each byte that is not a letter, digit,
-/// "-", "_", "+", "." or part of a valid UTF-8 character made "_", without leading dots, at
-/// most 80 bytes; "entrada" when nothing is left.
+/// The last component of path without its extension, at most 80 bytes of it cut between
+/// characters: letters and digits of any script, "-", "_", "+" and "." kept, and combining
+/// marks after a kept letter, digit or mark; every other character (see
+/// cli/name_characters.h) and every byte of invalid UTF-8 made "_"; leading "-" and "."
+/// dropped; "entrada" when nothing is left.
 std::string SafeBaseName(const std::string& path);
 
-/// Eight hexadecimal digits of a hash (FNV-1a) of path's bytes, telling apart inputs of one
-/// base name in different folders.
-std::string PathHash(const std::string& path);
+/// 32 hexadecimal digits: the first 128 bits of the SHA-256 of path's bytes, telling apart
+/// inputs of one base name in different folders.
+std::string PathDigest(const std::string& path);
 
 /// What in options changes the outputs: the mode's command name, "-u" and the threshold in the
 /// Hough modes, "-max" and the limit when frames are limited. An output made with other

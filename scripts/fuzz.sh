@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang in build-fuzz and runs each for the given number of seconds
-# (default 60): the analysis of any frame from the seeds in fuzz/corpus, and any file read as a
-# video from the seeds in fuzz/file_corpus. The inputs each finds interesting stay in
+# (default 60): the analysis of any frame from the seeds in fuzz/corpus, any file read as a
+# video from the seeds in fuzz/file_corpus, and the output names of any path from the seeds in
+# fuzz/name_corpus. The inputs each finds interesting stay in
 # build-fuzz/corpus-NAME, and a crashing input is written to build-fuzz/.
 # Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
@@ -11,7 +12,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DRECTANGULOS_FUZZ=ON -DRECTANGULOS_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz
 seconds="${1:-60}"
-mkdir -p build-fuzz/corpus-frames build-fuzz/corpus-files
+mkdir -p build-fuzz/corpus-frames build-fuzz/corpus-files build-fuzz/corpus-names
 # The multi-scale transform takes some 0.6 r steps for an edge pixel r from the corner: a
 # 4096-pixel strip of noise takes some 25 s under the fuzzer's instrumentation.
 build-fuzz/fuzz/analyse_fuzzer -max_total_time="$seconds" -timeout=60 \
@@ -19,3 +20,6 @@ build-fuzz/fuzz/analyse_fuzzer -max_total_time="$seconds" -timeout=60 \
 # A file may hold a picture of up to 7680 x 4320 pixels: room in memory and time for one.
 build-fuzz/fuzz/video_file_fuzzer -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
   -artifact_prefix=build-fuzz/ build-fuzz/corpus-files fuzz/file_corpus
+# Names are made in microseconds: a slow input is a fault.
+build-fuzz/fuzz/output_names_fuzzer -max_total_time="$seconds" -timeout=5 -max_len=8192 \
+  -artifact_prefix=build-fuzz/ build-fuzz/corpus-names fuzz/name_corpus

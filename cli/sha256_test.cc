@@ -1,0 +1,56 @@
+#include "cli/sha256.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/mem.h>
+#include <libavutil/sha.h>
+}
+
+#include <memory>
+
+namespace {
+
+std::string Hex(const std::string& bytes) { return HexDigits(Sha256(bytes), 32); }
+
+TEST(Sha256, GivesTheStandardsTestVectors) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlm"
+       "nopqrsmnopqrstnopqrstu",
+       "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& [message, digest] : cases) EXPECT_EQ(Hex(message), digest) << message.size();
+}
+
+// Every length from 0 to 300 bytes crosses the places where the padding takes one block or two
+// (55, 56, 63, 64 bytes and their multiples); every byte value, 0 and 0xff among them, occurs.
+TEST(Sha256, AgreesWithFFmpegsOnEveryLengthAroundTheBlockEdges) {
+  const std::unique_ptr<AVSHA, decltype(&av_free)> sha(av_sha_alloc(), &av_free);
+  std::string message;
+  for (int length = 0; length <= 300; ++length) {
+    ASSERT_EQ(av_sha_init(sha.get(), 256), 0);
+    av_sha_update(sha.get(), reinterpret_cast<const uint8_t*>(message.data()), message.size());
+    std::array<uint8_t, 32> expected;
+    av_sha_final(sha.get(), expected.data());
+    EXPECT_EQ(Sha256(message), expected) << length;
+    message += static_cast<char>(length * 167 + 13);
+  }
+}
+
+TEST(HexDigits, WritesTheFirstBytesInLowercase) {
+  std::array<uint8_t, 32> digest{};
+  digest[0] = 0xAB;
+  digest[1] = 0x05;
+  digest[31] = 0xFF;
+  EXPECT_EQ(HexDigits(digest, 2), "ab05");
+  EXPECT_EQ(HexDigits(digest, 0), "");
+  EXPECT_EQ(HexDigits(digest, 40), "ab05" + std::string(58, '0') + "ff");
+}
+
+}  // namespace
