@@ -49,7 +49,6 @@ TEST(ListParser, TakesEachLineWholeSkippingEmptyOnesAndCarriageReturns) {
 
 TEST(ListParser, RefusesAListPastItsBoundsOrWithANulByte) {
   const ListBounds small = {8, 3, 1};
-  const std::string mebibyte(1 << 20, 'a');
   const struct {
     const char* name;
     std::string text;
@@ -80,8 +79,8 @@ TEST(ListParser, RefusesAListPastItsBoundsOrWithANulByte) {
   }
   // Bytes in all: a mebibyte is taken, a byte more is not.
   std::string lines;
-  while (lines.size() < mebibyte.size()) lines += std::string(4095, 'a') + "\n";
-  lines.resize(mebibyte.size());
+  while (lines.size() < (1u << 20)) lines += std::string(4095, 'a') + "\n";
+  lines.resize(1u << 20);
   EXPECT_EQ(Parsed(lines, {4095, 1000000, 1}).end, InputList::End::kRead);
   EXPECT_EQ(Parsed(lines + "a", {4095, 1000000, 1}).refusal,
             "tiene más de 1 MiB; reparta las entradas en varias listas");

@@ -10,8 +10,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "cli/run_module.h"
 #include "testing/avi_files.h"
@@ -22,6 +24,20 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Whether the command is built with AddressSanitizer, as the tests are (GCC says it one way,
+// clang the other).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 std::string ClipIn(const TemporaryDirectory& dir) {
   const std::string path = dir / "clip.avi";
@@ -104,7 +120,7 @@ TEST(RectangulosCliInterrupts, EndWith130WhenOneComesWhileTheRunModuleLoads) {
   for (int signal : kInterrupts) {
     SCOPED_TRACE(strsignal(signal));
     RunningCommand run(command, {"--json", dir / "lineas.jsonl", ClipIn(dir)});
-    ASSERT_TRUE(run.WaitUntilBlockedIn(SYS_openat));
+    ASSERT_TRUE(run.WaitUntilSleepingIn("wait_for_partner"));
     run.Signal(signal);
     close(open(module.c_str(), O_WRONLY));
     const CommandResult ended = run.Wait();
@@ -249,10 +265,13 @@ TEST(RectangulosCliInterrupts, RefuseAListWithoutEndOrPastItsBoundsInLittleMemor
       list = dir / ("lista-" + std::to_string(++fifos));
       endless = std::make_unique<EndlessList>(list, c.line);
     }
-    // Far less than the list would take if it were read whole: a regression fails at once.
+    // In an address space far smaller than the list would take if it were read whole, so that a
+    // regression fails at once; not under AddressSanitizer, whose shadow alone takes terabytes.
+    std::vector<std::string> args = {
+        "--as=1073741824", RECTANGULOS_CLI, "--directorio", out, "--lista", list};
+    if (kAddressSanitizer) args.erase(args.begin(), args.begin() + 2);
     const CommandResult run =
-        RunCommand("/usr/bin/prlimit",
-                   {"--as=1073741824", RECTANGULOS_CLI, "--directorio", out, "--lista", list});
+        RunCommand(kAddressSanitizer ? RECTANGULOS_CLI : "/usr/bin/prlimit", args);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "rectangulos-cli: No se puede usar la lista «" + list + "»: " + c.refusal + ".\n");

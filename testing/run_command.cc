@@ -92,21 +92,25 @@ void RunningCommand::Signal(int signal) { kill(pid_, signal); }
 bool RunningCommand::WaitUntilBlockedWriting(int fd) {
   char expected[64];
   std::snprintf(expected, sizeof expected, "%d 0x%x ", SYS_write, fd);
-  return WaitUntilCallStarts(expected);
+  return WaitUntilProcStarts("syscall", expected);
 }
 
 bool RunningCommand::WaitUntilBlockedIn(long call) {
-  return WaitUntilCallStarts(std::to_string(call) + " ");
+  return WaitUntilProcStarts("syscall", std::to_string(call) + " ");
 }
 
-bool RunningCommand::WaitUntilCallStarts(const std::string& expected) {
-  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+bool RunningCommand::WaitUntilSleepingIn(const std::string& function) {
+  return WaitUntilProcStarts("wchan", function);
+}
+
+bool RunningCommand::WaitUntilProcStarts(const std::string& file, const std::string& expected) {
+  const std::string path = "/proc/" + std::to_string(pid_) + "/" + file;
   const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   siginfo_t ended = {};
   while (std::chrono::steady_clock::now() < deadline) {
-    std::string call;
-    std::getline(std::ifstream(path), call);
-    if (call.rfind(expected, 0) == 0) return true;
+    std::string text;
+    std::getline(std::ifstream(path), text);
+    if (text.rfind(expected, 0) == 0) return true;
     // Left a zombie, so that Wait still finds it.
     if (waitid(P_PID, pid_, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_) {
       return false;

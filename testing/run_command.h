@@ -38,12 +38,15 @@ class RunningCommand {
   /// True once its main thread waits in the system call numbered call (SYS_ppoll, ...), whatever
   /// its arguments; false as WaitUntilBlockedWriting.
   bool WaitUntilBlockedIn(long call);
+  /// True once its main thread sleeps in the kernel function named function ("wait_for_partner":
+  /// opening a FIFO that has no other side yet); false as WaitUntilBlockedWriting.
+  bool WaitUntilSleepingIn(const std::string& function);
   /// Waits for it to end.
   CommandResult Wait();
 
  private:
-  // True once /proc/PID/syscall starts with expected.
-  bool WaitUntilCallStarts(const std::string& expected);
+  // True once the file /proc/PID/file starts with expected.
+  bool WaitUntilProcStarts(const std::string& file, const std::string& expected);
   pid_t pid_ = -1;
   std::FILE* out_ = nullptr;
   std::FILE* err_ = nullptr;
