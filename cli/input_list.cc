@@ -19,8 +19,8 @@ std::string Grouped(size_t number) {
   return digits;
 }
 
-// Opened without waiting for a writer, as opening a FIFO would: that wait is WaitForInput's,
-// which an interrupt ends.
+// Opened without waiting for a writer, as opening a FIFO would: that wait is ReadAll's, which
+// an interrupt ends.
 int OpenList(const std::string& path) {
   if (path == "-") return STDIN_FILENO;
   return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
