@@ -43,20 +43,34 @@ std::string Shown(const std::string& path) {
   return "«" + shown + "»";
 }
 
-// The inputs named on the command line and then in the list, each path once.
-std::optional<std::vector<std::string>> AllInputs(const CliOptions& options) {
+// The inputs named on the command line and then in the list, each path once, unless the list
+// could not be read whole.
+InputList AllInputs(const CliOptions& options) {
+  InputList all;
+  if (options.list) all = ReadInputList(*options.list);
+  if (all.end != InputList::End::kRead) return all;
   std::vector<std::string> inputs = options.inputs;
-  if (options.list) {
-    const std::optional<std::vector<std::string>> listed = ReadInputList(*options.list);
-    if (!listed) return std::nullopt;
-    inputs.insert(inputs.end(), listed->begin(), listed->end());
-  }
+  inputs.insert(inputs.end(), all.paths.begin(), all.paths.end());
   std::set<std::string> seen;
-  std::vector<std::string> unique;
+  all.paths.clear();
   for (const std::string& input : inputs) {
-    if (seen.insert(input).second) unique.push_back(input);
+    if (seen.insert(input).second) all.paths.push_back(input);
   }
-  return unique;
+  return all;
+}
+
+// Tells why the list at path was not read whole; the exit status. Nothing has been done.
+int ListNotRead(const InputList& list, const std::string& path) {
+  switch (list.end) {
+    case InputList::End::kInterrupted:
+      std::fprintf(stderr, "Interrumpido al leer la lista %s; no se hizo nada.\n",
+                   Shown(path).c_str());
+      return kInterruptedStatus;
+    case InputList::End::kRefused:
+      return Fail("No se puede usar la lista " + Shown(path) + ": " + list.refusal + ".");
+    default:
+      return Fail("No se puede leer la lista " + Shown(path) + ".");
+  }
 }
 
 // The items to run; an input whose outputs would take the names of an earlier one's fails
@@ -146,13 +160,13 @@ int Report(const std::vector<Item>& items, double seconds) {
 
 int RunArchive(const CliOptions& options, const FrameAnalyser& analyse) {
   const auto start = std::chrono::steady_clock::now();
-  const std::optional<std::vector<std::string>> inputs = AllInputs(options);
-  if (!inputs) return Fail("No se puede leer la lista " + Shown(*options.list) + ".");
+  const InputList inputs = AllInputs(options);
+  if (inputs.end != InputList::End::kRead) return ListNotRead(inputs, *options.list);
   const std::unique_ptr<OutputDirectory> directory = OutputDirectory::Open(*options.directory);
   if (!directory) {
     return Fail("No se puede crear el directorio " + Shown(*options.directory) + ".");
   }
-  std::vector<Item> items = Plan(*inputs, *directory, options);
+  std::vector<Item> items = Plan(inputs.paths, *directory, options);
   long done_before = 0;
   for (const Item& item : items) done_before += item.done_before || !item.outcome.failure.empty();
   BatchProgress progress(items.size(), done_before, stderr);

@@ -10,9 +10,7 @@
 #include "analysis/frame_analyser.h"
 #include "cli/analysis_pipeline.h"
 #include "cli/cli_options.h"
-
-/// Exit status of a run interrupted by SIGINT, SIGTERM or SIGHUP.
-inline constexpr int kInterruptedStatus = 130;
+#include "cli/signals.h"
 
 /// Performs the run that options describe with analyse (Analyse, unless a benchmark or test
 /// says otherwise), with up to frames_in_flight frames of a file in flight (by default as many

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "analysis/mode_names.h"
+#include "analysis/modes.h"
 #include "cli/name_characters.h"
 
 namespace {
@@ -42,9 +42,9 @@ std::string IdentityRecord(const std::string& input, const struct stat& info,
   record += "entrada: " + Escaped(input) + "\n";
   record += "tamaño: " + std::to_string(static_cast<long long>(info.st_size)) + "\n";
   record += "modificado: " + ModificationTime(info) + "\n";
-  record += "modo: " + std::string(NamesOf(options.mode).command_name) + "\n";
-  // As in the names: the contours mode does not use the threshold.
-  if (options.mode != AnalysisMode::kContours) {
+  record += "modo: " + std::string(RecordOf(options.mode).command_name) + "\n";
+  // As in the names: a mode that does not use the threshold makes the same outputs for any.
+  if (UsesThreshold(options.mode)) {
     record += "umbral: " + std::to_string(options.threshold) + "\n";
   }
   if (options.max_frames) record += "max-fotogramas: " + std::to_string(*options.max_frames) + "\n";

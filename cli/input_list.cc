@@ -1,39 +1,128 @@
 #include "cli/input_list.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "cli/signals.h"
 
-std::vector<std::string> ListedPaths(const std::string& text) {
-  std::vector<std::string> paths;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) paths.push_back(line);
-    start = end + 1;
-  }
-  return paths;
+namespace {
+
+// A number as Spanish writes it, its thousands apart: "1 000 000".
+std::string Grouped(size_t number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() <= 4) return digits;
+  for (size_t i = digits.size(); i > 3;) digits.insert(i -= 3, " ");
+  return digits;
 }
 
-std::optional<std::vector<std::string>> ReadInputList(const std::string& path) {
-  const bool standard_input = path == "-";
-  const int fd = standard_input ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
+// Opened without waiting for a writer, as opening a FIFO would: that wait is ReadAll's, which
+// an interrupt ends.
+int OpenList(const std::string& path) {
+  if (path == "-") return STDIN_FILENO;
+  return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool InterruptCame() { return Interrupted() || InterruptPending(); }
+
+// Reads fd into parser to its end, a refusal, an error or an interrupt. The interrupts are held
+// back, and taken (taking) only while it waits for input: one that comes outside the wait is
+// then delivered at once instead of being missed until input comes.
+InputList::End ReadAll(int fd, ListParser& parser, const sigset_t& taking) {
   char buffer[65536];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-    // An interrupt stops a list that is still being typed or piped.
-    if (got < 0 && errno == EINTR && !Interrupted()) continue;
-    if (got < 0) break;
-    text.append(buffer, got);
+  while (!InterruptCame()) {
+    pollfd wanted = {fd, POLLIN, 0};
+    const int ready = ppoll(&wanted, 1, nullptr, &taking);
+    if (ready < 0 && errno != EINTR) return InputList::End::kCannotRead;
+    if (ready <= 0) continue;
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) return parser.End() ? InputList::End::kRead : InputList::End::kRefused;
+    // A FIFO whose writer has not written yet says so (EAGAIN) instead of waiting.
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got < 0) return InputList::End::kCannotRead;
+    if (!parser.Add({buffer, static_cast<size_t>(got)})) return InputList::End::kRefused;
   }
-  if (!standard_input) close(fd);
-  if (got < 0) return std::nullopt;
-  return ListedPaths(text);
+  return InputList::End::kInterrupted;
+}
+
+}  // namespace
+
+bool ListParser::Add(std::string_view piece) {
+  if (!refusal_.empty()) return false;
+  bytes_ += piece.size();
+  if (bytes_ > bounds_.mebibytes << 20) {
+    return Refuse("tiene más de " + Grouped(bounds_.mebibytes) +
+                  " MiB; reparta las entradas en varias listas");
+  }
+  for (size_t end; (end = piece.find('\n')) != std::string_view::npos;
+       piece.remove_prefix(end + 1)) {
+    if (!AddToLine(piece.substr(0, end)) || !EndLine()) return false;
+  }
+  return AddToLine(piece);
+}
+
+bool ListParser::End() {
+  if (!refusal_.empty()) return false;
+  return line_.empty() || EndLine();
+}
+
+bool ListParser::AddToLine(std::string_view part) {
+  if (part.find('\0') != std::string_view::npos) {
+    return RefuseLine("tiene un byte nulo, que ninguna ruta puede tener");
+  }
+  // One byte more than a line may hold: the "\r" of a "\r\n" yet to come.
+  if (line_.size() + part.size() > bounds_.line_bytes + 1) return RefuseLongLine();
+  line_.append(part);
+  return true;
+}
+
+bool ListParser::EndLine() {
+  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  if (line_.size() > bounds_.line_bytes) return RefuseLongLine();
+  if (++lines_ > bounds_.lines) {
+    return Refuse("tiene más de " + Grouped(bounds_.lines) +
+                  " líneas; reparta las entradas en varias listas");
+  }
+  if (!line_.empty()) paths_.push_back(line_);
+  line_.clear();
+  return true;
+}
+
+bool ListParser::RefuseLongLine() {
+  return RefuseLine("tiene más de " + Grouped(bounds_.line_bytes) +
+                    " bytes, el máximo de una ruta");
+}
+
+bool ListParser::RefuseLine(const std::string& what) {
+  return Refuse("su línea " + Grouped(lines_ + 1) + " " + what);
+}
+
+bool ListParser::Refuse(const std::string& why) {
+  refusal_ = why;
+  return false;
+}
+
+InputList ReadInputList(const std::string& path, ListBounds bounds) {
+  InputList list;
+  const int fd = OpenList(path);
+  if (fd < 0) {
+    list.end = InputList::End::kCannotRead;
+    return list;
+  }
+  // Held back while reading, so that one cannot come between a look at Interrupted and a read
+  // that would then wait for input.
+  const sigset_t interrupts = InterruptSignals();
+  sigset_t taking;
+  pthread_sigmask(SIG_BLOCK, &interrupts, &taking);
+  ListParser parser(bounds);
+  list.end = ReadAll(fd, parser, taking);
+  // An interrupt that came is delivered here, for the rest of the run to see.
+  pthread_sigmask(SIG_SETMASK, &taking, nullptr);
+  if (fd != STDIN_FILENO) close(fd);
+  list.paths = std::move(parser.paths());
+  list.refusal = parser.refusal();
+  return list;
 }

@@ -8,20 +8,111 @@
 
 namespace {
 
-TEST(ListedPaths, TakesEachLineWholeSkippingEmptyOnesAndCarriageReturns) {
-  EXPECT_EQ(ListedPaths("a.avi\n\n b c.avi \r\nd.avi\r\n\re.avi"),
-            (std::vector<std::string>{"a.avi", " b c.avi ", "d.avi", "\re.avi"}));
-  EXPECT_EQ(ListedPaths(std::string("a\0b\n", 4)),
-            (std::vector<std::string>{std::string("a\0b", 3)}));
-  EXPECT_TRUE(ListedPaths("\n\n").empty());
+// The list text taken by a parser whole and byte by byte, which must agree: how it is read in
+// pieces never changes what it holds.
+InputList Parsed(const std::string& text, ListBounds bounds = {}) {
+  InputList whole;
+  ListParser parser(bounds);
+  whole.end = parser.Add(text) && parser.End() ? InputList::End::kRead : InputList::End::kRefused;
+  whole.paths = parser.paths();
+  whole.refusal = parser.refusal();
+  ListParser bytes(bounds);
+  bool taken = true;
+  for (char c : text) taken = taken && bytes.Add({&c, 1});
+  taken = taken && bytes.End();
+  EXPECT_EQ(taken, whole.end == InputList::End::kRead) << text.substr(0, 40);
+  EXPECT_EQ(bytes.refusal(), whole.refusal);
+  if (taken) {
+    EXPECT_EQ(bytes.paths(), whole.paths);
+  }
+  return whole;
 }
 
-TEST(ReadInputList, ReadsAFileAndTellsWhenItCannot) {
+TEST(ListParser, TakesEachLineWholeSkippingEmptyOnesAndCarriageReturns) {
+  const struct {
+    std::string text;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"a.avi\n\n b c.avi \r\nd.avi\r\n\re.avi", {"a.avi", " b c.avi ", "d.avi", "\re.avi"}},
+      {"uno.avi\r\ndos.avi\r\n", {"uno.avi", "dos.avi"}},
+      {"uno.avi\ndos.avi", {"uno.avi", "dos.avi"}},
+      {"uno.avi\r", {"uno.avi"}},
+      {"\n\n", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    const InputList list = Parsed(c.text);
+    EXPECT_EQ(list.end, InputList::End::kRead) << c.text;
+    EXPECT_EQ(list.paths, c.paths) << c.text;
+  }
+}
+
+TEST(ListParser, RefusesAListPastItsBoundsOrWithANulByte) {
+  const ListBounds small = {8, 3, 1};
+  const struct {
+    const char* name;
+    std::string text;
+    std::string refusal;  // "" when taken
+  } cases[] = {
+      {"line of the most bytes, with \\r\\n", "a\r\n12345678\r\n", ""},
+      {"line past the most", "a\n123456789\n",
+       "su línea 2 tiene más de 8 bytes, el máximo de una ruta"},
+      {"last line past the most", "a\n123456789",
+       "su línea 2 tiene más de 8 bytes, el máximo de una ruta"},
+      {"line past the most but for its \\r", "123456789\r\n",
+       "su línea 1 tiene más de 8 bytes, el máximo de una ruta"},
+      {"the most lines", "a\n\nb\n", ""},
+      {"a line more, empty", "a\n\nb\n\n",
+       "tiene más de 3 líneas; reparta las entradas en varias listas"},
+      {"a last line more", "a\nb\nc\nd",
+       "tiene más de 3 líneas; reparta las entradas en varias listas"},
+      {"NUL byte", std::string("a\nb\0c\n", 6),
+       "su línea 2 tiene un byte nulo, que ninguna ruta puede tener"},
+      {"NUL byte alone", std::string(1, '\0'),
+       "su línea 1 tiene un byte nulo, que ninguna ruta puede tener"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const InputList list = Parsed(c.text, small);
+    EXPECT_EQ(list.end, c.refusal.empty() ? InputList::End::kRead : InputList::End::kRefused);
+    EXPECT_EQ(list.refusal, c.refusal);
+  }
+  // Bytes in all: a mebibyte is taken, a byte more is not.
+  std::string lines;
+  while (lines.size() < (1u << 20)) lines += std::string(4095, 'a') + "\n";
+  lines.resize(1u << 20);
+  EXPECT_EQ(Parsed(lines, {4095, 1000000, 1}).end, InputList::End::kRead);
+  EXPECT_EQ(Parsed(lines + "a", {4095, 1000000, 1}).refusal,
+            "tiene más de 1 MiB; reparta las entradas en varias listas");
+}
+
+TEST(ListParser, HoldsAListToThePathLengthAndAMillionLinesByDefault) {
+  ListParser longest;
+  EXPECT_TRUE(longest.Add(std::string(4095, 'a') + "\n") && longest.End());
+  ListParser too_long;
+  EXPECT_FALSE(too_long.Add(std::string(4096, 'a') + "\n"));
+  EXPECT_EQ(too_long.refusal(), "su línea 1 tiene más de 4095 bytes, el máximo de una ruta");
+  std::string million;
+  for (int i = 0; i < 1000000; ++i) million += "a\n";
+  ListParser most;
+  EXPECT_TRUE(most.Add(million) && most.End());
+  EXPECT_EQ(most.paths().size(), 1000000u);
+  ListParser more;
+  EXPECT_FALSE(more.Add(million + "a\n"));
+  EXPECT_EQ(more.refusal(), "tiene más de 1 000 000 líneas; reparta las entradas en varias listas");
+}
+
+TEST(ReadInputList, ReadsAFileAndTellsWhenItCannotOrRefusesIt) {
   TemporaryDirectory dir;
-  std::ofstream(dir / "lista") << "uno.avi\ndos.avi\n";
-  EXPECT_EQ(ReadInputList(dir / "lista"), (std::vector<std::string>{"uno.avi", "dos.avi"}));
-  EXPECT_FALSE(ReadInputList(dir / "no-existe"));
-  EXPECT_FALSE(ReadInputList(dir.path()));
+  std::ofstream(dir / "lista") << "uno.avi\r\ndos.avi";
+  const InputList read = ReadInputList(dir / "lista");
+  EXPECT_EQ(read.end, InputList::End::kRead);
+  EXPECT_EQ(read.paths, (std::vector<std::string>{"uno.avi", "dos.avi"}));
+  EXPECT_EQ(ReadInputList(dir / "no-existe").end, InputList::End::kCannotRead);
+  EXPECT_EQ(ReadInputList(dir.path()).end, InputList::End::kCannotRead);
+  const InputList zeros = ReadInputList("/dev/zero");
+  EXPECT_EQ(zeros.end, InputList::End::kRefused);
+  EXPECT_EQ(zeros.refusal, "su línea 1 tiene un byte nulo, que ninguna ruta puede tener");
 }
 
 }  // namespace

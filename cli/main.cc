@@ -5,11 +5,16 @@
 // answered without loading FFmpeg, whose libraries take a tenth of a second to load.
 #include "cli/cli_options.h"
 #include "cli/run_module.h"
+#include "cli/signals.h"
 #include "video/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  // Before anything else, so that an interrupt at any moment ends the command with its status.
+  HoldInterrupts();
   OpenClosedStandardDescriptors();
   int status = 0;
   const std::optional<CliOptions> options = OptionsForRun({argv + 1, argv + argc}, status);
-  return options ? RunInModule(*options) : status;
+  if (options) status = RunInModule(*options);
+  // Still held back when the run never started: the interrupt came before it could stop it.
+  return InterruptPending() ? kInterruptedStatus : status;
 }

@@ -49,7 +49,7 @@ int OpenTerminal(std::string& name) {
 }  // namespace
 
 RunningCommand::RunningCommand(const std::string& program, const std::vector<std::string>& args,
-                               bool terminal_stderr, int out)
+                               bool terminal_stderr, int out, int in)
     : out_(std::tmpfile()), err_(std::tmpfile()) {
   if (!out_ || !err_) throw std::runtime_error("tmpfile failed");
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -57,7 +57,11 @@ RunningCommand::RunningCommand(const std::string& program, const std::vector<std
   argv.push_back(nullptr);
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  if (in >= 0) {
+    posix_spawn_file_actions_adddup2(&files, in, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&files, out >= 0 ? out : fileno(out_), 1);
   std::string terminal_name;
   if (terminal_stderr) {
@@ -88,13 +92,25 @@ void RunningCommand::Signal(int signal) { kill(pid_, signal); }
 bool RunningCommand::WaitUntilBlockedWriting(int fd) {
   char expected[64];
   std::snprintf(expected, sizeof expected, "%d 0x%x ", SYS_write, fd);
-  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+  return WaitUntilProcStarts("syscall", expected);
+}
+
+bool RunningCommand::WaitUntilBlockedIn(long call) {
+  return WaitUntilProcStarts("syscall", std::to_string(call) + " ");
+}
+
+bool RunningCommand::WaitUntilSleepingIn(const std::string& function) {
+  return WaitUntilProcStarts("wchan", function);
+}
+
+bool RunningCommand::WaitUntilProcStarts(const std::string& file, const std::string& expected) {
+  const std::string path = "/proc/" + std::to_string(pid_) + "/" + file;
   const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   siginfo_t ended = {};
   while (std::chrono::steady_clock::now() < deadline) {
-    std::string call;
-    std::getline(std::ifstream(path), call);
-    if (call.rfind(expected, 0) == 0) return true;
+    std::string text;
+    std::getline(std::ifstream(path), text);
+    if (text.rfind(expected, 0) == 0) return true;
     // Left a zombie, so that Wait still finds it.
     if (waitid(P_PID, pid_, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_) {
       return false;

@@ -1,6 +1,7 @@
 // Running a built program from a test, as a user's shell would but without one: the arguments
 // reach it exactly as given, and it gets no descriptor but the standard three. Its standard
-// input is empty; what it writes is kept in memory unless its standard output is given. A
+// input is empty unless one is given; what it writes is kept in memory unless its standard
+// output is given. It starts with the signal mask of the thread that starts it. A
 // program still running after a few minutes is taken as stuck and killed.
 #ifndef TESTING_RUN_COMMAND_H_
 #define TESTING_RUN_COMMAND_H_
@@ -23,19 +24,29 @@ struct CommandResult {
 class RunningCommand {
  public:
   /// Starts program with args, its standard error a pseudo-terminal when asked and its standard
-  /// output the descriptor out when one is given; throws when it cannot be started.
+  /// output and input the descriptors out and in when given; throws when it cannot be started.
   RunningCommand(const std::string& program, const std::vector<std::string>& args,
-                 bool terminal_stderr = false, int out = -1);
+                 bool terminal_stderr = false, int out = -1, int in = -1);
   ~RunningCommand();
+  /// Its process id.
+  pid_t pid() const { return pid_; }
   /// Sends it a signal.
   void Signal(int signal);
   /// True once its main thread waits in a write to descriptor fd, as on a pipe no one reads;
   /// false if it ends or gets stuck elsewhere first. Linux: reads /proc/PID/syscall.
   bool WaitUntilBlockedWriting(int fd);
+  /// True once its main thread waits in the system call numbered call (SYS_ppoll, ...), whatever
+  /// its arguments; false as WaitUntilBlockedWriting.
+  bool WaitUntilBlockedIn(long call);
+  /// True once its main thread sleeps in the kernel function named function ("wait_for_partner":
+  /// opening a FIFO that has no other side yet); false as WaitUntilBlockedWriting.
+  bool WaitUntilSleepingIn(const std::string& function);
   /// Waits for it to end.
   CommandResult Wait();
 
  private:
+  // True once the file /proc/PID/file starts with expected.
+  bool WaitUntilProcStarts(const std::string& file, const std::string& expected);
   pid_t pid_ = -1;
   std::FILE* out_ = nullptr;
   std::FILE* err_ = nullptr;
