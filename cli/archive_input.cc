@@ -1,11 +1,15 @@
 #include "cli/archive_input.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 #include <vector>
 
 #include "analysis/modes.h"
 #include "cli/frame_loop.h"
+#include "cli/input_identity.h"
 #include "cli/json_output.h"
 #include "cli/signals.h"
 #include "video/file_source.h"
@@ -17,13 +21,28 @@ bool WantsEdges(const CliOptions& options) {
   return options.videos && RecordOf(options.mode).edge_image;
 }
 
-// The names of an input's outputs, the JSON last: the order they are given their names in.
+// The names of an input's outputs, the record next to last and the JSON last: the order they
+// are given their names in.
 std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& options) {
   std::vector<std::string> wanted;
   if (options.videos) wanted.push_back(names.annotated);
   if (WantsEdges(options)) wanted.push_back(names.edges);
+  wanted.push_back(names.record);
   wanted.push_back(names.json);
   return wanted;
+}
+
+// Writes the record of what the outputs are made from, input being as info says.
+std::string WriteRecord(const std::string& input, const struct stat& info,
+                        const CliOptions& options, const OutputDirectory& directory,
+                        const OutputNames& names, TemporaryOutputs& files) {
+  const std::string path = directory.PathOf(names.record);
+  const std::string record = IdentityRecord(input, info, options);
+  const int fd = files.Create(path);
+  const bool written =
+      fd >= 0 && write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+  if (fd >= 0 && close(fd) != 0) return CannotWrite(path);
+  return written ? "" : CannotWrite(path);
 }
 
 // The options of the single-file run that writes the outputs, each named by the path the user
@@ -63,12 +82,14 @@ std::string Publish(const OutputDirectory& directory, const std::vector<std::str
 
 }  // namespace
 
-bool OutputsPresent(const OutputDirectory& directory, const OutputNames& names,
-                    const CliOptions& options) {
+bool OutputsDone(const OutputDirectory& directory, const std::string& input,
+                 const OutputNames& names, const CliOptions& options) {
   for (const std::string& name : OutputsOf(names, options)) {
     if (!directory.HoldsFile(name)) return false;
   }
-  return true;
+  struct stat info;
+  const std::optional<std::string> record = directory.ReadSmallFile(names.record, kMaxRecordBytes);
+  return record && stat(input.c_str(), &info) == 0 && MatchesRecord(*record, input, info, options);
 }
 
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
@@ -76,9 +97,14 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
                                    const FrameAnalyser& analyse, BatchProgress& progress) {
   const auto start = std::chrono::steady_clock::now();
   InputOutcome outcome;
+  // Taken before the input is read: should it change while it is read, the record tells an
+  // older input, and the next run does it again.
+  struct stat info;
   // A path with a null byte would open the file named by its first part.
   const std::unique_ptr<FrameSource> source =
-      input.find('\0') == std::string::npos ? ReadAhead(OpenVideoFile(input)) : nullptr;
+      input.find('\0') == std::string::npos && stat(input.c_str(), &info) == 0
+          ? ReadAhead(OpenVideoFile(input))
+          : nullptr;
   if (!source) {
     outcome.failure = kBadFileMessage;
     return outcome;
@@ -86,8 +112,11 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   progress.InputStarted(ExpectedFrames(options, *source));
   // Whatever is not published is removed when this goes.
   TemporaryOutputs files(directory);
-  outcome.failure = WriteTemporaries(*source, OptionsWriting(options, directory, names), files,
-                                     analyse, progress, outcome.frames);
+  outcome.failure = WriteRecord(input, info, options, directory, names, files);
+  if (outcome.failure.empty()) {
+    outcome.failure = WriteTemporaries(*source, OptionsWriting(options, directory, names), files,
+                                       analyse, progress, outcome.frames);
+  }
   // An input interrupted at its very end is done again next time rather than kept unsure.
   outcome.interrupted = outcome.failure.empty() && Interrupted();
   if (outcome.failure.empty() && !outcome.interrupted) {

@@ -1,6 +1,7 @@
 // One input of a run with --directorio: its outputs written into the directory under
-// temporary names and given their own names (cli/output_names.h) only once complete, the JSON
-// last, so that an input is done exactly when its JSON file is there. An input that fails or is
+// temporary names and given their own names (cli/output_names.h) only once complete, the record
+// of what they were made from next to last and the JSON last, so that an input is done exactly
+// when its JSON file is there with a record that matches it. An input that fails or is
 // interrupted leaves nothing behind, and an output already there is only ever replaced whole.
 // Every file is made and renamed inside the directory itself (cli/output_directory.h).
 // Reads the input only. Any thread; several inputs may run at once on several threads.
@@ -27,10 +28,11 @@ struct InputOutcome {
   double seconds = 0;
 };
 
-/// True when the outputs options asks of the input named names are all in directory: its JSON
-/// and, with --videos, its videos (the edges only in the Hough modes).
-bool OutputsPresent(const OutputDirectory& directory, const OutputNames& names,
-                    const CliOptions& options);
+/// True when the outputs options asks of input, named names, are all in directory (its JSON
+/// and, with --videos, its videos, the edges only in the Hough modes), and their record says
+/// they were made from input as it is now under these settings (cli/input_identity.h).
+bool OutputsDone(const OutputDirectory& directory, const std::string& input,
+                 const OutputNames& names, const CliOptions& options);
 
 /// Analyses input into directory under options, telling progress of its length and frames.
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,

@@ -87,7 +87,7 @@ std::vector<Item> Plan(const std::vector<std::string>& inputs, const OutputDirec
       item.outcome.failure =
           "sus salidas se llamarían como las de " + Shown(taken->second) + "; cambie su nombre.";
     } else {
-      item.done_before = OutputsPresent(directory, item.names, options);
+      item.done_before = OutputsDone(directory, input, item.names, options);
     }
     items.push_back(item);
   }

@@ -78,7 +78,7 @@ printf '%s\n' videos/a/clip.avi videos/b/clip.avi videos/c.avi videos/d.avi vide
 eval "$command"
 settings=$(printf '%s\n' "$command" | sed -n 's/.*rectangulos-cli \(.*\) --directorio .*/\1/p')
 PATH=$cli_dir:$PATH rectangulos-cli $settings --directorio local --lista lista.txt 2>/dev/null
-[ "$(ls local | wc -l)" -eq 15 ] || { echo "local run: $(ls local)" >&2; exit 1; }
+[ "$(ls local | wc -l)" -eq 20 ] || { echo "local run: $(ls local)" >&2; exit 1; }
 diff -r local salidas
 # Both hosts took jobs: more logins than the one that waited for each to listen.
 for host in 1 2; do

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "cli/batch_run.h"
@@ -101,7 +102,8 @@ TEST(RectangulosCliArchive, WritesWhatOneRunPerInputWritesUnderNamesThatDoNotCol
     const CommandResult run = RunCli(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Total: 3 de 3 archivos hechos"), std::string::npos) << run.err;
-    const size_t per_input = settings[1] == "hough" ? 3 : 2;
+    // The JSON, the record and the videos.
+    const size_t per_input = settings[1] == "hough" ? 4 : 3;
     EXPECT_EQ(FilesIn(out).size(), 3 * per_input);
     ExpectSameAsSingleRuns(inputs, out, settings, true);
   }
@@ -126,7 +128,7 @@ TEST(RectangulosCliArchive, ABadFileInTheMiddleStopsNoOtherAndIsListed) {
     EXPECT_NE(listed.find(bad), std::string::npos) << run.err;
   }
   EXPECT_NE(run.err.find("Total: 2 de 4 archivos hechos"), std::string::npos) << run.err;
-  EXPECT_EQ(FilesIn(out).size(), 2u);  // No temporary file left behind.
+  EXPECT_EQ(FilesIn(out).size(), 4u);  // No temporary file left behind.
   ExpectSameAsSingleRuns(good, out, {"--modo", "contornos"}, false);
 }
 
@@ -194,6 +196,68 @@ TEST(RectangulosCliArchive, TakesOnlyOutputsOfTheSameSettingsAsDone) {
   }
 }
 
+// What may happen between two runs to an input or to the outputs of the first, and whether the
+// second must still take the input as done.
+struct BetweenRuns {
+  const char* what;
+  std::function<void(const std::string& input, const std::string& out, const OutputNames&)> act;
+  bool done;
+};
+
+TEST(RectangulosCliArchive, TakesOutputsAsDoneOnlyWhenTheirRecordMatchesTheInputAsItIsNow) {
+  namespace fs = std::filesystem;
+  const BetweenRuns cases[] = {
+      {"nothing", [](auto&, auto&, auto&) {}, true},
+      {"the input replaced by another clip under the same path",
+       [](const std::string& input, auto&, auto&) {
+         WriteUncompressedAvi(input, MovingRectangleFrames(7), true, 10);
+       },
+       false},
+      {"the input's modification time changed",
+       [](const std::string& input, auto&, auto&) {
+         fs::last_write_time(input, fs::last_write_time(input) + std::chrono::seconds(1));
+       },
+       false},
+      {"the record removed",
+       [](auto&, const std::string& out, const OutputNames& names) {
+         fs::remove(out + "/" + names.record);
+       },
+       false},
+      {"the record cut short",
+       [](auto&, const std::string& out, const OutputNames& names) {
+         fs::resize_file(out + "/" + names.record, fs::file_size(out + "/" + names.record) - 1);
+       },
+       false},
+      {"the record a link to itself moved away",
+       [](auto&, const std::string& out, const OutputNames& names) {
+         fs::rename(out + "/" + names.record, out + "/../origen");
+         fs::create_symlink("../origen", out + "/" + names.record);
+       },
+       false},
+      {"the JSON a link to itself moved away",
+       [](auto&, const std::string& out, const OutputNames& names) {
+         fs::rename(out + "/" + names.json, out + "/../json");
+         fs::create_symlink("../json", out + "/" + names.json);
+       },
+       false},
+  };
+  for (const BetweenRuns& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryDirectory dir;
+    const std::vector<std::string> inputs = WriteClips(dir.path(), {"uno.avi"});
+    const std::string out = dir / "salidas";
+    const std::vector<std::string> args = {"--modo", "hough", "--directorio", out, inputs[0]};
+    ASSERT_EQ(RunCli(args).status, 0);
+    std::string error;
+    c.act(inputs[0], out, OutputNamesFor(inputs[0], *ParseCliOptions(args, error)));
+    const CommandResult again = RunCli(args);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("ya estaba hecho") != std::string::npos, c.done) << again.err;
+    EXPECT_EQ(FilesIn(out).size(), 2u);
+    ExpectSameAsSingleRuns(inputs, out, {"--modo", "hough"}, false);
+  }
+}
+
 // Raises SIGINT, as Ctrl-C would, at the first frame analysed once some input is done: the
 // inputs being analysed then are cut short, those not started yet not begun.
 FrameAnalyser InterruptingOnceOneIsDone(const std::string& out) {
@@ -226,7 +290,7 @@ TEST(RectangulosCliArchive, AnInterruptedRunLeavesOnlyWholeOutputsAndResumes) {
   unsetenv(kDirectoryVariable);
   const std::vector<std::string> kept = FilesIn(out);
   ASSERT_FALSE(kept.empty());
-  ASSERT_LT(kept.size(), 15u);
+  ASSERT_LT(kept.size(), 20u);
   for (const std::string& name : kept) EXPECT_NE(name.rfind(".tmp-", 0), 0u) << name;
 
   const CommandResult resumed = RunCli(args);
@@ -235,8 +299,8 @@ TEST(RectangulosCliArchive, AnInterruptedRunLeavesOnlyWholeOutputsAndResumes) {
   for (size_t at = 0; (at = resumed.err.find("ya estaba hecho", at)) != std::string::npos; ++at) {
     ++skipped;
   }
-  EXPECT_EQ(skipped * 3, kept.size()) << resumed.err;
-  EXPECT_EQ(FilesIn(out).size(), 15u);
+  EXPECT_EQ(skipped * 4, kept.size()) << resumed.err;
+  EXPECT_EQ(FilesIn(out).size(), 20u);
   ExpectSameAsSingleRuns(inputs, out, {"--modo", "hough-prob"}, true);
 }
 
