@@ -29,8 +29,9 @@ std::string Escaped(const std::string& path) {
 
 std::string ModificationTime(const struct stat& info) {
   char text[48];
-  std::snprintf(text, sizeof text, "%lld.%09ld", static_cast<long long>(info.st_mtim.tv_sec),
-                static_cast<long>(info.st_mtim.tv_nsec));
+  // To the second: copies across machines (rsync, GNU parallel's transfers) and some file
+  // systems keep no finer time, and an input copied with its time must still match.
+  std::snprintf(text, sizeof text, "%lld", static_cast<long long>(info.st_mtim.tv_sec));
   return text;
 }
 

@@ -8,7 +8,7 @@
 //   rectangulos-cli origen 1
 //   entrada: grabaciones/lunes/puerta.avi
 //   tamaño: 1048576
-//   modificado: 1767225600.123456789
+//   modificado: 1767225600
 //   modo: hough
 //   umbral: 40                (the Hough modes only)
 //   max-fotogramas: 100       (only with --max-fotogramas)
@@ -30,7 +30,7 @@
 /// lines. Read no more than this plus one; a longer file is no record.
 constexpr size_t kMaxRecordBytes = 4 * 4096 + 1024;
 
-/// The record of input, whose stat (size, modification time to the nanosecond) is info, made
+/// The record of input, whose stat (size, modification time to the second) is info, made
 /// under options.
 std::string IdentityRecord(const std::string& input, const struct stat& info,
                            const CliOptions& options);

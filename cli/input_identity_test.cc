@@ -30,14 +30,14 @@ TEST(IdentityRecord, WritesTheVersionPathSizeTimeAndSettingsOneALine) {
             "rectangulos-cli origen 1\n"
             "entrada: grabaciones/lunes/puerta.avi\n"
             "tamaño: 1048576\n"
-            "modificado: 1767225600.123456789\n"
+            "modificado: 1767225600\n"
             "modo: hough\n"
             "umbral: 40\n"
             "max-fotogramas: 100\n"
             "videos: sí\n");
   // The contours mode uses no threshold; no frame limit, no videos.
   EXPECT_EQ(IdentityRecord("a.avi", InfoOf(7, 5, 3), CliOptions()),
-            "rectangulos-cli origen 1\nentrada: a.avi\ntamaño: 7\nmodificado: 5.000000003\n"
+            "rectangulos-cli origen 1\nentrada: a.avi\ntamaño: 7\nmodificado: 5\n"
             "modo: contornos\nvideos: no\n");
 }
 
@@ -66,7 +66,6 @@ TEST(MatchesRecord, HoldsForTheSameInputAndSettingsAndForNothingChanged) {
        [](std::string& p, struct stat&, CliOptions&) { p = "./" + p; }},
       {"size", [](std::string&, struct stat& s, CliOptions&) { ++s.st_size; }},
       {"seconds", [](std::string&, struct stat& s, CliOptions&) { --s.st_mtim.tv_sec; }},
-      {"nanoseconds", [](std::string&, struct stat& s, CliOptions&) { ++s.st_mtim.tv_nsec; }},
       {"mode", [](std::string&, struct stat&,
                   CliOptions& o) { o.mode = AnalysisMode::kProbabilisticHough; }},
       {"threshold", [](std::string&, struct stat&, CliOptions& o) { o.threshold = 41; }},
@@ -80,6 +79,10 @@ TEST(MatchesRecord, HoldsForTheSameInputAndSettingsAndForNothingChanged) {
     change(now_input, now_info, now_options);
     EXPECT_FALSE(MatchesRecord(record, now_input, now_info, now_options)) << what;
   }
+  // A copy made with its time by a tool that keeps whole seconds only.
+  struct stat copied = info;
+  copied.st_mtim.tv_nsec = 0;
+  EXPECT_TRUE(MatchesRecord(record, input, copied, Hough()));
 }
 
 TEST(MatchesRecord, TakesARecordWithVideosForARunWithoutThemButNotTheOtherWayRound) {
