@@ -94,7 +94,8 @@ std::vector<uchar> RowByRow(const std::vector<uchar>& by_columns, int rn, int tn
       const int columns = std::min(kTile, tn - column0);
       for (int column = column0; column < column0 + columns; column++) {
         const uchar* from = &by_columns[static_cast<size_t>(column) * rn + row0];
-        for (int r = 0; r < rows; r++) caccum[static_cast<size_t>(row0 + r) * tn + column] = from[r];
+        for (int r = 0; r < rows; r++)
+          caccum[static_cast<size_t>(row0 + r) * tn + column] = from[r];
       }
     }
   }

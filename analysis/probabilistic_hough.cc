@@ -80,8 +80,8 @@ Transform MakeTransform(cv::Size size, float rho, float theta) {
   // float products and sums), so the image's corners, in the same arithmetic, bound the row.
   const int last_j = std::max(size.width - 1, 0), last_i = std::max(size.height - 1, 0);
   std::vector<int> lowest(padded, INT_MAX), highest(padded, INT_MIN), corner(padded);
-  for (const cv::Point p : {cv::Point(0, 0), cv::Point(last_j, 0), cv::Point(0, last_i),
-                            cv::Point(last_j, last_i)}) {
+  for (const cv::Point p :
+       {cv::Point(0, 0), cv::Point(last_j, 0), cv::Point(0, last_i), cv::Point(last_j, last_i)}) {
     ColumnsOf(p.x, p.y, h, corner.data());
     for (int n = 0; n < h.numangle; n++) {
       lowest[n] = std::min(lowest[n], corner[n]);

@@ -16,9 +16,9 @@
 #include <QUrl>
 
 #include "app/Unit1.h"
+#include "app/fake_capture.h"
 #include "app/gui_testing.h"
 #include "testing/avi_files.h"
-#include "testing/fake_capture.h"
 
 namespace {
 

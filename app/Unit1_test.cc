@@ -13,10 +13,10 @@
 #include <map>
 #include <opencv2/imgproc.hpp>
 
+#include "app/fake_capture.h"
 #include "app/gui_testing.h"
 #include "app/process_frame.h"
 #include "testing/avi_files.h"
-#include "testing/fake_capture.h"
 #include "testing/same_image.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/capture_loop.h"
+#include "app/fake_capture.h"
 #include "testing/chosen_files.h"
-#include "testing/fake_capture.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
+#include "app/fake_capture.h"
+#include "app/fake_seams.h"
 #include "app/process_frame.h"
 #include "app/status_text.h"
 #include "testing/avi_files.h"
-#include "testing/fake_capture.h"
-#include "testing/fake_seams.h"
 #include "testing/same_image.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "testing/fake_seams.h"
+#include "app/fake_seams.h"
 #include "testing/same_image.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "analysis/frame_memory.h"
 #include "analysis/multiscale_coarse.h"
 #include "app/capture_loop.h"
+#include "app/fake_capture.h"
 #include "app/form_library.h"
 #include "app/highgui_windows.h"
 #include "bench/bench_frames.h"
 #include "bench/ratio_reporter.h"
 #include "bench/straightforward_frame.h"
-#include "testing/fake_capture.h"
 
 namespace {
 

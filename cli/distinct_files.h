@@ -12,8 +12,9 @@
 /// (with --json -) and the outputs that are one file, by device and inode (through links,
 /// /proc/self/fd and any other name), or "". An output not there yet is told apart by the
 /// directory and name it will be created at, past any links, dangling ones too, and without
-/// regard to case on a file system that ignores it. Called with the input open and before any output is opened, so that
-/// /proc/self/fd names mean what they will mean when the outputs are opened.
+/// regard to case on a file system that ignores it. Called with the input open and before any
+/// output is opened, so that /proc/self/fd names mean what they will mean when the outputs are
+/// opened.
 std::string CheckDistinctFiles(const CliOptions& options);
 
 #endif  // CLI_DISTINCT_FILES_H_

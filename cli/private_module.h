@@ -11,7 +11,8 @@
 #include <string>
 
 /// The address of the function named symbol in the module file (a bare file name) of the
-/// program's module folder, loading the module first; null, with error set to a Spanish reason for the user, when it cannot.
+/// program's module folder, loading the module first; null, with error set to a Spanish reason for
+/// the user, when it cannot.
 void* FindInPrivateModule(const char* file, const char* symbol, std::string& error);
 
 #endif  // CLI_PRIVATE_MODULE_H_

@@ -66,10 +66,10 @@ TEST_F(DebianPackage, InstallsBothProgramsTheMenuEntryTheIconAndTheClip) {
   EXPECT_EQ(RunCommand(Installed("/usr/bin/rectangulos-cli"), {"--help"}).status, 0)
       << "the stripped program still runs";
   // A run loads the command's private modules, found from where the command is installed.
-  const CommandResult run = RunCommand(
-      Installed("/usr/bin/rectangulos-cli"),
-      {"--max-fotogramas", "1", "--json", "-",
-       Installed("/usr/share/rectangulos/media/brandenburg_gate_zoomout_640x480.avi")});
+  const CommandResult run =
+      RunCommand(Installed("/usr/bin/rectangulos-cli"),
+                 {"--max-fotogramas", "1", "--json", "-",
+                  Installed("/usr/share/rectangulos/media/brandenburg_gate_zoomout_640x480.avi")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.rfind("{\"frame\":0,", 0), 0u) << run.out;
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh scripts/debian-packages.txt
 cmake -S . -B build-server -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTANGULOS_PANEL=OFF \
-  -DRECTANGULOS_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON >/dev/null
+  -DRECTANGULOS_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON -DRECTANGULOS_WERROR=ON >/dev/null
 cmake --build build-server -j"$(nproc)" --target rectangulos-cli
 # The command and the private modules its runs load.
 for binary in build-server/cli/rectangulos-cli $(find build-server -name "librectangulos-*.so"); do

@@ -11,6 +11,7 @@ export ASAN_OPTIONS=fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTANGULOS_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTANGULOS_SANITIZE=ON \
+  -DRECTANGULOS_WERROR=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
 cd build-asan && ctest --output-on-failure -j"$(nproc)" -E "^DebianPackage\.|^RectangulosCliOverSshHosts$"

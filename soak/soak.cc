@@ -11,7 +11,7 @@
 
 #include "analysis/frame_memory.h"
 #include "app/capture_loop.h"
-#include "testing/fake_capture.h"
+#include "app/fake_capture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "testing/fake_capture.h"
+#include "testing/fake_frame_source.h"
 #include "testing/same_image.h"
 #include "video/file_source.h"
 

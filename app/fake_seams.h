@@ -1,7 +1,8 @@
-// Stand-ins for the panel program's analysis seams: a panel with values the test sets, and a
-// display that keeps a copy of the last image shown in each window.
-#ifndef TESTING_FAKE_SEAMS_H_
-#define TESTING_FAKE_SEAMS_H_
+// Stand-ins for the panel program's analysis seams (app/analysis_seams.h), beside them: a panel
+// with values the test sets, and a display that keeps a copy of the last image shown in each
+// window. For tests and benchmarks only.
+#ifndef APP_FAKE_SEAMS_H_
+#define APP_FAKE_SEAMS_H_
 
 #include <map>
 #include <string>
@@ -25,4 +26,4 @@ struct RecordingDisplay : ImageDisplay {
   }
 };
 
-#endif  // TESTING_FAKE_SEAMS_H_
+#endif  // APP_FAKE_SEAMS_H_

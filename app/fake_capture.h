@@ -1,13 +1,17 @@
-// Stand-ins for what a capture run talks to: the panel, the image windows and the source.
-#ifndef TESTING_FAKE_CAPTURE_H_
-#define TESTING_FAKE_CAPTURE_H_
+// Stand-ins for what a capture run (app/capture_loop.h) talks to: the panel and the image
+// windows; the source's is testing/fake_frame_source.h. For tests and benchmarks only.
+#ifndef APP_FAKE_CAPTURE_H_
+#define APP_FAKE_CAPTURE_H_
 
 #include <deque>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/capture_loop.h"
-#include "testing/fake_seams.h"
+#include "app/fake_seams.h"
+#include "testing/fake_frame_source.h"
 
 /// A panel whose values the test sets, recording what the capture run asks of it.
 struct FakeCapturePanel : CapturePanel {
@@ -65,27 +69,4 @@ struct FakeImageWindows : ImageWindows {
   }
 };
 
-/// A source that delivers the given frames, then ends or fails; it says when it has been
-/// released.
-struct FakeFrameSource : FrameSource {
-  std::deque<cv::Mat> frames;
-  bool* released = nullptr;
-  /// What every read after the last frame gives.
-  FrameRead after_last = FrameRead::kEnd;
-
-  explicit FakeFrameSource(std::vector<cv::Mat> delivered, bool* released_flag = nullptr)
-      : frames(delivered.begin(), delivered.end()), released(released_flag) {}
-  ~FakeFrameSource() override {
-    if (released) *released = true;
-  }
-  FrameRead NextFrame(cv::Mat& frame) override {
-    if (frames.empty()) return after_last;
-    frames.front().copyTo(frame);
-    frames.pop_front();
-    return FrameRead::kFrame;
-  }
-  double FramesPerSecond() const override { return 0; }
-  int FrameCount() const override { return 0; }
-};
-
-#endif  // TESTING_FAKE_CAPTURE_H_
+#endif  // APP_FAKE_CAPTURE_H_
