@@ -5,6 +5,7 @@
 #include "app/capture_loop.h"
 #include "testing/chosen_files.h"
 #include "testing/fake_capture.h"
+#include "text/video_messages.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ TEST(RunCapture, EndsEveryChosenFileInANormalRunOrAClearMessage) {
   TemporaryDirectory dir;
   for (const ChosenFile& file : WriteChosenFiles(dir)) {
     const FileRun run(file.path);
+    const std::string told = file.opens ? file.ending : kBadFileMessage;
     EXPECT_EQ(run.panel.messages,
-              file.opens ? std::vector<std::string>{} : std::vector<std::string>{kBadFileMessage})
+              told.empty() ? std::vector<std::string>{} : std::vector<std::string>{told})
         << file.path;
     const std::vector<cv::Mat> input = run.windows.In(kInputWindow);
     EXPECT_EQ(input.size(), file.frames.size()) << file.path;

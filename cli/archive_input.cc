@@ -11,6 +11,7 @@
 #include "cli/frame_loop.h"
 #include "cli/json_output.h"
 #include "cli/signals.h"
+#include "text/video_messages.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
 
@@ -104,10 +105,11 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const std::string& 
   const auto start = std::chrono::steady_clock::now();
   InputOutcome outcome;
   // A path with a null byte would open the file named by its first part.
-  const std::unique_ptr<FrameSource> source =
-      input.find('\0') == std::string::npos ? ReadAhead(OpenVideoFile(input)) : nullptr;
+  OpenedVideo opened =
+      input.find('\0') == std::string::npos ? ReadAhead(OpenVideoFile(input)) : OpenedVideo{};
+  const std::unique_ptr<FrameSource> source = std::move(opened.source);
   if (!source) {
-    outcome.failure = kBadFileMessage;
+    outcome.failure = OpenFailureMessage(opened.failure);
     return outcome;
   }
   progress.InputStarted(ExpectedFrames(options, *source));
