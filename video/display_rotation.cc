@@ -21,8 +21,13 @@ int UprightQuarterTurns(const AVStream& stream) {
   return ((static_cast<int>(whole) % 4) + 4) % 4;
 }
 
-void TurnClockwise(const cv::Mat& picture, int quarter_turns, cv::Mat& upright) {
+bool TurnClockwise(const cv::Mat& picture, int quarter_turns, cv::Mat& upright) {
   static constexpr cv::RotateFlags kTurns[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
                                                cv::ROTATE_90_COUNTERCLOCKWISE};
-  cv::rotate(picture, upright, kTurns[quarter_turns - 1]);
+  try {
+    cv::rotate(picture, upright, kTurns[quarter_turns - 1]);
+  } catch (const cv::Exception&) {
+    return false;
+  }
+  return true;
 }

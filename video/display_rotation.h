@@ -14,7 +14,8 @@ struct AVStream;
 /// The clockwise quarter turns, 0 to 3, that show the stream's pictures upright.
 int UprightQuarterTurns(const AVStream& stream);
 
-/// picture turned clockwise by quarter_turns (1 to 3) quarter turns, written into upright.
-void TurnClockwise(const cv::Mat& picture, int quarter_turns, cv::Mat& upright);
+/// picture turned clockwise by quarter_turns (1 to 3) quarter turns, written into upright;
+/// false when there is no memory for it.
+bool TurnClockwise(const cv::Mat& picture, int quarter_turns, cv::Mat& upright);
 
 #endif  // VIDEO_DISPLAY_ROTATION_H_

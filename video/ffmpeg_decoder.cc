@@ -159,14 +159,15 @@ class FfmpegDecoder : public FrameSource {
     }
   }
 
-  // Converts the decoded picture into frame, upright.
+  // Converts the decoded picture into frame, upright; an error, with its reason, when it
+  // cannot be converted.
   FrameRead Deliver(cv::Mat& frame) {
-    if (quarter_turns_ == 0) {
-      return converter_.Convert(*picture_, frame) ? FrameRead::kFrame : FrameRead::kError;
-    }
-    if (!converter_.Convert(*picture_, stored_)) return FrameRead::kError;
-    TurnClockwise(stored_, quarter_turns_, frame);
-    return FrameRead::kFrame;
+    const int converted = converter_.Convert(*picture_, quarter_turns_ == 0 ? frame : stored_);
+    const bool turned =
+        converted == 0 && (quarter_turns_ == 0 || TurnClockwise(stored_, quarter_turns_, frame));
+    if (turned) return FrameRead::kFrame;
+    if (converted != AVERROR(EINVAL)) failure_.kind = ReadFailure::Kind::kNoMemory;
+    return FrameRead::kError;
   }
 
   // True, counting it, for a decoder's complaint about one frame's data; false for a failure

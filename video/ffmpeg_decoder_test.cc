@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -274,6 +277,51 @@ TEST(OpenFfmpegDecoder, KeepsRatesUpTo1000FramesASecond) {
     ASSERT_TRUE(source) << rate;
     EXPECT_DOUBLE_EQ(source->FramesPerSecond(), rate == 1000 ? 1000 : 0);
   }
+}
+
+// The address space this process takes now, in bytes.
+rlim_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+TEST(OpenFfmpegDecoder, TellsLackOfMemoryAsSuch) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails";
+#endif
+#endif
+  TemporaryDirectory dir;
+  const std::string path = dir / "8k.avi";
+  WriteJpegAvi(path, {cv::Mat(4320, 7680, CV_8UC1, cv::Scalar(128))});
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // One core, so that the decoder starts no threads whose stacks the limit would have to
+    // hold on a machine of many cores; then room for what a small picture needs, not for a
+    // frame of 8K.
+    cpu_set_t cores;
+    sched_getaffinity(0, sizeof cores, &cores);
+    int first = 0;
+    while (!CPU_ISSET(first, &cores)) ++first;
+    CPU_ZERO(&cores);
+    CPU_SET(first, &cores);
+    sched_setaffinity(0, sizeof cores, &cores);
+    const rlim_t limit = AddressSpaceInUse() + (48 << 20);
+    const rlimit room = {limit, limit};
+    setrlimit(RLIMIT_AS, &room);
+    const OpenedVideo opened = Open(path);
+    _exit(opened.source ? 100 : static_cast<int>(opened.failure));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(VideoOpenFailure::kNoMemory));
 }
 
 }  // namespace
