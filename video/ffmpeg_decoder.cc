@@ -59,38 +59,16 @@ class FfmpegDecoder : public FrameSource {
 
   // Everything FFmpeg allocates is owned from the start, so a failure half-way frees it all.
   // A file is only taken when its first frame decodes: one that opens but shows nothing is
-  // no video to the user. False, with the reason in failure, when it is not taken.
-  bool Open(int fd, VideoOpenFailure& failure) {
+  // no video to the user. The reason when it is not taken.
+  std::optional<VideoOpenFailure> Open(int fd) {
     const int opened = input_.Open(fd);
-    if (opened < 0) {
-      failure = FailureOf(opened);
-      return false;
-    }
-    AVFormatContext* format = input_.format();
-    const AVCodec* decoder = nullptr;
-    stream_ = BestVideoStream(format, &decoder);
-    if (stream_ < 0) {
-      failure = stream_ == AVERROR_STREAM_NOT_FOUND ? VideoOpenFailure::kNoVideoStream
-                                                    : VideoOpenFailure::kNoVideo;
-      return false;
-    }
-    const AVStream* stream = format->streams[stream_];
-    if (OverTheLimit(stream->codecpar->width, stream->codecpar->height)) {
-      failure = VideoOpenFailure::kTooLarge;
-      return false;
-    }
-    layout_ = CountingLayout(*format->iformat);
-    quarter_turns_ = UprightQuarterTurns(*stream);
-    const int decoding = OpenDecoder(*decoder, *stream->codecpar);
-    if (decoding < 0) {
-      failure = FailureOf(decoding);
-      return false;
-    }
-    if (ReadFrame(first_) == FrameRead::kFrame) return true;
-    failure = failure_.kind == ReadFailure::Kind::kNoMemory ? VideoOpenFailure::kNoMemory
-              : too_large_seen_                             ? VideoOpenFailure::kTooLarge
-                                                            : VideoOpenFailure::kNoVideo;
-    return false;
+    if (opened < 0) return FailureOf(opened);
+    if (const std::optional<VideoOpenFailure> refused = ChooseStream()) return refused;
+    const int decoding = OpenDecoder();
+    if (decoding < 0) return FailureOf(decoding);
+    if (ReadFrame(first_) == FrameRead::kFrame) return std::nullopt;
+    if (failure_.kind == ReadFailure::Kind::kNoMemory) return VideoOpenFailure::kNoMemory;
+    return too_large_seen_ ? VideoOpenFailure::kTooLarge : VideoOpenFailure::kNoVideo;
   }
 
   FrameRead NextFrame(cv::Mat& frame) override {
@@ -121,18 +99,35 @@ class FfmpegDecoder : public FrameSource {
   }
 
  private:
+  // Picks the stream to decode, and learns what its container tells of it; the reason when
+  // there is none to decode.
+  std::optional<VideoOpenFailure> ChooseStream() {
+    const AVFormatContext* format = input_.format();
+    stream_ = BestVideoStream(input_.format(), &decoder_);
+    if (stream_ == AVERROR_STREAM_NOT_FOUND) return VideoOpenFailure::kNoVideoStream;
+    if (stream_ < 0) return VideoOpenFailure::kNoVideo;
+    const AVStream& stream = *format->streams[stream_];
+    if (OverTheLimit(stream.codecpar->width, stream.codecpar->height)) {
+      return VideoOpenFailure::kTooLarge;
+    }
+    layout_ = CountingLayout(*format->iformat);
+    quarter_turns_ = UprightQuarterTurns(stream);
+    return std::nullopt;
+  }
+
   // 0, or FFmpeg's error code when the decoder cannot be made ready.
-  int OpenDecoder(const AVCodec& decoder, const AVCodecParameters& parameters) {
-    codec_ = avcodec_alloc_context3(&decoder);
+  int OpenDecoder() {
+    codec_ = avcodec_alloc_context3(decoder_);
     packet_ = av_packet_alloc();
     picture_ = av_frame_alloc();
     if (!codec_ || !packet_ || !picture_) return AVERROR(ENOMEM);
-    const int copied = avcodec_parameters_to_context(codec_, &parameters);
+    const int copied =
+        avcodec_parameters_to_context(codec_, input_.format()->streams[stream_]->codecpar);
     if (copied < 0) return copied;
     codec_->thread_count = 0;  // as many decoding threads as the machine has cores
     AVDictionary* options = nullptr;
     av_dict_set_int(&options, "max_pixels", kMaxPaddedPicturePixels, 0);
-    const int opened = avcodec_open2(codec_, &decoder, &options);
+    const int opened = avcodec_open2(codec_, decoder_, &options);
     av_dict_free(&options);
     return opened < 0 ? opened : 0;
   }
@@ -225,6 +220,7 @@ class FfmpegDecoder : public FrameSource {
   }
 
   FfmpegInput input_;
+  const AVCodec* decoder_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
   AVFrame* picture_ = nullptr;
@@ -251,7 +247,6 @@ OpenedVideo OpenFfmpegDecoder(int fd) {
   // place of a closed standard error; what matters reaches the user as the programs' messages.
   av_log_set_level(AV_LOG_QUIET);
   auto decoder = std::make_unique<FfmpegDecoder>();
-  OpenedVideo opened;
-  if (decoder->Open(fd, opened.failure)) opened.source = std::move(decoder);
-  return opened;
+  if (const std::optional<VideoOpenFailure> refused = decoder->Open(fd)) return {nullptr, *refused};
+  return {std::move(decoder)};
 }
