@@ -129,6 +129,18 @@ TEST(RectangulosCli, ABatchRunLeavesACutFileNotDoneAndDoesItAgainNextTime) {
   }
 }
 
+TEST(RectangulosCli, AnalysesAndWritesAPhonesTurnedClipUpright) {
+  TemporaryDirectory dir;
+  MakeClip(dir / "tumbado.mp4", {"-c:v", "libx264"});
+  ASSERT_TRUE(Ffmpeg({"-i", dir / "tumbado.mp4", "-c", "copy", "-metadata:s:v:0", "rotate=90",
+                      dir / "girado.mp4"}));
+  const CommandResult run = RunCli({"--salida", dir / "cuadrados.avi", dir / "girado.mp4"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<cv::Mat> written = DecodeVideoFile(dir / "cuadrados.avi");
+  ASSERT_EQ(written.size(), 60u);
+  EXPECT_EQ(written[0].size(), cv::Size(48, 64));
+}
+
 TEST(RectangulosCli, TellsAFileItMayNotReadAsSuch) {
   if (getuid() != 0) GTEST_SKIP() << "needs to run as root, to run the command as nobody";
   TemporaryDirectory dir;
