@@ -3,16 +3,17 @@
 #include "app/frame_rate.h"
 #include "app/process_frame.h"
 #include "app/status_text.h"
+#include "text/video_messages.h"
 
 bool StopRequested = false;
 
 namespace {
 
-std::unique_ptr<FrameSource> OpenSelectedSource(bool camera, CapturePanel& panel,
-                                                const SourceOpeners& open) {
-  if (camera) return open.camera();
+// The selected source, or the message that tells why it could not be opened.
+OpenedVideo OpenSelectedSource(bool camera, CapturePanel& panel, const SourceOpeners& open) {
+  if (camera) return {open.camera()};
   const std::optional<std::string> path = panel.ChooseFile();
-  return path ? open.file(*path) : nullptr;
+  return path ? open.file(*path) : OpenedVideo{};
 }
 
 // Keeps the start button disabled for as long as it lives, however the run ends.
@@ -57,8 +58,9 @@ std::optional<std::string> PlayFrames(std::unique_ptr<FrameSource> source, Captu
   std::optional<std::string> failure;
   FrameRead read = source->NextFrame(captured);
   while (read == FrameRead::kFrame && windows.PollKey(1) == -1 && !StopRequested) {
-    // The sources deliver every frame top row first, bottom-up files included, so the
-    // upright frame is a plain copy; it takes the new size when the source's size changes.
+    // The sources deliver every frame upright (top row first, bottom-up files included, and
+    // turned as the file asks), so the upright frame is a plain copy; it takes the new size
+    // when the source's size changes.
     captured.copyTo(upright);
     windows.ShowImage(kInputWindow, upright);
     panel.ProcessPendingMessages();
@@ -68,7 +70,7 @@ std::optional<std::string> PlayFrames(std::unique_ptr<FrameSource> source, Captu
     }
     read = source->NextFrame(captured);
   }
-  if (read == FrameRead::kError) failure = kDamagedFileMessage;
+  if (read == FrameRead::kError) failure = ReadFailureMessage(source->Failure());
   ShowClosingStatus(windows, rate,
                     read == FrameRead::kEnd ? RunEnding::kSourceEnded : RunEnding::kStopped);
   return failure;
@@ -80,15 +82,15 @@ void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners&
                 const FrameAnalyser& analyse) {
   StopRequested = false;
   const bool camera = panel.CameraSelected();
-  std::unique_ptr<FrameSource> source = OpenSelectedSource(camera, panel, open);
-  if (!source) {
-    panel.ShowMessage(camera ? kNoCameraMessage : kBadFileMessage);
+  OpenedVideo opened = OpenSelectedSource(camera, panel, open);
+  if (!opened.source) {
+    panel.ShowMessage(camera ? kNoCameraMessage : OpenFailureMessage(opened.failure));
     return;
   }
   std::optional<std::string> ending;
   {
     const StartButtonDisabled disabled(panel);
-    ending = PlayFrames(std::move(source), panel, windows, analyse);
+    ending = PlayFrames(std::move(opened.source), panel, windows, analyse);
   }
   if (ending) panel.ShowMessage(*ending);
 }

@@ -58,14 +58,15 @@ class ImageWindows : public ImageDisplay {
 /// unless a test says otherwise.
 struct SourceOpeners {
   std::function<std::unique_ptr<FrameSource>()> camera = OpenCamera;
-  std::function<std::unique_ptr<FrameSource>(const std::string&)> file =
-      [](const std::string& path) { return ReadAhead(OpenVideoFile(path)); };
+  std::function<OpenedVideo(const std::string&)> file = [](const std::string& path) {
+    return ReadAhead(OpenVideoFile(path));
+  };
 };
 
 /// Performs one capture run from beginning to end, each frame analysed by analyse (Analyse,
 /// unless a test or benchmark says otherwise); returns when it is over, with the start button
-/// enabled again. A file that turns out damaged, or a frame the analysis fails on, ends the
-/// run with a message.
+/// enabled again. A file that cannot be opened is told with its reason; one that turns out
+/// damaged or cut short, or a frame the analysis fails on, ends the run with a message.
 void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {},
                 const FrameAnalyser& analyse = Analyse);
 

@@ -5,6 +5,8 @@
 #include "app/capture_loop.h"
 #include "app/fake_capture.h"
 #include "testing/chosen_files.h"
+#include "testing/run_command.h"
+#include "text/video_messages.h"
 
 namespace {
 
@@ -23,8 +25,9 @@ TEST(RunCapture, EndsEveryChosenFileInANormalRunOrAClearMessage) {
   TemporaryDirectory dir;
   for (const ChosenFile& file : WriteChosenFiles(dir)) {
     const FileRun run(file.path);
+    const std::string told = file.opens ? file.ending : kBadFileMessage;
     EXPECT_EQ(run.panel.messages,
-              file.opens ? std::vector<std::string>{} : std::vector<std::string>{kBadFileMessage})
+              told.empty() ? std::vector<std::string>{} : std::vector<std::string>{told})
         << file.path;
     const std::vector<cv::Mat> input = run.windows.In(kInputWindow);
     EXPECT_EQ(input.size(), file.frames.size()) << file.path;
@@ -40,6 +43,23 @@ TEST(RunCapture, EndsEveryChosenFileInANormalRunOrAClearMessage) {
     // The next run after any of them plays normally.
     EXPECT_EQ(FileRun(dir / "con espacios.avi").windows.In(kInputWindow).size(), 2u) << file.path;
   }
+}
+
+TEST(RunCapture, ShowsAPhonesTurnedClipUpright) {
+  TemporaryDirectory dir;
+  const CommandResult made =
+      RunCommand("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=64x48",
+                                     "-frames:v", "3", "-c:v", "libx264", dir / "tumbado.mp4"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const CommandResult turned =
+      RunCommand("/usr/bin/ffmpeg", {"-v", "error", "-i", dir / "tumbado.mp4", "-c", "copy",
+                                     "-metadata:s:v:0", "rotate=270", dir / "girado.mp4"});
+  ASSERT_EQ(turned.status, 0) << turned.err;
+  const FileRun run(dir / "girado.mp4");
+  const std::vector<cv::Mat> input = run.windows.In(kInputWindow);
+  ASSERT_EQ(input.size(), 3u);
+  for (const cv::Mat& frame : input) EXPECT_EQ(frame.size(), cv::Size(48, 64));
+  EXPECT_TRUE(run.panel.messages.empty());
 }
 
 }  // namespace

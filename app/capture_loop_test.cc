@@ -13,6 +13,7 @@
 #include "app/status_text.h"
 #include "testing/avi_files.h"
 #include "testing/same_image.h"
+#include "text/video_messages.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 SourceOpeners CameraDelivering(std::vector<cv::Mat> frames, bool* released = nullptr) {
   SourceOpeners open;
   open.camera = [frames, released] { return std::make_unique<FakeFrameSource>(frames, released); };
-  open.file = [](const std::string&) { return nullptr; };
+  open.file = [](const std::string&) { return OpenedVideo{}; };
   return open;
 }
 
@@ -112,9 +113,10 @@ TEST(RunCapture, ACameraUnpluggedMidRunEndsTheRunAndTheNextStartSaysThereIsNone)
   EXPECT_EQ(panel.start_button_changes.back(), true);
 }
 
-TEST(RunCapture, ReportsASourceThatCannotBeOpened) {
+TEST(RunCapture, ReportsASourceThatCannotBeOpenedWithItsReason) {
   TemporaryDirectory dir;
   std::ofstream(dir / "texto.avi") << "no es un vídeo";
+  WriteJpegAvi(dir / "enorme.avi", {cv::Mat(4321, 7680, CV_8UC1, cv::Scalar(128))});
   struct Case {
     const char* name;
     bool camera;
@@ -125,6 +127,8 @@ TEST(RunCapture, ReportsASourceThatCannotBeOpened) {
       {"dialog cancelled", false, std::nullopt, kBadFileMessage},
       {"missing file", false, dir / "no-existe.avi", kBadFileMessage},
       {"not a video", false, dir / "texto.avi", kBadFileMessage},
+      {"too large", false, dir / "enorme.avi",
+       "El vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno de 7680 × 4320."},
   };
   for (const Case& c : cases) {
     FakeCapturePanel panel;
@@ -271,12 +275,18 @@ FrameAnalysis FailingAnalysis(const cv::Mat&, const AnalysisSettings&) {
 TEST(RunCapture, EndsWithAMessageWhenTheFileOrTheAnalysisFailsMidRun) {
   const struct {
     FrameRead after_last;
+    ReadFailure failure;
     FrameAnalyser analyse;
     size_t frames_shown;
     const char* message;
   } cases[] = {
-      {FrameRead::kError, Analyse, 2, kDamagedFileMessage},
-      {FrameRead::kEnd, FailingAnalysis, 0, kAnalysisFailedMessage},
+      {FrameRead::kError, {}, Analyse, 2, kDamagedFileMessage},
+      {FrameRead::kError,
+       {ReadFailure::Kind::kCut, 2, 60},
+       Analyse,
+       2,
+       "El vídeo está cortado: tiene 2 de los 60 fotogramas que declara."},
+      {FrameRead::kEnd, {}, FailingAnalysis, 0, kAnalysisFailedMessage},
   };
   for (const auto& c : cases) {
     FakeCapturePanel panel;
@@ -285,6 +295,7 @@ TEST(RunCapture, EndsWithAMessageWhenTheFileOrTheAnalysisFailsMidRun) {
     open.camera = [&c] {
       auto source = std::make_unique<FakeFrameSource>(NumberedFrames(2));
       source->after_last = c.after_last;
+      source->failure = c.failure;
       return source;
     };
     RunCapture(panel, windows, open, c.analyse);

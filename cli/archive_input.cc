@@ -12,6 +12,7 @@
 #include "cli/input_identity.h"
 #include "cli/json_output.h"
 #include "cli/signals.h"
+#include "text/video_messages.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
 
@@ -101,12 +102,13 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   // older input, and the next run does it again.
   struct stat info;
   // A path with a null byte would open the file named by its first part.
-  const std::unique_ptr<FrameSource> source =
-      input.find('\0') == std::string::npos && stat(input.c_str(), &info) == 0
-          ? ReadAhead(OpenVideoFile(input))
-          : nullptr;
+  const bool stated = stat(input.c_str(), &info) == 0;
+  OpenedVideo opened =
+      input.find('\0') == std::string::npos ? ReadAhead(OpenVideoFile(input)) : OpenedVideo{};
+  // A file that appeared between the two is taken as missing, as it was when its record was due.
+  const std::unique_ptr<FrameSource> source = stated ? std::move(opened.source) : nullptr;
   if (!source) {
-    outcome.failure = kBadFileMessage;
+    outcome.failure = OpenFailureMessage(opened.failure);
     return outcome;
   }
   progress.InputStarted(ExpectedFrames(options, *source));

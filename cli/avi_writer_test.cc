@@ -32,11 +32,10 @@ TEST(AviWriter, FinishesAFileThatDeclaresItsFramesAndRate) {
       }
       EXPECT_TRUE(writer->Finish());
     }
-    const std::unique_ptr<FrameSource> video = OpenVideoFile(path);
+    const std::unique_ptr<FrameSource> video = OpenVideoFile(path).source;
     ASSERT_TRUE(video) << fps;
     EXPECT_EQ(video->FrameCount(), 3) << fps;
-    // The reader's own limit: it takes 1000 frames a second or more as unknown.
-    EXPECT_NEAR(video->FramesPerSecond(), fps < 1000 ? fps : 0, 1e-9);
+    EXPECT_NEAR(video->FramesPerSecond(), fps, 1e-9);
     const std::vector<cv::Mat> decoded = DecodeVideoFile(path);
     ASSERT_EQ(decoded.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i) EXPECT_GT(cv::PSNR(decoded[i], frames[i]), 30);

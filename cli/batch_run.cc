@@ -11,6 +11,7 @@
 #include "cli/json_output.h"
 #include "cli/progress_report.h"
 #include "cli/signals.h"
+#include "text/video_messages.h"
 #include "video/camera_source.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
@@ -29,9 +30,10 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   HandleRunSignals();
   KeepFreedMemoryBetweenFrames();
   if (options.directory) return RunArchive(options, analyse);
-  const std::unique_ptr<FrameSource> source =
-      options.camera ? OpenCameraInModule() : ReadAhead(OpenVideoFile(options.input));
-  if (!source) return Fail(options.camera ? kNoCameraMessage : kBadFileMessage);
+  OpenedVideo opened =
+      options.camera ? OpenedVideo{OpenCameraInModule()} : ReadAhead(OpenVideoFile(options.input));
+  const std::unique_ptr<FrameSource> source = std::move(opened.source);
+  if (!source) return Fail(options.camera ? kNoCameraMessage : OpenFailureMessage(opened.failure));
   const std::string same_file = CheckDistinctFiles(options);
   if (!same_file.empty()) return ReportUsageError(same_file);
   FilesAtPaths files;

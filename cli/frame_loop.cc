@@ -4,7 +4,7 @@
 
 #include "cli/json_lines.h"
 #include "cli/signals.h"
-#include "video/file_source.h"
+#include "text/video_messages.h"
 
 std::string CannotWrite(const std::string& path) {
   if (path == "-") return "No se puede escribir en la salida estándar.";
@@ -36,7 +36,7 @@ std::string FrameLoop::Run(const std::function<void(long)>& frame_done) {
   FrameRead read = FrameRead::kFrame;
   long given = 0;
   while (!Interrupted()) {
-    // The sources deliver every frame top row first, so it is analysed as it comes.
+    // The sources deliver every frame upright, so it is analysed as it comes.
     while (read == FrameRead::kFrame && pipeline_.HasRoom() &&
            (!options_.max_frames || given < *options_.max_frames)) {
       read = source_.NextFrame(pipeline_.NextFrame());
@@ -57,8 +57,8 @@ std::string FrameLoop::Run(const std::function<void(long)>& frame_done) {
     if (!Write(found, failure)) return failure;
     frame_done(++done_);
   }
-  // The frames before a damaged one are written first, as they came.
-  return read == FrameRead::kError && !Interrupted() ? kDamagedFileMessage : "";
+  // The frames before a damaged one, or before the end of a cut file, are written first.
+  return read == FrameRead::kError && !Interrupted() ? ReadFailureMessage(source_.Failure()) : "";
 }
 
 bool FrameLoop::Write(const FrameAnalysis& found, std::string& failure) {

@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <string>
 
-/// "120 de 1500 fotogramas, 45,2 fotogramas/s" (without "de N" when total is 0, unknown).
+/// "120 de 1500 fotogramas, 45,2 fotogramas/s" (without "de N" when total is 0, unknown;
+/// "1 fotograma, …" for one).
 std::string ProgressLine(long done, long total, double seconds);
 
-/// "1500 fotogramas en 33,2 s (45,2 fotogramas/s)", followed by
+/// "1500 fotogramas en 33,2 s (45,2 fotogramas/s)" ("1 fotograma en …" for one), followed by
 /// "; 2 fotogramas dañados omitidos" when the source skipped any.
 std::string SummaryLine(long frames, double seconds, long skipped = 0);
 

@@ -10,6 +10,7 @@
 #include "testing/avi_files.h"
 #include "testing/chosen_files.h"
 #include "testing/run_command.h"
+#include "text/video_messages.h"
 #include "video/capture_source.h"
 
 namespace {
@@ -147,7 +148,11 @@ TEST(RectangulosCli, EndsEveryChosenFileInANormalRunOrAClearMessage) {
   TemporaryDirectory dir, out;
   for (const ChosenFile& file : WriteChosenFiles(dir)) {
     const CommandResult run = RunCli({"--json", out / "out.jsonl", file.path});
-    if (file.opens) {
+    if (!file.ending.empty()) {
+      EXPECT_EQ(run.status, 1) << file.path;
+      EXPECT_EQ(run.err, "rectangulos-cli: " + file.ending + "\n") << file.path;
+      EXPECT_EQ(CountLines(out / "out.jsonl"), static_cast<int>(file.frames.size())) << file.path;
+    } else if (file.opens) {
       EXPECT_EQ(run.status, 0) << file.path << "\n" << run.err;
       EXPECT_EQ(CountLines(out / "out.jsonl"), static_cast<int>(file.frames.size())) << file.path;
       const std::string skipped = file.skipped == 1 ? "; 1 fotograma dañado omitido\n"

@@ -59,7 +59,7 @@ void ExpectJsonOfFrames(const std::vector<std::string>& lines) {
 
 // A video that opens, declares frames frames and decodes as many.
 void ExpectVideoOfFrames(const std::string& path, size_t frames) {
-  const std::unique_ptr<FrameSource> video = OpenVideoFile(path);
+  const std::unique_ptr<FrameSource> video = OpenVideoFile(path).source;
   ASSERT_TRUE(video) << path;
   EXPECT_EQ(video->FrameCount(), static_cast<int>(frames));
   EXPECT_EQ(DecodeVideoFile(path).size(), frames);
@@ -152,7 +152,8 @@ TEST(RectangulosCli, EndsAtAWholeFrameWhenItsReaderGoesOrASignalComesWhileAWrite
     const std::vector<std::string> lines = CompleteLines(read + in_pipe, rest);
     EXPECT_EQ(run.status, c.status);
     const std::string expected_err =
-        c.signal ? "Interrumpido: " + std::to_string(lines.size()) + " fotogramas en "
+        c.signal ? "Interrumpido: " + std::to_string(lines.size()) +
+                       (lines.size() == 1 ? " fotograma en " : " fotogramas en ")
                  : "rectangulos-cli: No se puede escribir en la salida estándar.\n";
     EXPECT_EQ(run.err.substr(0, expected_err.size()), expected_err) << run.err;
     ASSERT_GE(lines.size(), 1u);

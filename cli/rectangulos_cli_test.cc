@@ -168,7 +168,7 @@ TEST(RectangulosCli, WritesTheAnalysisImagesAsMjpgVideoAtTheSourceRate) {
     if (edges) args.insert(args.begin(), {"--bordes", dir / "bordes.avi"});
     const CommandResult run = RunCli(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::unique_ptr<FrameSource> written = OpenVideoFile(dir / "cuadrados.avi");
+    const std::unique_ptr<FrameSource> written = OpenVideoFile(dir / "cuadrados.avi").source;
     ASSERT_TRUE(written);
     EXPECT_DOUBLE_EQ(written->FramesPerSecond(), kClipRate);
     const Analysed expected = AnalyseFile(clip, mode, 40);
@@ -185,13 +185,14 @@ TEST(RectangulosCli, WritesVideoAtTheSourceRateOnlyWhenPlausible) {
   const struct {
     int rate, scale;
     double written;
-  } cases[] = {{30000, 1001, 30000 / 1001.0}, {1, 1000, 25}, {1, 2, 25}};
+  } cases[] = {{30000, 1001, 30000 / 1001.0}, {1000, 1, 1000}, {1001, 1, 25}, {1, 1000, 25},
+               {1, 2, 25}};
   for (const auto& c : cases) {
     TemporaryDirectory dir;
     WriteUncompressedAvi(dir / "clip.avi", MovingRectangleFrames(2), true, c.rate, c.scale);
     const CommandResult run = RunCli({"--salida", dir / "cuadrados.avi", dir / "clip.avi"});
     ASSERT_EQ(run.status, 0) << c.rate << "/" << c.scale << "\n" << run.err;
-    const std::unique_ptr<FrameSource> written = OpenVideoFile(dir / "cuadrados.avi");
+    const std::unique_ptr<FrameSource> written = OpenVideoFile(dir / "cuadrados.avi").source;
     ASSERT_TRUE(written);
     EXPECT_NEAR(written->FramesPerSecond(), c.written, 1e-9) << c.rate << "/" << c.scale;
     EXPECT_EQ(written->FrameCount(), 2);

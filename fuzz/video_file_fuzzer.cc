@@ -29,7 +29,7 @@ struct MemoryFile {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const MemoryFile file(data, size);
-  const std::unique_ptr<FrameSource> source = OpenVideoFile(file.path());
+  const std::unique_ptr<FrameSource> source = OpenVideoFile(file.path()).source;
   if (!source) return 0;
   cv::Mat frame;
   for (int i = 0; i < kFramesRead && source->NextFrame(frame) == FrameRead::kFrame; ++i) {

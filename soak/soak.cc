@@ -34,7 +34,7 @@ std::vector<cv::Mat> SampleFrames() {
        {"chambord_castle_640x480.jpg", "lincoln_memorial_640x343.jpg", "raccoon_640x480.jpg"}) {
     frames.push_back(cv::imread(media + "/" + photo, cv::IMREAD_COLOR));
   }
-  auto clip = OpenVideoFile(media + "/brandenburg_gate_zoomout_640x480.avi");
+  auto clip = OpenVideoFile(media + "/brandenburg_gate_zoomout_640x480.avi").source;
   for (cv::Mat frame; clip && clip->NextFrame(frame) == FrameRead::kFrame;) {
     frames.push_back(frame.clone());
   }

@@ -136,7 +136,7 @@ bool WriteMjpgAvi(const std::string& path, const std::vector<cv::Mat>& frames, d
 
 std::vector<cv::Mat> DecodeVideoFile(const std::string& path) {
   std::vector<cv::Mat> frames;
-  const std::unique_ptr<FrameSource> source = OpenVideoFile(path);
+  const std::unique_ptr<FrameSource> source = OpenVideoFile(path).source;
   cv::Mat frame;
   while (source && source->NextFrame(frame) == FrameRead::kFrame) frames.push_back(frame.clone());
   return frames;

@@ -134,7 +134,9 @@ std::vector<ChosenFile> WriteChosenFiles(const TemporaryDirectory& dir) {
       {dir / "vacio.avi", false, {}, {}},
       {dir / "no-existe.avi", false, {}, {}},
       {dir / "imagen png.avi", true, Sizes(1, kSmall), kRed},  // FFmpeg reads PNG too
-      {dir / "cortado.avi", true, two, kRed},                  // the third of six frames is cut
+      // The third of six frames is cut.
+      {dir / "cortado.avi", true, two, kRed, 0,
+       "El vídeo está cortado: tiene 3 de los 6 fotogramas que declara."},
       {dir / "solo cabecera.avi", false, {}, {}},
       {dir / "carpeta.avi", false, {}, {}},
       {dir / "cabecera y basura.avi", false, {}, {}},

@@ -21,6 +21,8 @@ struct ChosenFile {
   cv::Scalar colour;
   /// Damaged frames the run skips.
   long skipped = 0;
+  /// The message the run ends with after its frames; empty when it ends normally.
+  std::string ending = "";
 };
 
 /// Writes every file of the table into dir and returns the table; its paths are in dir except

@@ -13,8 +13,9 @@
 struct FakeFrameSource : FrameSource {
   std::deque<cv::Mat> frames;
   bool* released = nullptr;
-  /// What every read after the last frame gives.
+  /// What every read after the last frame gives, and why when that is an error.
   FrameRead after_last = FrameRead::kEnd;
+  ReadFailure failure;
 
   explicit FakeFrameSource(std::vector<cv::Mat> delivered, bool* released_flag = nullptr)
       : frames(delivered.begin(), delivered.end()), released(released_flag) {}
@@ -29,6 +30,7 @@ struct FakeFrameSource : FrameSource {
   }
   double FramesPerSecond() const override { return 0; }
   int FrameCount() const override { return 0; }
+  ReadFailure Failure() const override { return failure; }
 };
 
 #endif  // TESTING_FAKE_FRAME_SOURCE_H_

@@ -1,8 +1,11 @@
 #include "video/bgr_converter.h"
 
+#include <cerrno>
+
 #include "video/guarded_frame_allocator.h"
 
 extern "C" {
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
@@ -19,13 +22,13 @@ int PaddedStride(int width) { return 3 * ((width + kAlignment - 1) / kAlignment 
 
 BgrConverter::~BgrConverter() { sws_freeContext(context_); }
 
-bool BgrConverter::Convert(const AVFrame& picture, cv::Mat& frame) {
+int BgrConverter::Convert(const AVFrame& picture, cv::Mat& frame) {
   const int width = picture.width, height = picture.height;
-  if (width <= 0 || height <= 0) return false;
+  if (width <= 0 || height <= 0) return AVERROR(EINVAL);
   context_ =
       sws_getCachedContext(context_, width, height, static_cast<AVPixelFormat>(picture.format),
                            width, height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (!context_) return false;
+  if (!context_) return AVERROR(EINVAL);
   const int stride = PaddedStride(width);
   if (stride == 3 * width) {
     // Rows that need no padding go straight into the frame, whose memory is guarded as rows_.
@@ -36,16 +39,20 @@ bool BgrConverter::Convert(const AVFrame& picture, cv::Mat& frame) {
       try {
         guarded.create(height, width, CV_8UC3);
       } catch (const cv::Exception&) {
-        return false;
+        return AVERROR(ENOMEM);
       }
       frame = guarded;
     }
-    return Scale(picture, frame.data, stride);
+    return Scale(picture, frame.data, stride) ? 0 : AVERROR(EINVAL);
   }
-  if (!rows_.Resize(static_cast<size_t>(stride) * height + kAlignment)) return false;
-  if (!Scale(picture, rows_.data(), stride)) return false;
-  cv::Mat(height, width, CV_8UC3, rows_.data(), stride).copyTo(frame);
-  return true;
+  if (!rows_.Resize(static_cast<size_t>(stride) * height + kAlignment)) return AVERROR(ENOMEM);
+  if (!Scale(picture, rows_.data(), stride)) return AVERROR(EINVAL);
+  try {
+    cv::Mat(height, width, CV_8UC3, rows_.data(), stride).copyTo(frame);
+  } catch (const cv::Exception&) {
+    return AVERROR(ENOMEM);
+  }
+  return 0;
 }
 
 bool BgrConverter::Scale(const AVFrame& picture, uint8_t* rows, int stride) {

@@ -21,9 +21,9 @@ class BgrConverter {
   BgrConverter& operator=(const BgrConverter&) = delete;
   ~BgrConverter();
 
-  /// Writes picture into frame as 8-bit BGR of the picture's size; false when it cannot be
-  /// converted (an unknown pixel format, or no memory).
-  bool Convert(const AVFrame& picture, cv::Mat& frame);
+  /// Writes picture into frame as 8-bit BGR of the picture's size: 0, AVERROR(ENOMEM) when
+  /// memory runs out, AVERROR(EINVAL) when it cannot be converted (an unknown pixel format).
+  int Convert(const AVFrame& picture, cv::Mat& frame);
 
  private:
   // Converts picture into rows of stride bytes; false when the conversion fails.

@@ -14,7 +14,7 @@ class CaptureSource : public FrameSource {
   }
   double FramesPerSecond() const override {
     const double fps = capture_->get(cv::CAP_PROP_FPS);
-    return fps > 0 && fps < 1000 ? fps : 0;
+    return fps > 0 && fps <= 1000 ? fps : 0;
   }
   int FrameCount() const override {
     const double count = capture_->get(cv::CAP_PROP_FRAME_COUNT);

@@ -29,7 +29,7 @@ TEST(OpenVideoFile, DeliversUncompressedFramesUprightWhicheverWayTheyAreStored) 
   for (bool bottom_up : {true, false}) {
     const std::string path = dir / (bottom_up ? "bottom-up.avi" : "top-down.avi");
     WriteUncompressedAvi(path, {upright, upright, upright}, bottom_up);
-    auto source = OpenVideoFile(path);
+    auto source = OpenVideoFile(path).source;
     ASSERT_TRUE(source) << path;
     const std::vector<cv::Mat> frames = ReadAll(*source);
     ASSERT_EQ(frames.size(), 3u) << path;
@@ -43,7 +43,7 @@ TEST(OpenVideoFile, ReportsTheDeclaredRateAndLength) {
   TemporaryDirectory dir;
   const cv::Mat frame = SolidFrame(cv::Size(32, 24), cv::Scalar(0, 0, 255));
   ASSERT_TRUE(WriteMjpgAvi(dir / "clip.avi", {frame, frame, frame, frame}, 12));
-  auto source = OpenVideoFile(dir / "clip.avi");
+  auto source = OpenVideoFile(dir / "clip.avi").source;
   ASSERT_TRUE(source);
   EXPECT_DOUBLE_EQ(source->FramesPerSecond(), 12);
   EXPECT_EQ(source->FrameCount(), 4);
@@ -61,7 +61,7 @@ TEST(OpenVideoFile, OpensExactlyTheNamedFileWhateverItsName) {
   for (const char* name : {"clip%02d.avi", "con espacios y acentos ñ á.avi", "tcp:127.0.0.1:9.avi",
                            "videotestsrc ! appsink.avi", "file:clip.avi", "http:x.avi"}) {
     WriteUncompressedAvi(dir / name, {red, red}, true);
-    auto source = OpenVideoFile(dir / name);
+    auto source = OpenVideoFile(dir / name).source;
     ASSERT_TRUE(source) << name;
     const std::vector<cv::Mat> frames = ReadAll(*source);
     ASSERT_EQ(frames.size(), 2u) << name;
@@ -79,7 +79,7 @@ TEST(OpenVideoFile, RefusesWhatIsNotAReadableVideoFile) {
        {dir / "texto.avi", dir / "vacio.avi", dir / "carpeta.avi", dir / "tuberia.avi",
         dir / "no-existe.avi", std::string("videotestsrc ! appsink"),
         std::string("http://127.0.0.1:9/x.avi"), std::string("")}) {
-    EXPECT_FALSE(OpenVideoFile(path)) << path;
+    EXPECT_FALSE(OpenVideoFile(path).source) << path;
   }
 }
 

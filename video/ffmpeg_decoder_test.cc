@@ -2,21 +2,68 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "testing/avi_files.h"
+#include "testing/run_command.h"
+#include "video/ffmpeg_input.h"
 #include "video/guarded_frame_allocator.h"
 
 namespace {
 
-// The decoder of the file at path, through a descriptor closed before the decoder is used.
-std::unique_ptr<FrameSource> Decoder(const std::string& path) {
+constexpr const char* kFfmpeg = "/usr/bin/ffmpeg";
+
+// The file at path opened, through a descriptor closed before the decoder is used.
+OpenedVideo Open(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  auto decoder = OpenFfmpegDecoder(fd);
+  OpenedVideo opened = OpenFfmpegDecoder(fd);
   close(fd);
-  return decoder;
+  return opened;
+}
+
+std::unique_ptr<FrameSource> Decoder(const std::string& path) { return Open(path).source; }
+
+// Writes path with the ffmpeg command, from a 64 x 48 test pattern of frames frames at 25 a
+// second, with the given output options.
+void MakeWithFfmpeg(const std::string& path, int frames, std::vector<std::string> options) {
+  std::vector<std::string> args = {"-v",
+                                   "error",
+                                   "-y",
+                                   "-f",
+                                   "lavfi",
+                                   "-i",
+                                   "testsrc2=s=64x48:r=25",
+                                   "-frames:v",
+                                   std::to_string(frames)};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(path);
+  const CommandResult made = RunCommand(kFfmpeg, args);
+  ASSERT_EQ(made.status, 0) << path << ": " << made.err;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Reads source to its end; the frames it delivered and how it ended.
+std::pair<int, FrameRead> ReadToTheEnd(FrameSource& source) {
+  cv::Mat frame;
+  int frames = 0;
+  FrameRead read;
+  while ((read = source.NextFrame(frame)) == FrameRead::kFrame) ++frames;
+  return {frames, read};
 }
 
 TEST(OpenFfmpegDecoder, DeliversEveryFrameAtItsOwnSizeWhenTheSizeChanges) {
@@ -57,7 +104,224 @@ TEST(OpenFfmpegDecoder, ConvertsRowsOfWholeBlocksStraightIntoAGuardedFrameItKeep
 }
 
 TEST(OpenFfmpegDecoder, RefusesADescriptorThatIsNotAnOpenFile) {
-  EXPECT_FALSE(OpenFfmpegDecoder(-1));
+  EXPECT_FALSE(OpenFfmpegDecoder(-1).source);
+}
+
+TEST(OpenFfmpegDecoder, EndsAFileCutShortWithAnErrorThatCountsItsFrames) {
+  TemporaryDirectory dir;
+  MakeWithFfmpeg(dir / "whole.avi", 60, {"-c:v", "mjpeg"});
+  MakeWithFfmpeg(dir / "whole.mp4", 60, {"-c:v", "libx264", "-g", "10", "-movflags", "+faststart"});
+  for (const char* name : {"whole.avi", "whole.mp4"}) {
+    const std::string whole = ReadBytes(dir / name);
+    for (const double kept : {0.4, 0.6, 0.8, 0.95}) {
+      SCOPED_TRACE(std::string(name) + " cut at " + std::to_string(kept));
+      WriteBytes(dir / "cut", whole.substr(0, static_cast<size_t>(whole.size() * kept)));
+      const std::unique_ptr<FrameSource> source = Decoder(dir / "cut");
+      ASSERT_TRUE(source);
+      const auto [frames, end] = ReadToTheEnd(*source);
+      EXPECT_EQ(end, FrameRead::kError);
+      const ReadFailure failure = source->Failure();
+      EXPECT_EQ(failure.kind, ReadFailure::Kind::kCut);
+      EXPECT_EQ(failure.frames_declared, 60);
+      EXPECT_LT(failure.frames_held, 60);
+      EXPECT_GE(failure.frames_held, frames);
+      EXPECT_GT(frames, 60 * kept - 20);
+    }
+  }
+}
+
+// An AVI made by ffmpeg whose headers count frames instead of the frames it holds.
+std::string AviCounting(std::string avi, uint32_t frames) {
+  const auto put = [&avi](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) avi[at + i] = char(value >> (8 * i));
+  };
+  put(avi.find("avih") + 8 + 16, frames);  // the main header's total
+  put(avi.find("strh") + 8 + 32, frames);  // the stream header's length
+  return avi;
+}
+
+TEST(OpenFfmpegDecoder, ReadsWholeFilesOfEveryContainerToTheirEnd) {
+  TemporaryDirectory dir;
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+  } made[] = {
+      {"mjpeg.avi", {"-c:v", "mjpeg"}},
+      {"mpeg4.avi", {"-c:v", "mpeg4"}},
+      {"h264.mp4", {"-c:v", "libx264"}},
+      {"h264 al principio.mp4", {"-c:v", "libx264", "-movflags", "+faststart"}},
+      {"mpeg4.mov", {"-c:v", "mpeg4"}},
+      {"ffv1.mkv", {"-c:v", "ffv1"}},
+      {"vp9.webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime"}},
+      {"mpeg2.ts", {"-c:v", "mpeg2video"}},
+      {"flv1.flv", {"-c:v", "flv"}},
+      {"wmv2.asf", {"-c:v", "wmv2"}},
+      {"mpeg4.nut", {"-c:v", "mpeg4"}},
+  };
+  for (const auto& file : made) MakeWithFfmpeg(dir / file.name, 30, file.options);
+  // Trimmed without decoding: an edit list that starts inside the first group of pictures.
+  const CommandResult trimmed =
+      RunCommand(kFfmpeg, {"-v", "error", "-y", "-ss", "0.3", "-i", dir / "h264.mp4", "-c", "copy",
+                           dir / "recortado.mp4"});
+  ASSERT_EQ(trimmed.status, 0) << trimmed.err;
+  const std::string avi = ReadBytes(dir / "mjpeg.avi");
+  // Headers that merely count wrong, and a file that lost only its index.
+  WriteBytes(dir / "cuenta de más.avi", AviCounting(avi, 300));
+  WriteBytes(dir / "cuenta de menos.avi", AviCounting(avi, 3));
+  WriteBytes(dir / "sin índice.avi", avi.substr(0, avi.rfind("idx1")));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string path = entry.path();
+    const std::unique_ptr<FrameSource> source = Decoder(path);
+    ASSERT_TRUE(source) << path;
+    const auto [frames, end] = ReadToTheEnd(*source);
+    EXPECT_EQ(end, FrameRead::kEnd) << path;
+    if (path.find("recortado") == std::string::npos) {
+      EXPECT_EQ(frames, 30) << path;
+    }
+  }
+}
+
+// A flat grey picture of size as a one-frame MJPG AVI.
+std::string FlatAvi(const TemporaryDirectory& dir, cv::Size size) {
+  const std::string path =
+      dir / (std::to_string(size.width) + "x" + std::to_string(size.height) + ".avi");
+  WriteJpegAvi(path, {cv::Mat(size, CV_8UC1, cv::Scalar(128))});
+  return path;
+}
+
+TEST(OpenFfmpegDecoder, TakesPicturesUpToTheLimitsAreaWhateverTheirShape) {
+  TemporaryDirectory dir;
+  const struct {
+    cv::Size size;
+    bool taken;
+  } cases[] = {
+      {{4320, 7680}, true},   // portrait, exactly the area
+      {{7680, 4320}, true},   // landscape, exactly the area
+      {{4300, 7700}, true},   // under the area, its rows padded over it
+      {{4320, 7681}, false},  // a row more
+      {{7680, 4321}, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.size.area() <= kMaxPicturePixels, c.taken) << c.size;
+    const std::string path = FlatAvi(dir, c.size);
+    OpenedVideo opened = Open(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(opened.source != nullptr, c.taken) << c.size;
+    if (!c.taken) {
+      EXPECT_EQ(opened.failure, VideoOpenFailure::kTooLarge) << c.size;
+      continue;
+    }
+    cv::Mat frame;
+    ASSERT_EQ(opened.source->NextFrame(frame), FrameRead::kFrame) << c.size;
+    EXPECT_EQ(frame.size(), c.size);
+    EXPECT_EQ(opened.source->NextFrame(frame), FrameRead::kEnd) << c.size;
+  }
+}
+
+TEST(OpenFfmpegDecoder, SkipsAPictureOverTheLimitInTheMiddleOfAFile) {
+  TemporaryDirectory dir;
+  const cv::Mat small(48, 64, CV_8UC1, cv::Scalar(128));
+  WriteJpegAvi(dir / "grande en medio.avi",
+               {small, cv::Mat(4321, 7680, CV_8UC1, cv::Scalar(128)), small});
+  const std::unique_ptr<FrameSource> source = Decoder(dir / "grande en medio.avi");
+  ASSERT_TRUE(source);
+  EXPECT_EQ(ReadToTheEnd(*source), std::make_pair(2, FrameRead::kEnd));
+  EXPECT_EQ(source->SkippedFrames(), 1);
+}
+
+TEST(OpenFfmpegDecoder, RefusesSoundWithACoverPictureAsAFileWithoutVideo) {
+  TemporaryDirectory dir;
+  const std::string png = dir / "carátula.png";
+  ASSERT_EQ(RunCommand(kFfmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "color=red:s=64x64",
+                                 "-frames:v", "1", png})
+                .status,
+            0);
+  const std::string sound = "sine=frequency=440:duration=0.5";
+  const CommandResult with_cover = RunCommand(kFfmpeg, {"-v",
+                                                        "error",
+                                                        "-y",
+                                                        "-f",
+                                                        "lavfi",
+                                                        "-i",
+                                                        sound,
+                                                        "-i",
+                                                        png,
+                                                        "-map",
+                                                        "0",
+                                                        "-map",
+                                                        "1",
+                                                        "-c:a",
+                                                        "aac",
+                                                        "-c:v",
+                                                        "png",
+                                                        "-disposition:v",
+                                                        "attached_pic",
+                                                        dir / "con carátula.m4a"});
+  ASSERT_EQ(with_cover.status, 0) << with_cover.err;
+  const CommandResult alone = RunCommand(
+      kFfmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", sound, "-c:a", "aac", dir / "solo.m4a"});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  for (const char* name : {"con carátula.m4a", "solo.m4a"}) {
+    const OpenedVideo opened = Open(dir / name);
+    EXPECT_FALSE(opened.source) << name;
+    EXPECT_EQ(opened.failure, VideoOpenFailure::kNoVideoStream) << name;
+  }
+}
+
+TEST(OpenFfmpegDecoder, KeepsRatesUpTo1000FramesASecond) {
+  TemporaryDirectory dir;
+  for (const int rate : {1000, 1001}) {
+    const std::string path = dir / (std::to_string(rate) + ".avi");
+    WriteJpegAvi(path, {SolidFrame(cv::Size(32, 24), cv::Scalar::all(0))}, rate);
+    const std::unique_ptr<FrameSource> source = Decoder(path);
+    ASSERT_TRUE(source) << rate;
+    EXPECT_DOUBLE_EQ(source->FramesPerSecond(), rate == 1000 ? 1000 : 0);
+  }
+}
+
+// The address space this process takes now, in bytes.
+rlim_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+TEST(OpenFfmpegDecoder, TellsLackOfMemoryAsSuch) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer ends the program where an allocation fails";
+#endif
+#endif
+  TemporaryDirectory dir;
+  const std::string path = dir / "8k.avi";
+  WriteJpegAvi(path, {cv::Mat(4320, 7680, CV_8UC1, cv::Scalar(128))});
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // One core, so that the decoder starts no threads whose stacks the limit would have to
+    // hold on a machine of many cores; then room for what a small picture needs, not for a
+    // frame of 8K.
+    cpu_set_t cores;
+    sched_getaffinity(0, sizeof cores, &cores);
+    int first = 0;
+    while (!CPU_ISSET(first, &cores)) ++first;
+    CPU_ZERO(&cores);
+    CPU_SET(first, &cores);
+    sched_setaffinity(0, sizeof cores, &cores);
+    const rlim_t limit = AddressSpaceInUse() + (48 << 20);
+    const rlimit room = {limit, limit};
+    setrlimit(RLIMIT_AS, &room);
+    const OpenedVideo opened = Open(path);
+    _exit(opened.source ? 100 : static_cast<int>(opened.failure));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(VideoOpenFailure::kNoMemory));
 }
 
 }  // namespace

@@ -44,15 +44,16 @@ int RefuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary
   return AVERROR(EPERM);
 }
 
-// Reading the stream info decodes a few pictures; the same limit keeps bombs out of it.
-bool ReadStreamInfo(AVFormatContext* format) {
+// Reading the stream info decodes a few pictures; the same limit keeps bombs out of it. 0 or
+// FFmpeg's error code.
+int ReadStreamInfo(AVFormatContext* format) {
   std::vector<AVDictionary*> options(format->nb_streams, nullptr);
   for (AVDictionary*& stream : options) {
-    av_dict_set_int(&stream, "max_pixels", kMaxPicturePixels, 0);
+    av_dict_set_int(&stream, "max_pixels", kMaxPaddedPicturePixels, 0);
   }
-  const bool read = avformat_find_stream_info(format, options.data()) >= 0;
+  const int read = avformat_find_stream_info(format, options.data());
   for (AVDictionary*& stream : options) av_dict_free(&stream);
-  return read;
+  return read < 0 ? read : 0;
 }
 
 }  // namespace
@@ -64,19 +65,19 @@ FfmpegInput::~FfmpegInput() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool FfmpegInput::Open(int fd) {
+int FfmpegInput::Open(int fd) {
   constexpr int kReadSize = 64 * 1024;
   fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   format_ = avformat_alloc_context();
   auto* buffer = static_cast<uint8_t*>(av_malloc(kReadSize));
   if (fd_ < 0 || !format_ || !buffer) {
     av_free(buffer);
-    return false;
+    return fd_ < 0 ? AVERROR(EBADF) : AVERROR(ENOMEM);
   }
   reader_ = avio_alloc_context(buffer, kReadSize, 0, &fd_, ReadFile, nullptr, SeekFile);
   if (!reader_) {
     av_free(buffer);
-    return false;
+    return AVERROR(ENOMEM);
   }
   format_->pb = reader_;
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -88,5 +89,5 @@ bool FfmpegInput::Open(int fd) {
   // On failure FFmpeg frees the context; the reader stays ours.
   const int opened = avformat_open_input(&format_, nullptr, nullptr, &options);
   av_dict_free(&options);
-  return opened >= 0 && ReadStreamInfo(format_);
+  return opened < 0 ? opened : ReadStreamInfo(format_);
 }

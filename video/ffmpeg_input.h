@@ -13,9 +13,15 @@ struct AVIOContext;
 /// single images, as FFmpeg names them.
 extern const char* const kSingleFileFormats;
 
-/// The largest picture decoded, in pixels: 7680 × 4320. Larger ones (decompression bombs
-/// among them) are refused by the decoders.
+/// The largest picture decoded, in pixels: the area of 7680 × 4320, in either orientation or
+/// any other shape. Larger ones (decompression bombs among them) are refused.
 inline constexpr long kMaxPicturePixels = 7680L * 4320;
+
+/// The limit FFmpeg's decoders are given. They count a picture's padding with it (rows rounded
+/// up to 64 pixels, heights to whole blocks), which would refuse pictures of exactly the area
+/// or just under it; a quarter more covers that padding for any picture whose sides add up to
+/// less than 129,000 pixels. The exact limit is held on each decoded picture's own size.
+inline constexpr long kMaxPaddedPicturePixels = kMaxPicturePixels + kMaxPicturePixels / 4;
 
 /// One file open for demuxing, with what its streams hold already read.
 class FfmpegInput {
@@ -26,10 +32,12 @@ class FfmpegInput {
   ~FfmpegInput();
 
   /// Opens the regular file open on fd, read through a duplicate of it (the caller keeps its
-  /// own); false when no accepted demuxer reads it.
-  bool Open(int fd);
+  /// own); 0, or FFmpeg's negative error code when no accepted demuxer reads it.
+  int Open(int fd);
   /// The open demuxer, owned by this input.
   AVFormatContext* format() const { return format_; }
+  /// The input's own descriptor, for reading the file's bytes with pread.
+  int fd() const { return fd_; }
 
  private:
   int fd_ = -1;

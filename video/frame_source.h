@@ -3,7 +3,10 @@
 #ifndef VIDEO_FRAME_SOURCE_H_
 #define VIDEO_FRAME_SOURCE_H_
 
+#include <memory>
 #include <opencv2/core.hpp>
+
+#include "video/video_failures.h"
 
 /// What asking a source for its next frame gave.
 enum class FrameRead {
@@ -27,6 +30,16 @@ class FrameSource {
   virtual int FrameCount() const = 0;
   /// Damaged frames skipped so far, never delivered.
   virtual long SkippedFrames() const { return 0; }
+  /// Why the source failed, once NextFrame gave FrameRead::kError.
+  virtual ReadFailure Failure() const { return {}; }
+};
+
+/// A video file opened as a source, or why it could not be.
+struct OpenedVideo {
+  /// The source, owned by whoever opened it; null when the file could not be opened.
+  std::unique_ptr<FrameSource> source;
+  /// Why, when source is null.
+  VideoOpenFailure failure = VideoOpenFailure::kNoVideo;
 };
 
 #endif  // VIDEO_FRAME_SOURCE_H_

@@ -38,7 +38,8 @@ class ReadAheadSource : public FrameSource {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return ready_; });
     skipped_ = ahead_skipped_;
-    if (failure_) std::rethrow_exception(failure_);
+    read_failure_ = ahead_failure_;
+    if (thrown_) std::rethrow_exception(thrown_);
     // The end and an error stay ready: every later call gets them too.
     if (ahead_read_ != FrameRead::kFrame) return ahead_read_;
     // The caller's previous frame becomes the buffer the next one is decoded into.
@@ -52,6 +53,7 @@ class ReadAheadSource : public FrameSource {
   double FramesPerSecond() const override { return frames_per_second_; }
   int FrameCount() const override { return frame_count_; }
   long SkippedFrames() const override { return skipped_; }
+  ReadFailure Failure() const override { return read_failure_; }
 
  private:
   // Reads a frame whenever the last one was taken, until the source ends or fails.
@@ -63,18 +65,20 @@ class ReadAheadSource : public FrameSource {
       // Only this thread touches ahead_ while ready_ is false.
       lock.unlock();
       FrameRead read = FrameRead::kError;
-      std::exception_ptr failure;
+      std::exception_ptr thrown;
       // What reading throws is thrown to the caller, as the wrapped source would have.
       try {
         read = source_->NextFrame(ahead_);
       } catch (...) {
-        failure = std::current_exception();
+        thrown = std::current_exception();
       }
       const long skipped = source_->SkippedFrames();
+      const ReadFailure failure = source_->Failure();
       lock.lock();
       ahead_read_ = read;
-      failure_ = failure;
+      thrown_ = thrown;
       ahead_skipped_ = skipped;
+      ahead_failure_ = failure;
       ready_ = true;
       changed_.notify_all();
       if (read != FrameRead::kFrame) return;
@@ -85,15 +89,17 @@ class ReadAheadSource : public FrameSource {
   const double frames_per_second_;
   const int frame_count_;
   long skipped_ = 0;
+  ReadFailure read_failure_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  // The frame read ahead, what reading it gave (or threw) and the skipped count then; valid
-  // when ready_.
+  // The frame read ahead, what reading it gave (or threw), and the skipped count and failure
+  // then; valid when ready_.
   cv::Mat ahead_;
   FrameRead ahead_read_ = FrameRead::kEnd;
   long ahead_skipped_ = 0;
-  std::exception_ptr failure_;
+  ReadFailure ahead_failure_;
+  std::exception_ptr thrown_;
   bool ready_ = false;
   bool stopping_ = false;
   std::thread reader_;
@@ -104,4 +110,9 @@ class ReadAheadSource : public FrameSource {
 std::unique_ptr<FrameSource> ReadAhead(std::unique_ptr<FrameSource> source) {
   if (!source) return nullptr;
   return std::make_unique<ReadAheadSource>(std::move(source));
+}
+
+OpenedVideo ReadAhead(OpenedVideo opened) {
+  opened.source = ReadAhead(std::move(opened.source));
+  return opened;
 }

@@ -1,7 +1,8 @@
 // Decoding the next frame while the caller works on the current one. Wraps another source and
 // reads it on a thread of its own, one frame ahead, so that decoding a file and analysing its
 // frames share the cores instead of taking turns. The frames, their order, the end, a read
-// error and the count of skipped damaged frames are exactly the wrapped source's.
+// error with its reason and the count of skipped damaged frames are exactly the wrapped
+// source's.
 //
 // The wrapper owns the wrapped source, which only its reading thread touches once wrapped; the
 // wrapper itself is used on one thread, like any source. A delivered frame's pixels are reused
@@ -16,5 +17,8 @@
 
 /// source, read one frame ahead on a thread of its own; null when source is null.
 std::unique_ptr<FrameSource> ReadAhead(std::unique_ptr<FrameSource> source);
+
+/// An opened video with its source read one frame ahead; the reason as it was when it has none.
+OpenedVideo ReadAhead(OpenedVideo opened);
 
 #endif  // VIDEO_READ_AHEAD_SOURCE_H_

@@ -30,10 +30,11 @@ struct SkippingSource : FakeFrameSource {
   long SkippedFrames() const override { return skipped; }
 };
 
-TEST(ReadAhead, DeliversTheSourcesFramesThenItsEndOrErrorOnEveryLaterRead) {
+TEST(ReadAhead, DeliversTheSourcesFramesThenItsEndOrErrorWithItsReasonOnEveryLaterRead) {
   for (const FrameRead last : {FrameRead::kEnd, FrameRead::kError}) {
     auto fake = std::make_unique<FakeFrameSource>(NumberedFrames(5));
     fake->after_last = last;
+    fake->failure = {ReadFailure::Kind::kCut, 5, 60};
     const std::unique_ptr<FrameSource> source = ReadAhead(std::move(fake));
     cv::Mat frame;
     for (const cv::Mat& expected : NumberedFrames(5)) {
@@ -42,6 +43,10 @@ TEST(ReadAhead, DeliversTheSourcesFramesThenItsEndOrErrorOnEveryLaterRead) {
     }
     EXPECT_EQ(source->NextFrame(frame), last);
     EXPECT_EQ(source->NextFrame(frame), last);
+    const ReadFailure failure = source->Failure();
+    EXPECT_EQ(failure.kind, ReadFailure::Kind::kCut);
+    EXPECT_EQ(failure.frames_held, 5);
+    EXPECT_EQ(failure.frames_declared, 60);
   }
 }
 
@@ -79,8 +84,8 @@ TEST(ReadAhead, ReleasesTheSourceWhenDroppedBeforeItsEnd) {
 TEST(ReadAhead, GivesAFilesFramesAsReadingItDirectly) {
   const std::string clip =
       std::string(RECTANGULOS_MEDIA_DIR) + "/brandenburg_gate_zoomout_640x480.avi";
-  const std::unique_ptr<FrameSource> direct = OpenVideoFile(clip);
-  const std::unique_ptr<FrameSource> ahead = ReadAhead(OpenVideoFile(clip));
+  const std::unique_ptr<FrameSource> direct = OpenVideoFile(clip).source;
+  const std::unique_ptr<FrameSource> ahead = ReadAhead(OpenVideoFile(clip).source);
   ASSERT_TRUE(direct && ahead);
   EXPECT_EQ(ahead->FrameCount(), direct->FrameCount());
   EXPECT_EQ(ahead->FramesPerSecond(), direct->FramesPerSecond());

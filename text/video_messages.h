@@ -1,0 +1,24 @@
+// What the programs tell the user when a video file cannot be opened or read to its end, one
+// text for each reason the video reader gives (video/video_failures.h). Pure functions, any
+// thread.
+#ifndef TEXT_VIDEO_MESSAGES_H_
+#define TEXT_VIDEO_MESSAGES_H_
+
+#include <string>
+
+#include "video/video_failures.h"
+
+/// Told when a file is missing or no video (or none was chosen).
+inline constexpr const char* kBadFileMessage = "El archivo no se encuentra o no es un AVI válido.";
+/// Told when a file stops being readable before its end.
+inline constexpr const char* kDamagedFileMessage =
+    "El vídeo está dañado y no se puede leer hasta el final.";
+
+/// The message for a file that could not be opened as a video.
+std::string OpenFailureMessage(VideoOpenFailure failure);
+
+/// The message for a source that failed before its end: "El vídeo está cortado: tiene 6 de los
+/// 60 fotogramas que declara." for a cut file.
+std::string ReadFailureMessage(const ReadFailure& failure);
+
+#endif  // TEXT_VIDEO_MESSAGES_H_
