@@ -185,8 +185,8 @@ TEST(RectangulosCli, WritesVideoAtTheSourceRateOnlyWhenPlausible) {
   const struct {
     int rate, scale;
     double written;
-  } cases[] = {{30000, 1001, 30000 / 1001.0}, {1000, 1, 1000}, {1001, 1, 25}, {1, 1000, 25},
-               {1, 2, 25}};
+  } cases[] = {
+      {30000, 1001, 30000 / 1001.0}, {1000, 1, 1000}, {1001, 1, 25}, {1, 1000, 25}, {1, 2, 25}};
   for (const auto& c : cases) {
     TemporaryDirectory dir;
     WriteUncompressedAvi(dir / "clip.avi", MovingRectangleFrames(2), true, c.rate, c.scale);

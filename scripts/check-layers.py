@@ -12,7 +12,8 @@ import sys
 
 # Who may include whom, lowest layers first. "rectangulos" is the analysis's public header.
 ALLOWED = {
-    "text": {"text"},
+    # The catalogue of user texts renders the failures the layers below report.
+    "text": {"text", "video", "analysis", "rectangulos"},
     "analysis": {"analysis", "rectangulos"},
     "video": {"video"},
     "testing": {"testing", "analysis", "rectangulos", "video"},
