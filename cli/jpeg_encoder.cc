@@ -1,8 +1,11 @@
 #include "cli/jpeg_encoder.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
+#include <libavutil/opt.h>
 }
 
 #include <opencv2/imgproc.hpp>
@@ -14,6 +17,8 @@ namespace {
 // files of about the same size (141 kB against 153); 2 loses 3 dB.
 // cli/jpeg_encoder_test.cc holds the closeness.
 constexpr int kQuantiser = 1;
+// Rows converted to YCrCb at a time.
+constexpr int kBandRows = 64;
 
 }  // namespace
 
@@ -38,6 +43,10 @@ bool JpegEncoder::Start(cv::Size size) {
   codec_->global_quality = FF_QP2LAMBDA * kQuantiser;
   codec_->qmin = kQuantiser;  // Its default, 2, would override the quality asked for.
   codec_->thread_count = 1;
+  // JPEG's standard Huffman tables rather than tables made for each image, which keep every
+  // coefficient of the image until it is coded: 200 MB per video at 7680 x 4320. The images
+  // decode to the same pixels; the files are a few percent larger.
+  av_opt_set(codec_->priv_data, "huffman", "default", 0);
   if (avcodec_open2(codec_, mjpeg, nullptr) < 0) return false;
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
@@ -56,20 +65,27 @@ JpegEncoder::~JpegEncoder() {
 }
 
 void JpegEncoder::ToPlanes(const cv::Mat& image) {
-  // OpenCV's YCrCb is JPEG's own (full range, BT.601). OpenCV rather than swscale, which reads
-  // past the pixels it is given in images one pixel wide or high.
-  cv::cvtColor(image, ycrcb_, cv::COLOR_BGR2YCrCb);
-  cv::split(ycrcb_, channels_);
   const auto plane = [this](int index, cv::Size size) {
     return cv::Mat(size, CV_8UC1, frame_->data[index], frame_->linesize[index]);
   };
-  channels_[0].copyTo(plane(0, image.size()));
+  const cv::Mat luma = plane(0, image.size());
+  for (cv::Mat& chroma : chroma_) chroma.create(image.size(), CV_8UC1);
+  // OpenCV's YCrCb is JPEG's own (full range, BT.601). OpenCV rather than swscale, which reads
+  // past the pixels it is given in images one pixel wide or high. A band of rows at a time,
+  // each pixel on its own: the whole image in YCrCb would be two more images' worth of memory
+  // per video, 200 MB at 7680 x 4320.
+  for (int top = 0; top < image.rows; top += kBandRows) {
+    const cv::Range rows(top, std::min(image.rows, top + kBandRows));
+    cv::cvtColor(image.rowRange(rows), band_, cv::COLOR_BGR2YCrCb);
+    cv::Mat planes[] = {luma.rowRange(rows), chroma_[0].rowRange(rows), chroma_[1].rowRange(rows)};
+    cv::split(band_, planes);
+  }
   // Chroma averaged over each 2 x 2 block (the part of one at an odd edge), as JPEG
   // encoders subsample it; the planes are Cb then Cr.
   const cv::Size half((image.cols + 1) / 2, (image.rows + 1) / 2);
   cv::Mat cb = plane(1, half), cr = plane(2, half);
-  cv::resize(channels_[2], cb, half, 0, 0, cv::INTER_AREA);
-  cv::resize(channels_[1], cr, half, 0, 0, cv::INTER_AREA);
+  cv::resize(chroma_[1], cb, half, 0, 0, cv::INTER_AREA);
+  cv::resize(chroma_[0], cr, half, 0, 0, cv::INTER_AREA);
 }
 
 bool JpegEncoder::Encode(const cv::Mat& image, std::vector<uchar>& jpeg) {
