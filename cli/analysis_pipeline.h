@@ -40,7 +40,7 @@ class AnalysisPipeline {
  public:
   /// videos: how many videos the frames' images go to.
   AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings, int frames_in_flight,
-                   int videos);
+                   int videos = 0);
   /// Waits for the frames still being analysed; their results are dropped.
   ~AnalysisPipeline();
   AnalysisPipeline(const AnalysisPipeline&) = delete;
