@@ -14,6 +14,13 @@ namespace {
 
 constexpr long kBoundBytes = 1'200'000'000;
 
+// AddressSanitizer's shadow memory and quarantine are no part of the program's own.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // Two MJPG frames of flat grey with a white and a black rectangle: a small file of large frames.
 std::string WriteEightKClip(const TemporaryDirectory& dir, const std::string& name) {
   const std::string path = dir / name;
@@ -28,6 +35,7 @@ std::string WriteEightKClip(const TemporaryDirectory& dir, const std::string& na
 }
 
 TEST(RectangulosCliMemory, StaysWithinTheBoundOnEightKFrames) {
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "under AddressSanitizer";
   TemporaryDirectory dir;
   const std::string clip = WriteEightKClip(dir, "8k.avi");
   const std::string json = dir / "f.jsonl", annotated = dir / "a.avi", edges = dir / "b.avi";
@@ -47,6 +55,7 @@ TEST(RectangulosCliMemory, StaysWithinTheBoundOnEightKFrames) {
 }
 
 TEST(RectangulosCliMemory, StaysWithinTheBoundOverTwoEightKFilesInABatchRun) {
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "under AddressSanitizer";
   TemporaryDirectory dir;
   const std::string first = WriteEightKClip(dir, "uno.avi");
   const std::string second = WriteEightKClip(dir, "dos.avi");
