@@ -17,6 +17,8 @@ namespace {
 // files of about the same size (141 kB against 153); 2 loses 3 dB.
 // cli/jpeg_encoder_test.cc holds the closeness.
 constexpr int kQuantiser = 1;
+// The largest images coded with Huffman tables made for each.
+constexpr int kMostPixelsWithOwnTables = 3840 * 2160;
 // Rows converted to YCrCb at a time.
 constexpr int kBandRows = 64;
 
@@ -43,10 +45,12 @@ bool JpegEncoder::Start(cv::Size size) {
   codec_->global_quality = FF_QP2LAMBDA * kQuantiser;
   codec_->qmin = kQuantiser;  // Its default, 2, would override the quality asked for.
   codec_->thread_count = 1;
-  // JPEG's standard Huffman tables rather than tables made for each image, which keep every
-  // coefficient of the image until it is coded: 200 MB per video at 7680 x 4320. The images
-  // decode to the same pixels; the files are a few percent larger.
-  av_opt_set(codec_->priv_data, "huffman", "default", 0);
+  // Above 4K, JPEG's standard Huffman tables rather than tables made for each image, which keep
+  // every coefficient of the image until it is coded: 6 bytes a pixel, 200 MB per video at
+  // 7680 x 4320. The images decode to the same pixels; the files are some 15% larger.
+  if (size.area() > kMostPixelsWithOwnTables) {
+    av_opt_set(codec_->priv_data, "huffman", "default", 0);
+  }
   if (avcodec_open2(codec_, mjpeg, nullptr) < 0) return false;
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
