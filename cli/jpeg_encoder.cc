@@ -22,6 +22,13 @@ constexpr int kMostPixelsWithOwnTables = 3840 * 2160;
 // Rows converted to YCrCb at a time.
 constexpr int kBandRows = 64;
 
+// Chroma averaged over each 2 x 2 block (the part of one at an odd edge), as JPEG encoders
+// subsample it; the planes are Cb then Cr.
+void Subsample(const cv::Mat& cr, const cv::Mat& cb, cv::Mat cb_half, cv::Mat cr_half) {
+  cv::resize(cb, cb_half, cb_half.size(), 0, 0, cv::INTER_AREA);
+  cv::resize(cr, cr_half, cr_half.size(), 0, 0, cv::INTER_AREA);
+}
+
 }  // namespace
 
 std::unique_ptr<JpegEncoder> JpegEncoder::Create(cv::Size size) {
@@ -73,23 +80,30 @@ void JpegEncoder::ToPlanes(const cv::Mat& image) {
     return cv::Mat(size, CV_8UC1, frame_->data[index], frame_->linesize[index]);
   };
   const cv::Mat luma = plane(0, image.size());
-  for (cv::Mat& chroma : chroma_) chroma.create(image.size(), CV_8UC1);
+  const cv::Size half((image.cols + 1) / 2, (image.rows + 1) / 2);
+  const cv::Mat cb = plane(1, half), cr = plane(2, half);
+  // With even sides every 2 x 2 block of chroma lies in one band, subsampled on its own; with
+  // an odd side the whole image's chroma is kept and subsampled at the end.
+  const bool in_bands = image.cols % 2 == 0 && image.rows % 2 == 0;
+  for (cv::Mat& chroma : chroma_)
+    chroma.create(in_bands ? kBandRows : image.rows, image.cols, CV_8UC1);
   // OpenCV's YCrCb is JPEG's own (full range, BT.601). OpenCV rather than swscale, which reads
   // past the pixels it is given in images one pixel wide or high. A band of rows at a time,
-  // each pixel on its own: the whole image in YCrCb would be two more images' worth of memory
-  // per video, 200 MB at 7680 x 4320.
+  // each pixel on its own: the whole image in YCrCb and its chroma would be three more images'
+  // worth of memory per video, 270 MB at 7680 x 4320.
   for (int top = 0; top < image.rows; top += kBandRows) {
     const cv::Range rows(top, std::min(image.rows, top + kBandRows));
+    const cv::Range chroma_rows = in_bands ? cv::Range(0, rows.size()) : rows;
     cv::cvtColor(image.rowRange(rows), band_, cv::COLOR_BGR2YCrCb);
-    cv::Mat planes[] = {luma.rowRange(rows), chroma_[0].rowRange(rows), chroma_[1].rowRange(rows)};
+    cv::Mat planes[] = {luma.rowRange(rows), chroma_[0].rowRange(chroma_rows),
+                        chroma_[1].rowRange(chroma_rows)};
     cv::split(band_, planes);
+    if (in_bands) {
+      const cv::Range halves(rows.start / 2, rows.end / 2);
+      Subsample(planes[1], planes[2], cb.rowRange(halves), cr.rowRange(halves));
+    }
   }
-  // Chroma averaged over each 2 x 2 block (the part of one at an odd edge), as JPEG
-  // encoders subsample it; the planes are Cb then Cr.
-  const cv::Size half((image.cols + 1) / 2, (image.rows + 1) / 2);
-  cv::Mat cb = plane(1, half), cr = plane(2, half);
-  cv::resize(chroma_[1], cb, half, 0, 0, cv::INTER_AREA);
-  cv::resize(chroma_[0], cr, half, 0, 0, cv::INTER_AREA);
+  if (!in_bands) Subsample(chroma_[0], chroma_[1], cb, cr);
 }
 
 bool JpegEncoder::Encode(const cv::Mat& image, std::vector<uchar>& jpeg) {

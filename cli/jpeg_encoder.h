@@ -35,8 +35,8 @@ class JpegEncoder {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   int64_t next_pts_ = 0;
-  // A band of the image's rows in YCrCb, and the image's full-size Cr and Cb planes, kept
-  // across frames.
+  // A band of the image's rows in YCrCb, and its Cr and Cb planes (the whole image's with an
+  // odd side), kept across frames.
   cv::Mat band_;
   cv::Mat chroma_[2];
 };
