@@ -8,9 +8,9 @@ namespace {
 // against two, with and without videos, on one core and two).
 // The frame read ahead (3) and the decoder's pictures (1.5).
 constexpr double kRunBytes = 4.5;
-// A video's encoder: its picture copies, its planes and its packet (5.3), and up to 4K its
+// A video's encoder: its picture copies, its planes and its packet (7.3), and up to 4K its
 // Huffman tables' coefficients (6).
-constexpr double kVideoBytes = 11.3;
+constexpr double kVideoBytes = 13.3;
 // A frame in flight (3), and the images drawn for it until it is written.
 constexpr double kFrameBytes = 3;
 // A thread's own working images for one frame, in the contours mode without its searches.
