@@ -9,7 +9,7 @@ namespace {
 // The frame read ahead (3) and the decoder's pictures (1.5).
 constexpr double kRunBytes = 4.5;
 // A video's encoder: its picture copies, its planes and its packet (7.3), and up to 4K its
-// Huffman tables' coefficients (6).
+// Huffman tables' coefficients (6, counted at every size).
 constexpr double kVideoBytes = 13.3;
 // A frame in flight (3), and the images drawn for it until it is written.
 constexpr double kFrameBytes = 3;
