@@ -27,16 +27,11 @@ int FramesInFlightFor(AnalysisMode mode) {
 }
 
 AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings,
-                                   int frames_in_flight)
-    : analyse_(analyse), settings_(settings), slots_(std::max(1, frames_in_flight)) {
-  if (slots_.size() == 1) return;
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &previous);
-  const int threads = std::min(static_cast<int>(slots_.size()), PipelineThreads());
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
+                                   int frames_in_flight, int videos)
+    : analyse_(analyse),
+      settings_(settings),
+      videos_(videos),
+      slots_(std::max(1, frames_in_flight)) {}
 
 AnalysisPipeline::~AnalysisPipeline() {
   {
@@ -45,6 +40,25 @@ AnalysisPipeline::~AnalysisPipeline() {
   }
   changed_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  if (planned_) FrameBudget::Process().Release(reserved_, alone_);
+}
+
+void AnalysisPipeline::Plan(cv::Size size) {
+  const FrameCosts costs{settings_.mode, settings_.images, videos_};
+  const FramePlan plan = PlanWithin(costs, size.area(), static_cast<int>(slots_.size()),
+                                    PipelineThreads(), cv::getNumThreads());
+  reserved_ = PlanBytes(costs, plan, size.area());
+  alone_ = plan.search_threads < cv::getNumThreads();
+  FrameBudget::Process().Reserve(reserved_, alone_);
+  planned_ = true;
+  // Alone in the process, so no other thread is in OpenCV's loops.
+  if (alone_) cv::setNumThreads(plan.search_threads);
+  slots_.resize(plan.frames_in_flight);
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  for (int i = 0; i < plan.threads; ++i) threads_.emplace_back([this] { Work(); });
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 cv::Mat& AnalysisPipeline::NextFrame() {
@@ -52,6 +66,7 @@ cv::Mat& AnalysisPipeline::NextFrame() {
 }
 
 void AnalysisPipeline::Give() {
+  if (!planned_) Plan(slots_[oldest_].frame.size());
   Slot& slot = slots_[(oldest_ + in_flight_) % slots_.size()];
   ++in_flight_;
   if (threads_.empty()) return;

@@ -3,13 +3,17 @@
 // While one frame's results are written the next frames are analysed, so that a run over one
 // file uses the cores even where the analysis itself runs on one (the probabilistic transform).
 // More frames are in flight than there are threads, so that a frame that takes long does not
-// leave the other threads waiting for it to be taken.
+// leave the other threads waiting for it to be taken. How many, and on how many threads, is
+// decided at the first frame, when its size is known, within the process's memory budget
+// (cli/frame_budget.h): large frames get fewer; the budget is held until the pipeline ends.
 //
 // Used on one thread. The analyser is called on the pipeline's threads, one frame at a time on
 // each, several at once; each thread keeps the analysis's working buffers from frame to frame.
 // The threads block every signal, so signals reach the caller's thread as before. With one
 // frame in flight there are no threads: each frame is analysed on the caller's thread when it
-// is taken.
+// is taken. Giving the first frame may wait for other runs of the process to hand back
+// memory, and, for a frame too large for the contours mode's searches on every core, lowers
+// OpenCV's threads for the rest of the process.
 #ifndef CLI_ANALYSIS_PIPELINE_H_
 #define CLI_ANALYSIS_PIPELINE_H_
 
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "analysis/frame_analyser.h"
+#include "cli/frame_budget.h"
 
 /// How many frames a run over one file has in flight in mode, per thread of the pipeline (each
 /// measured best): four in the probabilistic mode, whose transform runs on one thread; two in the
@@ -28,11 +33,14 @@
 /// cores itself (more measured no faster there).
 int FramesInFlightFor(AnalysisMode mode);
 
-/// Analyses frames_in_flight frames at once at most, on one thread per core up to four (two at
-/// least when more than one frame is in flight), results in order.
+/// Analyses frames_in_flight frames at once at most (fewer where the budget asks), on one
+/// thread per core up to four (two at least when more than one frame is in flight), results in
+/// order.
 class AnalysisPipeline {
  public:
-  AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings, int frames_in_flight);
+  /// videos: how many videos the frames' images go to.
+  AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings, int frames_in_flight,
+                   int videos = 0);
   /// Waits for the frames still being analysed; their results are dropped.
   ~AnalysisPipeline();
   AnalysisPipeline(const AnalysisPipeline&) = delete;
@@ -62,12 +70,20 @@ class AnalysisPipeline {
     std::exception_ptr failure;
   };
 
+  /// Fits the frames in flight and the threads to the budget for frames of size; starts the
+  /// threads.
+  void Plan(cv::Size size);
   void Work();
   /// The slot given earliest of those not yet under way, or null; under mutex_.
   Slot* EarliestGiven();
 
   const FrameAnalyser analyse_;
   const AnalysisSettings settings_;
+  const int videos_;
+  bool planned_ = false;
+  // The bytes reserved in the process's budget, and whether alone.
+  long long reserved_ = 0;
+  bool alone_ = false;
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
   int oldest_ = 0, in_flight_ = 0;

@@ -12,6 +12,7 @@
 
 #include "cli/archive_input.h"
 #include "cli/batch_run.h"
+#include "cli/frame_budget.h"
 #include "cli/input_list.h"
 #include "cli/progress_report.h"
 #include "cli/signals.h"
@@ -108,8 +109,10 @@ std::string LineOf(const Item& item) {
   return Shown(item.input) + ": " + what;
 }
 
-// Runs the items not done before on workers, each taking the next one until none is left or
-// the run is interrupted.
+// Runs the items not done before on workers, one per core, each taking the next one until none
+// is left or the run is interrupted. A worker starts an item only within the process's memory
+// budget (cli/frame_budget.h), and runs it on a thread of its own, whose working buffers for
+// the analysis end with it instead of staying, at the item's size, with the worker.
 void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const CliOptions& options,
               const FrameAnalyser& analyse, BatchProgress& progress) {
   std::vector<Item*> to_do;
@@ -120,8 +123,12 @@ void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const 
   auto work = [&] {
     for (size_t i; !Interrupted() && (i = next++) < to_do.size();) {
       Item& item = *to_do[i];
-      item.outcome =
-          RunInputIntoDirectory(item.input, directory, item.names, options, analyse, progress);
+      std::thread([&] {
+        FrameBudget::Process().AwaitStart();
+        item.outcome =
+            RunInputIntoDirectory(item.input, directory, item.names, options, analyse, progress);
+        FrameBudget::Process().EndStart();
+      }).join();
       item.ran = true;
       progress.InputEnded(LineOf(item));
     }

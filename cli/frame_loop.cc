@@ -26,7 +26,8 @@ FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput&
       pipeline_(analyse,
                 {options.mode, options.threshold,
                  options.annotated_video.has_value() || options.edges_video.has_value()},
-                frames_in_flight),
+                frames_in_flight,
+                options.annotated_video.has_value() + options.edges_video.has_value()),
       videos_(source.FramesPerSecond(), files) {
   if (options.annotated_video) videos_.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
   if (options.edges_video) videos_.WriteKindTo(VideoKind::kEdges, *options.edges_video);

@@ -1,8 +1,11 @@
 #include "cli/jpeg_encoder.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
+#include <libavutil/opt.h>
 }
 
 #include <opencv2/imgproc.hpp>
@@ -14,6 +17,17 @@ namespace {
 // files of about the same size (141 kB against 153); 2 loses 3 dB.
 // cli/jpeg_encoder_test.cc holds the closeness.
 constexpr int kQuantiser = 1;
+// The largest images coded with Huffman tables made for each.
+constexpr int kMostPixelsWithOwnTables = 3840 * 2160;
+// Rows converted to YCrCb at a time.
+constexpr int kBandRows = 64;
+
+// Chroma averaged over each 2 x 2 block (the part of one at an odd edge), as JPEG encoders
+// subsample it; the planes are Cb then Cr.
+void Subsample(const cv::Mat& cr, const cv::Mat& cb, cv::Mat cb_half, cv::Mat cr_half) {
+  cv::resize(cb, cb_half, cb_half.size(), 0, 0, cv::INTER_AREA);
+  cv::resize(cr, cr_half, cr_half.size(), 0, 0, cv::INTER_AREA);
+}
 
 }  // namespace
 
@@ -38,6 +52,12 @@ bool JpegEncoder::Start(cv::Size size) {
   codec_->global_quality = FF_QP2LAMBDA * kQuantiser;
   codec_->qmin = kQuantiser;  // Its default, 2, would override the quality asked for.
   codec_->thread_count = 1;
+  // Above 4K, JPEG's standard Huffman tables rather than tables made for each image, which keep
+  // every coefficient of the image until it is coded: 6 bytes a pixel, 200 MB per video at
+  // 7680 x 4320. The images decode to the same pixels; the files are some 15% larger.
+  if (size.area() > kMostPixelsWithOwnTables) {
+    av_opt_set(codec_->priv_data, "huffman", "default", 0);
+  }
   if (avcodec_open2(codec_, mjpeg, nullptr) < 0) return false;
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
@@ -56,20 +76,34 @@ JpegEncoder::~JpegEncoder() {
 }
 
 void JpegEncoder::ToPlanes(const cv::Mat& image) {
-  // OpenCV's YCrCb is JPEG's own (full range, BT.601). OpenCV rather than swscale, which reads
-  // past the pixels it is given in images one pixel wide or high.
-  cv::cvtColor(image, ycrcb_, cv::COLOR_BGR2YCrCb);
-  cv::split(ycrcb_, channels_);
   const auto plane = [this](int index, cv::Size size) {
     return cv::Mat(size, CV_8UC1, frame_->data[index], frame_->linesize[index]);
   };
-  channels_[0].copyTo(plane(0, image.size()));
-  // Chroma averaged over each 2 x 2 block (the part of one at an odd edge), as JPEG
-  // encoders subsample it; the planes are Cb then Cr.
+  const cv::Mat luma = plane(0, image.size());
   const cv::Size half((image.cols + 1) / 2, (image.rows + 1) / 2);
-  cv::Mat cb = plane(1, half), cr = plane(2, half);
-  cv::resize(channels_[2], cb, half, 0, 0, cv::INTER_AREA);
-  cv::resize(channels_[1], cr, half, 0, 0, cv::INTER_AREA);
+  const cv::Mat cb = plane(1, half), cr = plane(2, half);
+  // With even sides every 2 x 2 block of chroma lies in one band, subsampled on its own; with
+  // an odd side the whole image's chroma is kept and subsampled at the end.
+  const bool in_bands = image.cols % 2 == 0 && image.rows % 2 == 0;
+  for (cv::Mat& chroma : chroma_)
+    chroma.create(in_bands ? kBandRows : image.rows, image.cols, CV_8UC1);
+  // OpenCV's YCrCb is JPEG's own (full range, BT.601). OpenCV rather than swscale, which reads
+  // past the pixels it is given in images one pixel wide or high. A band of rows at a time,
+  // each pixel on its own: the whole image in YCrCb and its chroma would be three more images'
+  // worth of memory per video, 270 MB at 7680 x 4320.
+  for (int top = 0; top < image.rows; top += kBandRows) {
+    const cv::Range rows(top, std::min(image.rows, top + kBandRows));
+    const cv::Range chroma_rows = in_bands ? cv::Range(0, rows.size()) : rows;
+    cv::cvtColor(image.rowRange(rows), band_, cv::COLOR_BGR2YCrCb);
+    cv::Mat planes[] = {luma.rowRange(rows), chroma_[0].rowRange(chroma_rows),
+                        chroma_[1].rowRange(chroma_rows)};
+    cv::split(band_, planes);
+    if (in_bands) {
+      const cv::Range halves(rows.start / 2, rows.end / 2);
+      Subsample(planes[1], planes[2], cb.rowRange(halves), cr.rowRange(halves));
+    }
+  }
+  if (!in_bands) Subsample(chroma_[0], chroma_[1], cb, cr);
 }
 
 bool JpegEncoder::Encode(const cv::Mat& image, std::vector<uchar>& jpeg) {

@@ -35,9 +35,10 @@ class JpegEncoder {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   int64_t next_pts_ = 0;
-  // The image in YCrCb and its three planes, kept across frames.
-  cv::Mat ycrcb_;
-  cv::Mat channels_[3];
+  // A band of the image's rows in YCrCb, and its Cr and Cb planes (the whole image's with an
+  // odd side), kept across frames.
+  cv::Mat band_;
+  cv::Mat chroma_[2];
 };
 
 #endif  // CLI_JPEG_ENCODER_H_

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,14 +123,16 @@ bool RunningCommand::WaitUntilProcStarts(const std::string& file, const std::str
 
 CommandResult RunningCommand::Wait() {
   int status = 0;
+  struct rusage usage {};
   const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
+  while (wait4(pid_, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > deadline) kill(pid_, SIGKILL);
     std::this_thread::sleep_for(kPollInterval);
   }
   pid_ = -1;
   CommandResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.peak_resident_bytes = usage.ru_maxrss * 1024L;
   result.out = ReadAll(out_);
   result.err = terminal_ >= 0 ? ReadAll(terminal_) : ReadAll(err_);
   return result;

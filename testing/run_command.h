@@ -18,6 +18,8 @@ struct CommandResult {
   int status = -1;
   std::string out;
   std::string err;
+  /// Its peak resident size (wait4's ru_maxrss).
+  long peak_resident_bytes = 0;
 };
 
 /// A program started in the background, waited for once.
