@@ -21,9 +21,11 @@ int FramesInFlightFor(AnalysisMode mode) {
       return 4 * PipelineThreads();
     case AnalysisMode::kContours:
       return 2 * PipelineThreads();
-    default:
-      return 1;
+    case AnalysisMode::kStandardHough:
+    case AnalysisMode::kMultiScaleHough:
+      break;
   }
+  return 1;
 }
 
 AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings,

@@ -69,9 +69,11 @@ int ListNotRead(const InputList& list, const std::string& path) {
       return kInterruptedStatus;
     case InputList::End::kRefused:
       return Fail("No se puede usar la lista " + Shown(path) + ": " + list.refusal + ".");
-    default:
-      return Fail("No se puede leer la lista " + Shown(path) + ".");
+    case InputList::End::kCannotRead:
+    case InputList::End::kRead:
+      break;
   }
+  return Fail("No se puede leer la lista " + Shown(path) + ".");
 }
 
 // The items to run; an input whose outputs would take the names of an earlier one's fails

@@ -20,9 +20,11 @@ double ThreadBytes(AnalysisMode mode) {
       return 7.9;
     case AnalysisMode::kStandardHough:
       return 2.8;
-    default:
-      return 2.4;
+    case AnalysisMode::kProbabilisticHough:
+    case AnalysisMode::kMultiScaleHough:
+      break;
   }
+  return 2.4;
 }
 // One contour search's working images, on each thread that runs searches.
 constexpr double kSearchBytes = 6.1;
