@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -40,10 +41,12 @@ std::string WriteRecord(const std::string& input, const struct stat& info,
   const std::string path = directory.PathOf(names.record);
   const std::string record = IdentityRecord(input, info, options);
   const int fd = files.Create(path);
-  const bool written =
-      fd >= 0 && write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
-  if (fd >= 0 && close(fd) != 0) return CannotWrite(path);
-  return written ? "" : CannotWrite(path);
+  if (fd < 0) return CannotWrite(path, errno);
+  const ssize_t written = write(fd, record.data(), record.size());
+  // A short write is a full disk, as the next one would say.
+  const int error = written < 0 ? errno : ENOSPC;
+  if (close(fd) != 0) return CannotWrite(path, errno);
+  return written == static_cast<ssize_t>(record.size()) ? "" : CannotWrite(path, error);
 }
 
 // The options of the single-file run that writes the outputs, each named by the path the user
@@ -61,13 +64,13 @@ CliOptions OptionsWriting(const CliOptions& options, const OutputDirectory& dire
 std::string WriteTemporaries(FrameSource& source, const CliOptions& own, TemporaryOutputs& files,
                              const FrameAnalyser& analyse, BatchProgress& progress, long& frames) {
   JsonOutput json;
-  if (!json.Open(own.json, files)) return CannotWrite(*own.json);
+  if (!json.Open(own.json, files)) return CannotWrite(*own.json, json.error());
   // The inputs already run side by side, one per core: one frame at a time each.
   FrameLoop loop(own, source, json, files, analyse, 1);
   std::string failure = loop.Run([&progress](long) { progress.FrameDone(); });
   const std::string unfinished = loop.Finish();
   if (failure.empty()) failure = unfinished;
-  if (!json.Close() && failure.empty()) failure = CannotWrite(*own.json);
+  if (!json.Close() && failure.empty()) failure = CannotWrite(*own.json, json.error());
   frames = loop.done();
   return failure;
 }
@@ -76,7 +79,7 @@ std::string WriteTemporaries(FrameSource& source, const CliOptions& own, Tempora
 std::string Publish(const OutputDirectory& directory, const std::vector<std::string>& names,
                     TemporaryOutputs& files) {
   for (const std::string& name : names) {
-    if (!files.Publish(directory.PathOf(name))) return CannotWrite(directory.PathOf(name));
+    if (!files.Publish(directory.PathOf(name))) return CannotWrite(directory.PathOf(name), errno);
   }
   return "";
 }

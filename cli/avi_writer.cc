@@ -39,6 +39,7 @@ std::unique_ptr<AviWriter> AviWriter::Create(OutputFileMaker& files, const std::
   if (writer->Start(size, fps)) return writer;
   writer->intact_ = false;
   writer->Finish();
+  errno = writer->error_;
   return nullptr;
 }
 
@@ -54,12 +55,12 @@ AviWriter::~AviWriter() {
 }
 
 bool AviWriter::Start(cv::Size size, double fps) {
-  if (avformat_alloc_output_context2(&format_, nullptr, "avi", nullptr) < 0) return false;
+  if (avformat_alloc_output_context2(&format_, nullptr, "avi", nullptr) < 0) return Failed(ENOMEM);
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
   format_->pb = avio_alloc_context(buffer, kBufferBytes, 1, this, nullptr, &WriteData, &Seek);
   if (!format_->pb) av_free(buffer);
   AVStream* stream = avformat_new_stream(format_, nullptr);
-  if (!format_->pb || !stream) return false;
+  if (!format_->pb || !stream) return Failed(ENOMEM);
   AVCodecParameters& codec = *stream->codecpar;
   codec.codec_type = AVMEDIA_TYPE_VIDEO;
   codec.codec_id = AV_CODEC_ID_MJPEG;
@@ -72,7 +73,16 @@ bool AviWriter::Start(cv::Size size, double fps) {
 
 bool AviWriter::Flush() {
   avio_flush(format_->pb);
-  return format_->pb->error == 0;
+  return Intact();
+}
+
+bool AviWriter::Intact() {
+  return format_->pb->error == 0 || Failed(AVUNERROR(format_->pb->error));
+}
+
+bool AviWriter::Failed(int error) {
+  if (error_ == 0) error_ = error;
+  return false;
 }
 
 bool AviWriter::Reserve(size_t bytes) {
@@ -83,14 +93,14 @@ bool AviWriter::Reserve(size_t bytes) {
   do {
     error = posix_fallocate(fd_, reserved_, needed - reserved_);
   } while (error == EINTR);
-  if (error != 0) return false;
+  if (error != 0) return Failed(error);
   reserved_ = needed;
   return true;
 }
 
 bool AviWriter::Write(const std::vector<uchar>& jpeg) {
   const std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-  if (!packet) return intact_ = false;
+  if (!packet) return intact_ = Failed(ENOMEM);
   // The muxer copies the data out before returning.
   packet->data = const_cast<uchar*>(jpeg.data());
   packet->size = static_cast<int>(jpeg.size());
@@ -98,7 +108,7 @@ bool AviWriter::Write(const std::vector<uchar>& jpeg) {
   // One tick of the stream's time base a frame, as AVI counts time.
   packet->pts = packet->dts = frames_;
   packet->duration = 1;
-  intact_ = intact_ && av_write_frame(format_, packet.get()) >= 0 && format_->pb->error == 0;
+  intact_ = intact_ && av_write_frame(format_, packet.get()) >= 0 && Intact();
   if (intact_) ++frames_;
   return intact_;
 }
@@ -106,13 +116,14 @@ bool AviWriter::Write(const std::vector<uchar>& jpeg) {
 bool AviWriter::Finish() {
   if (fd_ < 0) return intact_;
   const bool keep = intact_ && frames_ > 0;
-  intact_ = !keep || (av_write_trailer(format_) >= 0 && Flush() && ftruncate(fd_, end_) == 0);
+  intact_ = !keep || (av_write_trailer(format_) >= 0 && Flush() &&
+                      (ftruncate(fd_, end_) == 0 || Failed(errno)));
   if (!keep || !intact_) {
     // No playable file. Emptied as well as unlinked, as the name may be a link to it.
     [[maybe_unused]] const int emptied = ftruncate(fd_, 0);
     files_.Remove(path_);
   }
-  intact_ = close(fd_) == 0 && intact_;
+  intact_ = (close(fd_) == 0 || Failed(errno)) && intact_;
   fd_ = -1;
   return intact_;
 }

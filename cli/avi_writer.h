@@ -19,8 +19,8 @@ struct AVFormatContext;
 class AviWriter {
  public:
   /// Creates the file for path through files, which must outlive the writer, its header
-  /// declaring frames of size at fps frames a second; null, with no file left behind, when it
-  /// cannot.
+  /// declaring frames of size at fps frames a second; null, with no file left behind and errno
+  /// telling why, when it cannot.
   static std::unique_ptr<AviWriter> Create(OutputFileMaker& files, const std::string& path,
                                            cv::Size size, double fps);
   AviWriter(const AviWriter&) = delete;
@@ -37,11 +37,17 @@ class AviWriter {
   /// written. Removes the file instead when it holds no frame, or when a write failed or the
   /// file could not be finished, which make it false.
   bool Finish();
+  /// The system's cause (an errno value) of the first failure, 0 when none or unknown.
+  int error() const { return error_; }
 
  private:
   AviWriter(OutputFileMaker& files, const std::string& path, int fd);
   bool Start(cv::Size size, double fps);
   bool Flush();
+  /// False, the cause taken, when a write of FFmpeg's has failed.
+  bool Intact();
+  /// Takes error as the cause when none was taken yet; false.
+  bool Failed(int error);
   static int WriteData(void* writer, uint8_t* data, int size);
   static int64_t Seek(void* writer, int64_t offset, int whence);
 
@@ -51,6 +57,7 @@ class AviWriter {
   AVFormatContext* format_ = nullptr;
   // Whether every write so far went through.
   bool intact_ = true;
+  int error_ = 0;
   long frames_ = 0;
   // Where FFmpeg writes next, the end of what it wrote, and the end of the room taken.
   int64_t position_ = 0;

@@ -38,7 +38,7 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   if (!same_file.empty()) return ReportUsageError(same_file);
   FilesAtPaths files;
   JsonOutput json;
-  if (!json.Open(options.json, files)) return Fail(CannotWrite(*options.json));
+  if (!json.Open(options.json, files)) return Fail(CannotWrite(*options.json, json.error()));
   ProgressReport progress(ExpectedFrames(options, *source), stderr);
   FrameLoop loop(options, *source, json, files, analyse,
                  frames_in_flight.value_or(FramesInFlightFor(options.mode)));
@@ -46,7 +46,7 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   // Finished before the summary, so the files are complete when it is printed.
   const std::string unfinished = loop.Finish();
   if (failure.empty()) failure = unfinished;
-  if (!json.Close() && failure.empty()) failure = CannotWrite(*options.json);
+  if (!json.Close() && failure.empty()) failure = CannotWrite(*options.json, json.error());
   if (!failure.empty()) {
     progress.Erase();
     return Fail(failure);

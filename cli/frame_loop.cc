@@ -4,11 +4,11 @@
 
 #include "cli/json_lines.h"
 #include "cli/signals.h"
+#include "text/output_messages.h"
 #include "text/video_messages.h"
 
-std::string CannotWrite(const std::string& path) {
-  if (path == "-") return "No se puede escribir en la salida estándar.";
-  return "No se puede escribir el archivo «" + path + "».";
+std::string CannotWrite(const std::string& path, int error) {
+  return CannotWriteMessage(path, error);
 }
 
 long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
@@ -66,21 +66,21 @@ bool FrameLoop::Write(const FrameAnalysis& found, std::string& failure) {
   videos_.KeepImage(VideoKind::kAnnotated, found.annotated);
   if (!found.edges.empty()) videos_.KeepImage(VideoKind::kEdges, found.edges);
   if (!videos_.ReserveFrame()) {
-    failure = CannotWrite(*videos_.failed_path());
+    failure = CannotWrite(*videos_.failed_path(), videos_.failed_error());
     return false;
   }
   if (!json_.Write(DetectionsJsonLine(done_, found))) {
     // A write cut short by an interrupt is no failure: the run just ends.
-    if (!Interrupted()) failure = CannotWrite(*options_.json);
+    if (!Interrupted()) failure = CannotWrite(*options_.json, json_.error());
     return false;
   }
   if (!videos_.WriteFrame()) {
-    failure = CannotWrite(*videos_.failed_path());
+    failure = CannotWrite(*videos_.failed_path(), videos_.failed_error());
     return false;
   }
   return true;
 }
 
 std::string FrameLoop::Finish() {
-  return videos_.Finish() ? "" : CannotWrite(*videos_.failed_path());
+  return videos_.Finish() ? "" : CannotWrite(*videos_.failed_path(), videos_.failed_error());
 }

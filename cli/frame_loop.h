@@ -19,8 +19,9 @@
 #include "cli/video_outputs.h"
 #include "video/frame_source.h"
 
-/// "No se puede escribir el archivo «path»." ("en la salida estándar" for "-").
-std::string CannotWrite(const std::string& path);
+/// "No se puede escribir el archivo «path»: <cause>." ("en la salida estándar" for "-"), the
+/// cause from error, an errno value (text/output_messages.h).
+std::string CannotWrite(const std::string& path, int error);
 
 /// The frames a run of options over source is expected to analyse, 0 when unknown.
 long ExpectedFrames(const CliOptions& options, const FrameSource& source);

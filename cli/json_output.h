@@ -26,11 +26,14 @@ class JsonOutput {
   bool Write(const std::string& line);
   /// Closes the file; false when that reported a lost write.
   bool Close();
+  /// The system's cause (an errno value) of the last failure, 0 when unknown.
+  int error() const { return error_; }
 
  private:
   int fd_ = -1;
   bool owned_ = false;
   bool regular_ = false;
+  int error_ = 0;
 };
 
 #endif  // CLI_JSON_OUTPUT_H_

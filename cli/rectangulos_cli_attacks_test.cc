@@ -136,8 +136,9 @@ TEST(RectangulosCliAttacks, JsonToAClosedStandardOutputIsAWriteErrorWithNothingD
                                          "\"$2\" >&-"),
                              RECTANGULOS_CLI, dir / "x.avi", clip});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("No se puede escribir en la salida estándar."), std::string::npos)
-      << result.err;
+  EXPECT_EQ(result.err,
+            "rectangulos-cli: No se puede escribir en la salida estándar: estaba cerrada cuando "
+            "empezó la orden.\n");
   EXPECT_FALSE(fs::exists(dir / "x.avi"));
 }
 

@@ -226,7 +226,8 @@ TEST(RectangulosCli, SaysWhichOutputCannotBeWritten) {
     with_input.push_back(clip);
     const CommandResult run = RunCli(with_input);
     EXPECT_EQ(run.status, 1) << args.back();
-    EXPECT_EQ(run.err, "rectangulos-cli: No se puede escribir el archivo «" + args.back() + "».\n");
+    EXPECT_EQ(run.err, "rectangulos-cli: No se puede escribir el archivo «" + args.back() +
+                           "»: la carpeta no existe.\n");
   }
 }
 

@@ -64,7 +64,8 @@ TEST(RectangulosCliMemory, StaysWithinTheBoundOverTwoEightKFilesInABatchRun) {
       {"--modo", "hough-prob", "--videos", "--directorio", dir / "salidas", first, second});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_LE(result.peak_resident_bytes, kBoundBytes);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "salidas"), {}), 6);
+  // Each input's JSON, record and two videos.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "salidas"), {}), 8);
 }
 
 }  // namespace

@@ -190,7 +190,9 @@ TEST(RectangulosCli, KeepsOnlyWholeFramesWhenTheDiskFills) {
     args.push_back(clip);
     const CommandResult run = RunCommand("/usr/bin/prlimit", args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "rectangulos-cli: No se puede escribir el archivo «" + c.full + "».\n");
+    // The file size limit stands for a full disk; the system tells it apart.
+    EXPECT_EQ(run.err, "rectangulos-cli: No se puede escribir el archivo «" + c.full +
+                           "»: pasaría del tamaño máximo de archivo permitido.\n");
     const bool to_file = c.full == json;
     std::string rest;
     const std::vector<std::string> lines = CompleteLines(to_file ? ReadFile(json) : run.out, rest);

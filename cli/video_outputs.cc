@@ -1,5 +1,6 @@
 #include "cli/video_outputs.h"
 
+#include <cerrno>
 #include <opencv2/imgproc.hpp>
 
 namespace {
@@ -26,7 +27,8 @@ void VideoOutputs::KeepImage(VideoKind kind, const cv::Mat& image) {
   cv::Mat fitted = colour;
   if (colour.size() != output.size) cv::resize(colour, fitted, output.size);
   if (!output.encoder) output.encoder = JpegEncoder::Create(output.size);
-  if (!output.encoder || !output.encoder->Encode(fitted, output.image)) Fail(output);
+  // The encoder fails only when it cannot have its buffers.
+  if (!output.encoder || !output.encoder->Encode(fitted, output.image)) Fail(output, ENOMEM);
 }
 
 bool VideoOutputs::ReserveFrame() {
@@ -35,8 +37,11 @@ bool VideoOutputs::ReserveFrame() {
     if (output.image.empty()) continue;
     if (!output.writer && IsAviPath(output.path)) {
       output.writer = AviWriter::Create(files_, output.path, output.size, fps_);
+      if (!output.writer) return Fail(output, errno);
     }
-    if (!output.writer || !output.writer->Reserve(output.image.size())) return Fail(output);
+    if (!output.writer || !output.writer->Reserve(output.image.size())) {
+      return Fail(output, output.writer ? output.writer->error() : 0);
+    }
   }
   return true;
 }
@@ -44,7 +49,7 @@ bool VideoOutputs::ReserveFrame() {
 bool VideoOutputs::WriteFrame() {
   for (auto& [kind, output] : outputs_) {
     if (output.image.empty()) continue;
-    if (!output.writer->Write(output.image)) return Fail(output);
+    if (!output.writer->Write(output.image)) return Fail(output, output.writer->error());
     output.image.clear();
   }
   return true;
@@ -53,12 +58,15 @@ bool VideoOutputs::WriteFrame() {
 bool VideoOutputs::Finish() {
   bool finished = true;
   for (auto& [kind, output] : outputs_) {
-    if (output.writer && !output.writer->Finish()) finished = Fail(output);
+    if (output.writer && !output.writer->Finish()) finished = Fail(output, output.writer->error());
   }
   return finished;
 }
 
-bool VideoOutputs::Fail(const Output& output) {
-  if (!failed_path_) failed_path_ = output.path;
+bool VideoOutputs::Fail(const Output& output, int error) {
+  if (!failed_path_) {
+    failed_path_ = output.path;
+    failed_error_ = error;
+  }
   return false;
 }

@@ -43,6 +43,8 @@ class VideoOutputs {
   bool Finish();
   /// The path of the first file that failed, if any; nothing more is written to it then.
   const std::optional<std::string>& failed_path() const { return failed_path_; }
+  /// The system's cause (an errno value) of that failure, 0 when unknown.
+  int failed_error() const { return failed_error_; }
 
  private:
   struct Output {
@@ -53,12 +55,14 @@ class VideoOutputs {
     // The JPEG of the image kept for the next frame; empty when none.
     std::vector<uchar> image;
   };
-  bool Fail(const Output& output);
+  /// Takes output as the failed one, for error, unless one failed before; false.
+  bool Fail(const Output& output, int error);
 
   double fps_;
   OutputFileMaker& files_;
   std::map<VideoKind, Output> outputs_;
   std::optional<std::string> failed_path_;
+  int failed_error_ = 0;
 };
 
 #endif  // CLI_VIDEO_OUTPUTS_H_
