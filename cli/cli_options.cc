@@ -8,48 +8,87 @@
 #include "analysis/modes.h"
 #include "cli/avi_path.h"
 
-const char* const kCliSynopsis =
-    "Uso: rectangulos-cli [--modo contornos|hough|hough-prob|hough-multiescala] [--umbral N]\n"
-    "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
-    "                     [--max-fotogramas N] (--camara | ENTRADA)\n"
-    "       rectangulos-cli [--modo M] [--umbral N] [--max-fotogramas N] [--videos]\n"
-    "                     --directorio DIR [--lista ARCHIVO|-] [ENTRADA...]\n";
+namespace {
 
-const char* const kCliOptionsHelp =
-    "\n"
-    "Busca rectángulos y rectas en cada fotograma de un vídeo o de la cámara, sin ventanas.\n"
-    "\n"
-    "  --modo M            contornos (por omisión), hough, hough-prob o hough-multiescala\n"
-    "  --umbral N          el umbral de los modos de Hough, de 1 a 100 (por omisión 40);\n"
-    "                      el modo de contornos no lo usa\n"
-    "  --json RUTA|-       lo detectado, una línea JSON por fotograma (-: salida estándar)\n"
-    "  --salida RUTA.avi   la imagen de «Cuadrados» de cada fotograma, en vídeo MJPG al ritmo\n"
-    "                      de la entrada (25 fotogramas/s si no lo da o no es de 1 a 1000)\n"
-    "  --bordes RUTA.avi   la imagen de «Bordes de Canny», en vídeo MJPG (modos de Hough)\n"
-    "  --max-fotogramas N  para tras N fotogramas\n"
-    "  --camara            lee de cualquier cámara disponible\n"
-    "  ENTRADA             el archivo de vídeo que se lee\n"
-    "  --help              muestra esta ayuda\n"
-    "\n"
-    "Muchos archivos en una orden:\n"
-    "  --directorio DIR    escribe en DIR las líneas JSON de cada entrada, en\n"
-    "                      NOMBRE-HASH.AJUSTES.jsonl: NOMBRE, el de la entrada sin extensión;\n"
-    "                      HASH, de su ruta tal como se da; AJUSTES, el modo, el umbral en\n"
-    "                      los de Hough y --max-fotogramas. Hace falta con varias entradas\n"
-    "  --lista ARCHIVO|-   lee más entradas de ARCHIVO, una ruta por línea (-: entrada estándar)\n"
-    "  --videos            con --directorio, también los vídeos .cuadrados.avi y, en los modos\n"
-    "                      de Hough, .bordes.avi de cada entrada\n"
-    "Cada salida se escribe con un nombre temporal y toma el suyo al acabar, el JSON la última;\n"
-    "una entrada cuyo JSON ya está en DIR se salta, así que repetir la orden continúa una\n"
-    "tanda interrumpida, y una entrada que falla o se interrumpe no deja archivos. Una línea\n"
-    "por entrada, el total al final y, si alguna no se hizo, la lista con el motivo; el estado\n"
-    "de salida es entonces 1.\n"
-    "\n"
-    "Estado de salida: 0 si todo fue bien; 1 si no se pudo leer una entrada o escribir una\n"
-    "salida (también si quien lee la salida estándar la cierra o si se llena el disco); 2 si\n"
-    "la orden está mal escrita o una salida es la entrada u otra salida, con cualquier nombre;\n"
-    "130 si se interrumpió con SIGINT, SIGTERM o SIGHUP. Las salidas quedan completas hasta el\n"
-    "último fotograma escrito en todas: líneas JSON enteras y vídeos que se pueden reproducir.\n";
+// The command names of every mode, in the panel's order, joined by separator and, before the
+// last, by last.
+std::string ModeNames(const char* separator, const char* last) {
+  std::string names;
+  for (size_t i = 0; i < kModes.size(); ++i) {
+    if (i > 0) names += i + 1 == kModes.size() ? last : separator;
+    names += kModes[i].command_name;
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string CliSynopsis() {
+  return "Uso: rectangulos-cli [--modo " + ModeNames("|", "|") +
+         "] [--umbral N]\n"
+         "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
+         "                     [--max-fotogramas N] (--camara | ENTRADA)\n"
+         "       rectangulos-cli [--modo M] [--umbral N] [--max-fotogramas N] [--videos]\n"
+         "                     --directorio DIR [--lista ARCHIVO|-] [ENTRADA...]\n";
+}
+
+std::string CliOptionsHelp() {
+  const std::string default_mode = RecordOf(CliOptions().mode).command_name;
+  return "\n"
+         "Busca rectángulos y rectas en cada fotograma de un vídeo o de la cámara, sin ventanas.\n"
+         "\n"
+         "  --modo M            " +
+         ModeNames(", ", " o ").replace(0, default_mode.size(), default_mode + " (por omisión)") +
+         "\n"
+         "  --umbral N          el umbral de los modos de Hough, de " +
+         std::to_string(kMinThreshold) + " a " + std::to_string(kMaxThreshold) + " (por omisión " +
+         std::to_string(kDefaultThreshold) +
+         ");\n"
+         "                      el modo de contornos no lo usa\n"
+         "  --json RUTA|-       lo detectado, una línea JSON por fotograma (-: salida estándar)\n"
+         "  --salida RUTA.avi   la imagen de «Cuadrados» de cada fotograma, en vídeo MJPG al "
+         "ritmo\n"
+         "                      de la entrada (25 fotogramas/s si no lo da o no es de 1 a 1000)\n"
+         "  --bordes RUTA.avi   la imagen de «Bordes de Canny», en vídeo MJPG (modos de Hough)\n"
+         "  --max-fotogramas N  para tras N fotogramas\n"
+         "  --camara            lee de cualquier cámara disponible\n"
+         "  ENTRADA             el archivo de vídeo que se lee\n"
+         "  --help              muestra esta ayuda\n"
+         "\n"
+         "Muchos archivos en una orden:\n"
+         "  --directorio DIR    escribe en DIR las líneas JSON de cada entrada, en\n"
+         "                      NOMBRE-HASH.AJUSTES.jsonl: NOMBRE, el de la entrada sin "
+         "extensión;\n"
+         "                      HASH, 32 cifras del SHA-256 de su ruta tal como se da; AJUSTES,\n"
+         "                      el modo, el umbral en los de Hough y --max-fotogramas. Hace falta\n"
+         "                      con varias entradas\n"
+         "  --lista ARCHIVO|-   lee más entradas de ARCHIVO, una ruta por línea (-: entrada\n"
+         "                      estándar), hasta 1 000 000 de líneas de 4095 bytes como mucho\n"
+         "  --videos            con --directorio, también los vídeos .cuadrados.avi y, en los "
+         "modos\n"
+         "                      de Hough, .bordes.avi de cada entrada\n"
+         "Cada salida se escribe con un nombre temporal y toma el suyo al acabar, el JSON la "
+         "última;\n"
+         "junto a ellas, NOMBRE-HASH.AJUSTES.origen dice de qué entrada salen (ruta, tamaño, "
+         "fecha\n"
+         "y ajustes). Una entrada cuyas salidas ya están en DIR con un .origen que coincide con "
+         "ella\n"
+         "se salta, así que repetir la orden continúa una tanda interrumpida y rehace lo que "
+         "cambió;\n"
+         "una entrada que falla o se interrumpe no deja archivos. Una línea por entrada, el total "
+         "al\n"
+         "final y, si alguna no se hizo, la lista con el motivo; el estado de salida es entonces "
+         "1.\n"
+         "\n"
+         "Estado de salida: 0 si todo fue bien; 1 si no se pudo leer una entrada o escribir una\n"
+         "salida (también si quien lee la salida estándar la cierra o si se llena el disco); 2 si\n"
+         "la orden está mal escrita o una salida es la entrada u otra salida, con cualquier "
+         "nombre;\n"
+         "130 si se interrumpió con SIGINT, SIGTERM o SIGHUP. Las salidas quedan completas hasta "
+         "el\n"
+         "último fotograma escrito en todas: líneas JSON enteras y vídeos que se pueden "
+         "reproducir.\n";
+}
 
 namespace {
 
@@ -180,7 +219,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
 
 int ReportUsageError(const std::string& reason) {
   std::fprintf(stderr, "rectangulos-cli: %s\n%sMás información: rectangulos-cli --help\n",
-               reason.c_str(), kCliSynopsis);
+               reason.c_str(), CliSynopsis().c_str());
   return 2;
 }
 
@@ -192,7 +231,7 @@ std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, in
     return std::nullopt;
   }
   if (options->help) {
-    std::printf("%s%s", kCliSynopsis, kCliOptionsHelp);
+    std::printf("%s%s", CliSynopsis().c_str(), CliOptionsHelp().c_str());
     status = 0;
     return std::nullopt;
   }

@@ -50,9 +50,9 @@ int ReportUsageError(const std::string& reason);
 /// told (2).
 std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, int& status);
 
-/// The synopsis, printed after a usage error.
-extern const char* const kCliSynopsis;
+/// The synopsis, printed after a usage error; the modes' names from their records.
+std::string CliSynopsis();
 /// Every option explained, printed by --help after the synopsis.
-extern const char* const kCliOptionsHelp;
+std::string CliOptionsHelp();
 
 #endif  // CLI_CLI_OPTIONS_H_
