@@ -64,7 +64,7 @@ struct StrongPeaks {
 };
 
 // The buffers of CannyFromDerivatives, kept by its thread from image to image.
-struct Scratch {
+struct CannyScratch {
   std::vector<short> ring;
   std::vector<uchar> map;
   std::vector<uchar*> stack;
@@ -94,7 +94,7 @@ CannyMap::CannyMap(cv::Size size, int low, int high, std::vector<uchar>& storage
 
 void CannyMap::SuppressRow(int i, const short* dx, const short* dy, const short* prev,
                            const short* cur, const short* next, std::vector<uchar*>& stack) {
-  std::vector<uchar*>& strong = ThreadScratch<StrongPeaks>().pointers;
+  std::vector<uchar*>& strong = ThreadScratch<StrongPeaks>([] {}).pointers;
   strong.resize(size_.width);
   const SuppressionJob job{dx,    dy,     {prev, cur, next}, size_.width, low_,
                            high_, Row(i), strong.data()};
@@ -129,7 +129,7 @@ void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int hig
   if (rows == 0 || cols == 0) return;
   // Three rows of magnitudes with a zero before and after each; outside the image is zero.
   // The buffers stay with the thread from call to call (assign keeps their memory).
-  Scratch& scratch = ThreadScratch<Scratch>();
+  CannyScratch& scratch = ThreadScratch<CannyScratch>([] {});
   std::vector<short>& ring = scratch.ring;
   std::vector<uchar*>& stack = scratch.stack;
   CannyMap map(dx.size(), low, high, scratch.map, lanes);

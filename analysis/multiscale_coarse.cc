@@ -124,7 +124,7 @@ std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
   const int parts = 4 * std::max(1, cv::getNumThreads());
   // Each part's accumulator and pixels, kept by the calling thread; named here, as inside the
   // loop body they would be each worker's own.
-  PartsScratch& scratch = ThreadScratch<PartsScratch>();
+  PartsScratch& scratch = ThreadScratch<PartsScratch>([] {});
   std::vector<std::vector<uchar>>& accumulators = scratch.accumulators;
   std::vector<PartSinusoids>& sinusoids = scratch.sinusoids;
   accumulators.resize(parts);
