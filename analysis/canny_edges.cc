@@ -73,13 +73,7 @@ struct CannyScratch {
 }  // namespace
 
 void Magnitudes(const short* dx, const short* dy, int cols, short* mag, RowLanes lanes) {
-#if defined(RECTANGULOS_AVX2)
-  if (LanesRun(lanes) == RowLanes::kSixteen) {
-    MagnitudesInSixteenLanes(dx, dy, cols, mag);
-    return;
-  }
-#endif
-  canny_lanes::Magnitudes<cv::v_int16::nlanes>(dx, dy, cols, mag);
+  RowKernelsFor(lanes).magnitudes(dx, dy, cols, mag);
 }
 
 CannyMap::CannyMap(cv::Size size, int low, int high, std::vector<uchar>& storage, RowLanes lanes)
@@ -88,7 +82,7 @@ CannyMap::CannyMap(cv::Size size, int low, int high, std::vector<uchar>& storage
       low_(low),
       high_(high),
       map_(storage),
-      lanes_(LanesRun(lanes)) {
+      kernels_(RowKernelsFor(lanes)) {
   map_.assign(static_cast<size_t>(size.height + 2) * step_ + 1, kNoEdge);
 }
 
@@ -98,27 +92,14 @@ void CannyMap::SuppressRow(int i, const short* dx, const short* dy, const short*
   strong.resize(size_.width);
   const SuppressionJob job{dx,    dy,     {prev, cur, next}, size_.width, low_,
                            high_, Row(i), strong.data()};
-#if defined(RECTANGULOS_AVX2)
-  const int count = lanes_ == RowLanes::kSixteen ? MarkRowInSixteenLanes(job)
-                                                 : canny_lanes::MarkRow<cv::v_int16::nlanes>(job);
-#else
-  const int count = canny_lanes::MarkRow<cv::v_int16::nlanes>(job);
-#endif
+  const int count = kernels_.mark_row(job);
   stack.insert(stack.end(), strong.begin(), strong.begin() + count);
 }
 
 void CannyMap::Spread(std::vector<uchar*>& stack) { Hysteresis(stack, step_); }
 
 void CannyMap::WriteRows(int first, int last, cv::Mat& edges) {
-  for (int i = first; i < last; ++i) {
-#if defined(RECTANGULOS_AVX2)
-    if (lanes_ == RowLanes::kSixteen) {
-      EdgeRowInSixteenLanes(Row(i), size_.width, edges.ptr(i));
-      continue;
-    }
-#endif
-    canny_lanes::EdgeRow<cv::v_int16::nlanes>(Row(i), size_.width, edges.ptr(i));
-  }
+  for (int i = first; i < last; ++i) kernels_.edge_row(Row(i), size_.width, edges.ptr(i));
 }
 
 void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int high, cv::Mat& edges,

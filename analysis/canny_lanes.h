@@ -1,11 +1,12 @@
 // The vector code of Canny's second stage (canny_edges.h): magnitudes, non-maximum suppression
 // and the edge image, row by row, in OpenCV's universal intrinsics of the widest registers the
 // including file is built for. Written once, compiled twice: eight 16-bit lanes in
-// canny_edges.cc for any amd64 processor, sixteen in canny_edges_avx2.cc for AVX2. Pure
+// fast_paths.cc for any processor, sixteen in canny_edges_avx2.cc for AVX2. Pure
 // functions on the caller's buffers; any thread may call.
 //
-// Included by those two files only, and built as smoothed_derivative_lanes.h is: everything
-// here is a template on kLanes and calls no inline function of the standard library.
+// Included by those two files, and by canny_edges.cc for its types; built as
+// smoothed_derivative_lanes.h is: everything here is a template on kLanes and calls no inline
+// function of the standard library.
 #ifndef ANALYSIS_CANNY_LANES_H_
 #define ANALYSIS_CANNY_LANES_H_
 

@@ -1,10 +1,11 @@
 // The vector code of the multi-scale transform's coarse stage: pixels' votes along their
 // sinusoids, kLanes pixels side by side in the lanes of a GCC vector. Written once, compiled
-// twice: four lanes in multiscale_coarse.cc for any amd64 processor, eight lanes in
+// twice: four lanes in fast_paths.cc for any processor, eight lanes in
 // multiscale_coarse_avx2.cc for AVX2 (without FMA, so that every product and sum is rounded as
 // in the four lanes). Pure functions on the caller's buffers; any thread may call.
 //
-// Included by those two files, and by the test of the four lanes' cosine. So that no code
+// Included by those two files, by multiscale_coarse.cc for its types, and by the tests of the
+// cosine. So that no code
 // compiled for AVX2 can stand in for code of the four-lane object (the linker keeps one copy of
 // each inline function), everything here is a template on kLanes, and it calls no inline
 // function of the standard library.

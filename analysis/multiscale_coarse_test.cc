@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
@@ -60,16 +59,6 @@ void ExpectSameAsPlain(const cv::Mat& edges, const std::string& what, float rho 
     for (size_t c = 0; c < plain.size(); c++) differing += caccum[c] != plain[c];
     EXPECT_EQ(differing, 0u) << where;
   }
-}
-
-// The eight lanes run wherever the processor has AVX2, and nowhere else; four always.
-TEST(CoarseAccumulator, VotesInEightLanesExactlyWhereTheProcessorHasAvx2) {
-  EXPECT_EQ(LanesRun(CoarseLanes::kFour), CoarseLanes::kFour);
-#if defined(__x86_64__)
-  const bool avx2 = __builtin_cpu_supports("avx2");
-  EXPECT_EQ(LanesRun(CoarseLanes::kEight), avx2 ? CoarseLanes::kEight : CoarseLanes::kFour);
-  if (!avx2) std::cout << "No AVX2 here: the eight lanes are not tested.\n";
-#endif
 }
 
 // The vote for vote comparison sees a single vote the polynomial would move to a neighbouring

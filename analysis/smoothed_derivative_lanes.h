@@ -1,13 +1,13 @@
 // The vector code of SmoothedDerivativeRows: grey conversion, 3 x 3 Gaussian smoothing and the
 // 3 x 3 Sobel derivatives, row by row, in OpenCV's universal intrinsics of the widest registers
 // the including file is built for. Written once, compiled twice: eight 16-bit lanes in
-// smoothed_derivatives.cc for any amd64 processor, sixteen in smoothed_derivatives_avx2.cc for
+// fast_paths.cc for any processor, sixteen in smoothed_derivatives_avx2.cc for
 // AVX2. Pure functions on the caller's buffers; any thread may call.
 //
-// Included by those two files only. So that no code compiled for AVX2 can stand in for code of
-// the other object (the linker keeps one copy of each inline function), everything here is a
-// template on kLanes, and it calls no inline function of the standard library; OpenCV's own
-// intrinsics live in a namespace of their instruction set.
+// Included by those two files, and by smoothed_derivatives.cc for its types. So that no code
+// compiled for AVX2 can stand in for code of the other object (the linker keeps one copy of each
+// inline function), everything here is a template on kLanes, and it calls no inline function of the
+// standard library; OpenCV's own intrinsics live in a namespace of their instruction set.
 #ifndef ANALYSIS_SMOOTHED_DERIVATIVE_LANES_H_
 #define ANALYSIS_SMOOTHED_DERIVATIVE_LANES_H_
 

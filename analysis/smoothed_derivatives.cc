@@ -35,11 +35,5 @@ void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx
                                   scratch.columns.data()};
   const DerivativeRowsJob job{frame.data, frame.step, rows, cols, first,
                               last,       dx,         dy,   step, buffers};
-#if defined(RECTANGULOS_AVX2)
-  if (LanesRun(lanes) == RowLanes::kSixteen) {
-    SmoothedDerivativeRowsInSixteenLanes(job);
-    return;
-  }
-#endif
-  derivative_lanes::Rows<cv::v_uint16::nlanes>(job);
+  RowKernelsFor(lanes).derivative_rows(job);
 }
