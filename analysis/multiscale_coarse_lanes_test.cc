@@ -28,8 +28,8 @@ CosineCheck CheckCosine(uint32_t first, uint32_t end) {
     }
     const Floats<4> cosine = coarse_lanes::Cosine<4>(x), mirrored = coarse_lanes::Cosine<4>(-x);
     for (int l = 0; l < 4; l++) {
-      const float error = std::fmax(std::fabs(cosine[l] - cosf(x[l])),
-                                    std::fabs(mirrored[l] - cosf(-x[l])));
+      const float error =
+          std::fmax(std::fabs(cosine[l] - cosf(x[l])), std::fabs(mirrored[l] - cosf(-x[l])));
       if (error > check.worst) check.worst = error, check.worst_at = x[l];
       check.asymmetric += cosine[l] != mirrored[l];
     }
