@@ -30,6 +30,17 @@
 // reach in it (about a third of numrho), so that mask and accumulator take little of the cache.
 // The walk is in 64-bit fixed point, as later OpenCV versions have it: the same as OpenCV
 // 4.6's 32-bit one in images up to 32,767 pixels on a side, and still right beyond.
+//
+// What this copy relies on, and what guards each (tests in probabilistic_hough_test.cc unless
+// named otherwise):
+//  1. ColumnsOf rounds as cvRound does: ColumnsOf.* (probabilistic_columns_test.cc).
+//  2. A pixel's column in a row lies between those of the image's corners (MakeTransform):
+//     ProbabilisticHoughSegments.FindsOpenCVsSegments* (every cell as OpenCV counts it).
+//  3. 16-bit counts only where NarrowCountsSuffice bounds them:
+//     ProbabilisticHoughSegments.FindsOpenCVsSegmentsWithWideStepsAndCountsPastSixteenBits.
+//  4. The 64-bit walk is OpenCV 4.6's within 32,767 pixels and sound beyond:
+//     ProbabilisticHoughSegments.FindsOpenCVsSegments*, ...WalksHandMadeRunsToTheirEnds and
+//     ...FollowsALineAcrossAStripWiderThanFixedPointReaches.
 namespace {
 
 constexpr int kShift = 16;
