@@ -64,7 +64,7 @@ struct StrongPeaks {
 };
 
 // The buffers of CannyFromDerivatives, kept by its thread from image to image.
-struct Scratch {
+struct CannyScratch {
   std::vector<short> ring;
   std::vector<uchar> map;
   std::vector<uchar*> stack;
@@ -73,13 +73,7 @@ struct Scratch {
 }  // namespace
 
 void Magnitudes(const short* dx, const short* dy, int cols, short* mag, RowLanes lanes) {
-#if defined(RECTANGULOS_AVX2)
-  if (LanesRun(lanes) == RowLanes::kSixteen) {
-    MagnitudesInSixteenLanes(dx, dy, cols, mag);
-    return;
-  }
-#endif
-  canny_lanes::Magnitudes<cv::v_int16::nlanes>(dx, dy, cols, mag);
+  RowKernelsFor(lanes).magnitudes(dx, dy, cols, mag);
 }
 
 CannyMap::CannyMap(cv::Size size, int low, int high, std::vector<uchar>& storage, RowLanes lanes)
@@ -88,37 +82,24 @@ CannyMap::CannyMap(cv::Size size, int low, int high, std::vector<uchar>& storage
       low_(low),
       high_(high),
       map_(storage),
-      lanes_(LanesRun(lanes)) {
+      kernels_(RowKernelsFor(lanes)) {
   map_.assign(static_cast<size_t>(size.height + 2) * step_ + 1, kNoEdge);
 }
 
 void CannyMap::SuppressRow(int i, const short* dx, const short* dy, const short* prev,
                            const short* cur, const short* next, std::vector<uchar*>& stack) {
-  std::vector<uchar*>& strong = ThreadScratch<StrongPeaks>().pointers;
+  std::vector<uchar*>& strong = ThreadScratch<StrongPeaks>([] {}).pointers;
   strong.resize(size_.width);
   const SuppressionJob job{dx,    dy,     {prev, cur, next}, size_.width, low_,
                            high_, Row(i), strong.data()};
-#if defined(RECTANGULOS_AVX2)
-  const int count = lanes_ == RowLanes::kSixteen ? MarkRowInSixteenLanes(job)
-                                                 : canny_lanes::MarkRow<cv::v_int16::nlanes>(job);
-#else
-  const int count = canny_lanes::MarkRow<cv::v_int16::nlanes>(job);
-#endif
+  const int count = kernels_.mark_row(job);
   stack.insert(stack.end(), strong.begin(), strong.begin() + count);
 }
 
 void CannyMap::Spread(std::vector<uchar*>& stack) { Hysteresis(stack, step_); }
 
 void CannyMap::WriteRows(int first, int last, cv::Mat& edges) {
-  for (int i = first; i < last; ++i) {
-#if defined(RECTANGULOS_AVX2)
-    if (lanes_ == RowLanes::kSixteen) {
-      EdgeRowInSixteenLanes(Row(i), size_.width, edges.ptr(i));
-      continue;
-    }
-#endif
-    canny_lanes::EdgeRow<cv::v_int16::nlanes>(Row(i), size_.width, edges.ptr(i));
-  }
+  for (int i = first; i < last; ++i) kernels_.edge_row(Row(i), size_.width, edges.ptr(i));
 }
 
 void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int high, cv::Mat& edges,
@@ -129,7 +110,7 @@ void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int hig
   if (rows == 0 || cols == 0) return;
   // Three rows of magnitudes with a zero before and after each; outside the image is zero.
   // The buffers stay with the thread from call to call (assign keeps their memory).
-  Scratch& scratch = ThreadScratch<Scratch>();
+  CannyScratch& scratch = ThreadScratch<CannyScratch>([] {});
   std::vector<short>& ring = scratch.ring;
   std::vector<uchar*>& stack = scratch.stack;
   CannyMap map(dx.size(), low, high, scratch.map, lanes);

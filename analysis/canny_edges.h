@@ -9,7 +9,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "analysis/row_lanes.h"
+#include "analysis/fast_paths.h"
 
 /// L1 magnitudes of one row of derivatives (|dx| + |dy|, which fit in 16 bits).
 void Magnitudes(const short* dx, const short* dy, int cols, short* mag,
@@ -43,7 +43,7 @@ class CannyMap {
   cv::Size size_;
   int step_, low_, high_;
   std::vector<uchar>& map_;
-  RowLanes lanes_;
+  const RowKernels& kernels_;
 };
 
 /// Equals cv::Canny(dx, dy, edges, low, high, false) for 16-bit one-channel derivatives within

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "analysis/sobel5.h"
 
@@ -23,6 +25,29 @@ void ExpectSameAsOpenCv(const cv::Mat& image, int low, int high) {
     EXPECT_EQ(cv::norm(edges, want, cv::NORM_INF), 0)
         << image.size() << " " << low << "/" << high << ", " << (lanes == RowLanes::kEight ? 8 : 16)
         << " lanes";
+  }
+}
+
+// The largest derivatives a Sobel of an 8-bit image gives (48 x 255 either way), and their
+// mixes, in both lane counts and the scalar tail: sums up to 24,480, none wrapped.
+TEST(Magnitudes, AddsTheLargestDerivativesWithoutOverflow) {
+  constexpr short kLargest = 12240;
+  const short values[] = {kLargest, -kLargest, 0, 1, -1, kLargest - 1};
+  // Every pair four times over, less three: whole vectors and a scalar tail in both counts.
+  std::vector<short> dx, dy;
+  for (int copy = 0; copy < 4; copy++) {
+    for (const short x : values) {
+      for (const short y : values) dx.push_back(x), dy.push_back(y);
+    }
+  }
+  dx.resize(dx.size() - 3);
+  dy.resize(dx.size());
+  for (const RowLanes lanes : {RowLanes::kEight, RowLanes::kSixteen}) {
+    std::vector<short> mag(dx.size());
+    Magnitudes(dx.data(), dy.data(), static_cast<int>(dx.size()), mag.data(), lanes);
+    for (size_t i = 0; i < dx.size(); i++) {
+      EXPECT_EQ(mag[i], std::abs(dx[i]) + std::abs(dy[i])) << dx[i] << ", " << dy[i];
+    }
   }
 }
 

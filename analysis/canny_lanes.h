@@ -1,14 +1,30 @@
 // The vector code of Canny's second stage (canny_edges.h): magnitudes, non-maximum suppression
 // and the edge image, row by row, in OpenCV's universal intrinsics of the widest registers the
 // including file is built for. Written once, compiled twice: eight 16-bit lanes in
-// canny_edges.cc for any amd64 processor, sixteen in canny_edges_avx2.cc for AVX2. Pure
+// fast_paths.cc for any processor, sixteen in canny_edges_avx2.cc for AVX2. Pure
 // functions on the caller's buffers; any thread may call.
 //
-// Included by those two files only, and built as smoothed_derivative_lanes.h is: everything
-// here is a template on kLanes and calls no inline function of the standard library.
+// Included by those two files, and by canny_edges.cc for its types; built as
+// smoothed_derivative_lanes.h is: everything here is a template on kLanes and calls no inline
+// function of the standard library.
+//
+// What the lanes rely on, and what guards each (tests in canny_edges_test.cc):
+//  1. Derivatives within +-kLargestDerivative, so that |dx| + |dy| fits in 16 bits and the
+//     direction test's products in 32: the static_asserts below, and
+//     Magnitudes.AddsTheLargestDerivativesWithoutOverflow.
+//  2. low and high under 2^15, as they are compared in 16 bits: the callers pass constants
+//     (edge_stage.cc, quadrilaterals.cc).
+//  3. The magnitude rows readable one element past each end, and the map a byte past its last
+//     row: CannyFromDerivatives.EqualsOpenCvsCannyOnNoiseOfManySizes (widths around every lane
+//     count, under the sanitizers in CI too).
+//  4. Each object built for its own register width: the static_asserts on kLanes, and the ctest
+//     CannyAvx2Object (avx2_object_test.sh).
+// Both lane counts are held to cv::Canny on every machine where they run
+// (CannyFromDerivatives.EqualsOpenCvsCanny*).
 #ifndef ANALYSIS_CANNY_LANES_H_
 #define ANALYSIS_CANNY_LANES_H_
 
+#include <cstdint>
 #include <opencv2/core/hal/intrin.hpp>
 
 /// The three magnitude rows around the row being suppressed, each readable one element before
@@ -40,6 +56,13 @@ namespace canny_lanes {
 
 // tan(22.5 degrees) in 1.15 fixed point, the bound between the gradient's four directions.
 constexpr int kTg22 = 13573;
+
+// The largest derivative of a 3 x 3 or 5 x 5 Sobel of an 8-bit image: 48 x 255.
+constexpr int kLargestDerivative = 12240;
+static_assert(2 * kLargestDerivative <= INT16_MAX, "magnitudes fit in 16 bits");
+static_assert((int64_t{kLargestDerivative} << 15) <= INT32_MAX &&
+                  int64_t{kLargestDerivative} * (kTg22 + (1 << 16)) <= INT32_MAX,
+              "the direction test fits in 32 bits");
 
 // A pixel of the map: outside any edge, possibly on one (a weak peak), or on one.
 constexpr uchar kNoEdge = 1, kWeak = 0, kEdge = 2;

@@ -33,7 +33,7 @@ void MarkStrip(const cv::Mat& frame, int first, int last, CannyMap& map,
                std::vector<uchar*>& stack) {
   const int rows = frame.rows, cols = frame.cols, padded = cols + 2;
   const int around_first = std::max(first - 1, 0), around_last = std::min(last + 1, rows);
-  StripScratch& scratch = ThreadScratch<StripScratch>();
+  StripScratch& scratch = ThreadScratch<StripScratch>([] {});
   std::vector<short>& dx = scratch.dx;
   std::vector<short>& dy = scratch.dy;
   std::vector<short>& magnitudes = scratch.magnitudes;
@@ -69,7 +69,7 @@ cv::Mat DetectEdges(const cv::Mat& frame) {
   // has always had (the probabilistic transform's segments near the image edge depend on it);
   // then cv::Canny's derivatives, replicated borders too, and its second stage: strips of rows
   // side by side on the cores, then the edges spread on this thread.
-  MapScratch& scratch = ThreadScratch<MapScratch>();
+  MapScratch& scratch = ThreadScratch<MapScratch>([] {});
   std::vector<std::vector<uchar*>>& stacks = scratch.stacks;
   CannyMap map(frame.size(), kLowThreshold, kHighThreshold, scratch.map);
   const int strips = (frame.rows + kStripRows - 1) / kStripRows;

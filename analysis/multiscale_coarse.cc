@@ -4,7 +4,6 @@
 #include <cmath>
 #include <opencv2/core/utility.hpp>
 
-#include "analysis/avx2_objects.h"
 #include "analysis/multiscale_coarse_lanes.h"
 #include "analysis/nonzero_pixels.h"
 #include "analysis/thread_scratch.h"
@@ -33,18 +32,6 @@ Sinusoid SinusoidOf(cv::Point p, const Steps& s) {
   return v;
 }
 
-using Voter = void (*)(const Sinusoid* v, int count, const Steps& s, uchar* caccum, int cells);
-
-#if defined(RECTANGULOS_AVX2)
-constexpr Voter kEightLanes = VoteSinusoidsInEightLanes;
-#else
-constexpr Voter kEightLanes = nullptr;  // Never chosen: LanesRun says kFour.
-#endif
-
-Voter VoterFor(CoarseLanes lanes) {
-  return LanesRun(lanes) == CoarseLanes::kEight ? kEightLanes : coarse_lanes::VoteSinusoids<4>;
-}
-
 // A part's sinusoids, and the same ordered by their count of steps.
 struct PartSinusoids {
   std::vector<Sinusoid> drawn, sorted;
@@ -67,7 +54,7 @@ void SortBySteps(PartSinusoids& part) {
 // Pixels of equally long sinusoids share a group (sorted by their count of steps), so that the
 // lanes of a group end together.
 void VotePart(const std::vector<cv::Point>& points, int first, int parts, const Steps& s,
-              Voter vote, PartSinusoids& sinusoids, std::vector<uchar>& caccum) {
+              SinusoidVoter vote, PartSinusoids& sinusoids, std::vector<uchar>& caccum) {
   std::fill(caccum.begin(), caccum.end(), 0);
   sinusoids.drawn.clear();
   for (size_t p = first; p < points.size(); p += parts)
@@ -110,21 +97,16 @@ struct PartsScratch {
 
 }  // namespace
 
-CoarseLanes LanesRun(CoarseLanes lanes) {
-  return lanes == CoarseLanes::kEight && Avx2ObjectsRun() ? CoarseLanes::kEight
-                                                          : CoarseLanes::kFour;
-}
-
 std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
                                      std::vector<cv::Point>& points, CoarseLanes lanes) {
-  const Voter vote = VoterFor(lanes);
+  const SinusoidVoter vote = VoterFor(lanes);
   CollectPoints(img, points);
   // Interleaved pixels give the parts pixels at all distances alike, so equal work; more parts
   // than threads let a thread that finishes early take another.
   const int parts = 4 * std::max(1, cv::getNumThreads());
   // Each part's accumulator and pixels, kept by the calling thread; named here, as inside the
   // loop body they would be each worker's own.
-  PartsScratch& scratch = ThreadScratch<PartsScratch>();
+  PartsScratch& scratch = ThreadScratch<PartsScratch>([] {});
   std::vector<std::vector<uchar>>& accumulators = scratch.accumulators;
   std::vector<PartSinusoids>& sinusoids = scratch.sinusoids;
   accumulators.resize(parts);

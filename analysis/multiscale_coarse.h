@@ -8,19 +8,12 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
+#include "analysis/fast_paths.h"
 #include "analysis/multiscale_steps.h"
-
-/// How many pixels vote side by side. Both give the same votes; eight, the faster, needs AVX2,
-/// and where the processor has none the pixels vote four at a time.
-enum class CoarseLanes { kFour, kEight };
-
-/// The lanes the pixels vote in when lanes are asked for: kEight only where the processor has
-/// AVX2 (looked up once).
-CoarseLanes LanesRun(CoarseLanes lanes);
 
 /// The coarse accumulator caccum (s.rn x s.tn cells, row by row, votes counted modulo 256) of
 /// the 8-bit edge image img, and in points its edge pixels in raster order; the pixels vote in
-/// LanesRun(lanes).
+/// LanesRun(lanes) (fast_paths.h): four or eight side by side, the same votes.
 std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
                                      std::vector<cv::Point>& points, CoarseLanes lanes);
 

@@ -1,13 +1,35 @@
 // The vector code of the multi-scale transform's coarse stage: pixels' votes along their
 // sinusoids, kLanes pixels side by side in the lanes of a GCC vector. Written once, compiled
-// twice: four lanes in multiscale_coarse.cc for any amd64 processor, eight lanes in
+// twice: four lanes in fast_paths.cc for any processor, eight lanes in
 // multiscale_coarse_avx2.cc for AVX2 (without FMA, so that every product and sum is rounded as
 // in the four lanes). Pure functions on the caller's buffers; any thread may call.
 //
-// Included by those two files, and by the test of the four lanes' cosine. So that no code
+// Included by those two files, by multiscale_coarse.cc for its types, and by the tests of the
+// cosine. So that no code
 // compiled for AVX2 can stand in for code of the four-lane object (the linker keeps one copy of
 // each inline function), everything here is a template on kLanes, and it calls no inline
 // function of the standard library.
+//
+// What the lanes rely on, and what guards each (tests in multiscale_coarse_test.cc unless
+// named otherwise):
+//  1. Cosine lies within kCosineError of glibc's cosf for every float of either sign up to
+//     kPolynomialRange: CoarseCosine.KeepsWithinItsBoundOfTheLibrarysCosineForEveryFloatItIsGiven
+//     (multiscale_coarse_lanes_test.cc, every float; labelled slow, run apart) and, on every
+//     run, CoarseCosine.KeepsWithinItsBoundOfTheLibrarysCosine (every 97th float).
+//  2. kMargin r0 covers both cosines' errors and the rounding of the product r0 cos(phi), so
+//     a row taken from the polynomial is OpenCV's: the static_assert on kMargin, and
+//     CoarseAccumulator.CountsTheVotesOfThePlainLoop* (vote for vote against cosf).
+//  3. StaysInside lets lanes through only when every unchecked step keeps its angle within the
+//     polynomial's range and its column within the accumulator, float drift included:
+//     CoarseLanes.StaysInsideOnlyWhereEveryStepKeepsToTheRangeAndTheColumns and
+//     CoarseLanes.StaysInsideLeavesRoomForTheDriftOfTheFloatSums.
+//  4. TimesRows multiplies in 16 bits only where rows and columns are under 2^15 (StaysInside
+//     says so): CoarseAccumulator.CountsTheVotesOfThePlainLoopWithRowsPast16Bits.
+//  5. The caller's accumulator has kSpareCells cells past its end, at least one per lane: the
+//     static_assert in Votes, and the accumulators of multiscale_coarse.cc.
+//  6. The eight-lane object rounds as the four lanes do (no FMA) and shares no function with the
+//     rest of the program: the ctest CoarseAvx2Object (avx2_object_test.sh), and the
+//     comparisons above in both lane counts where the processor has AVX2.
 #ifndef ANALYSIS_MULTISCALE_COARSE_LANES_H_
 #define ANALYSIS_MULTISCALE_COARSE_LANES_H_
 
@@ -72,8 +94,8 @@ template <int kLanes>
 using Unsigned = typename Vectors<kLanes>::Unsigned;
 
 /// Within the polynomial's range its value lies within kCosineError of glibc's cosf for every
-/// float (checked over all of them); rows are taken from it only kMargin r0 from an integer,
-/// which leaves room for the product's rounding too.
+/// float (invariant 1 above); rows are taken from it only kMargin r0 from an integer, which
+/// leaves room for the product's rounding too (invariant 2).
 constexpr float kPolynomialRange = 1.6f;
 constexpr float kCosineError = 6.5e-7f;
 constexpr float kMargin = 1.0f / (1 << 18);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
@@ -62,16 +61,6 @@ void ExpectSameAsPlain(const cv::Mat& edges, const std::string& what, float rho 
   }
 }
 
-// The eight lanes run wherever the processor has AVX2, and nowhere else; four always.
-TEST(CoarseAccumulator, VotesInEightLanesExactlyWhereTheProcessorHasAvx2) {
-  EXPECT_EQ(LanesRun(CoarseLanes::kFour), CoarseLanes::kFour);
-#if defined(__x86_64__)
-  const bool avx2 = __builtin_cpu_supports("avx2");
-  EXPECT_EQ(LanesRun(CoarseLanes::kEight), avx2 ? CoarseLanes::kEight : CoarseLanes::kFour);
-  if (!avx2) std::cout << "No AVX2 here: the eight lanes are not tested.\n";
-#endif
-}
-
 // The vote for vote comparison sees a single vote the polynomial would move to a neighbouring
 // row, which the lines found rarely show.
 TEST(CoarseAccumulator, CountsTheVotesOfThePlainLoopCellForCell) {
@@ -109,8 +98,86 @@ TEST(CoarseAccumulator, CountsTheVotesOfThePlainLoopWithRowsPast16Bits) {
   ExpectSameAsPlain(edges, "2x40000 at rho 1", 1);
 }
 
+// A pixel's sinusoid as the coarse stage sets it up.
+Sinusoid SinusoidAt(cv::Point p, const Steps& s) {
+  const float yc = static_cast<float>(p.y) + 0.5f, xc = static_cast<float>(p.x) + 0.5f;
+  const float t = PolarAngle(xc, yc), r = PolarDistance(xc, yc);
+  Sinusoid v;
+  v.r0 = r * s.irho;
+  v.ti0 = cvFloor((t + CV_PI * 0.5) * s.itheta);
+  v.theta_it = std::min(s.rho / r, s.theta);
+  v.scale_factor = v.theta_it * s.itheta;
+  v.halftn = cvFloor(CV_PI / v.theta_it);
+  v.phi = v.theta_it - static_cast<float>(CV_PI * 0.5);
+  v.phi1 = (v.theta_it + t) * s.itheta;
+  return v;
+}
+
+// What the unchecked steps rely on: wherever StaysInside lets a sinusoid through, its float
+// angle sums keep within the polynomial's range and its columns within the accumulator at every
+// step; for every pixel of small images, and pixels a stride apart in large ones and strips
+// (far out, where the sums drift).
+TEST(CoarseLanes, StaysInsideOnlyWhereEveryStepKeepsToTheRangeAndTheColumns) {
+  const float range = coarse_lanes::kPolynomialRange;
+  struct Case {
+    cv::Size size;
+    int stride;
+  };
+  for (const Case c : {Case{{320, 240}, 1}, Case{{4096, 2}, 1}, Case{{2, 4096}, 1},
+                       Case{{1280, 720}, 7}, Case{{40, 24000}, 13}}) {
+    for (const float rho : {1.0f, 4.0f}) {
+      const Steps s = MakeSteps(c.size, rho, static_cast<float>(CV_PI / 90), 2, 2);
+      int through = 0, outside = 0;
+      for (int y = 0; y < c.size.height; y += c.stride) {
+        for (int x = 0; x < c.size.width; x += c.stride) {
+          const Sinusoid v = SinusoidAt(cv::Point(x, y), s);
+          if (!coarse_lanes::StaysInside<4>(&v, 1, v.halftn, s)) continue;
+          through++;
+          float phi = v.phi, phi1 = v.phi1;
+          for (int ti1 = 1; ti1 < v.halftn; ti1++, phi += v.theta_it, phi1 += v.scale_factor) {
+            outside += phi < -range || phi > range || phi1 < 0 || cvFloor(phi1) >= s.tn;
+          }
+        }
+      }
+      EXPECT_GT(through, 0) << c.size << " at rho " << rho;
+      EXPECT_EQ(outside, 0) << c.size << " at rho " << rho;
+    }
+  }
+}
+
+// The same promise at its edges, which pixels' sinusoids keep far from: sinusoids made to end
+// just inside the polynomial's range or past the last column, by less than their float sums
+// may drift over up to 20,000 steps, or by more.
+TEST(CoarseLanes, StaysInsideLeavesRoomForTheDriftOfTheFloatSums) {
+  const float range = coarse_lanes::kPolynomialRange;
+  const Steps s = MakeSteps(cv::Size(640, 480), 1, static_cast<float>(CV_PI / 90), 2, 2);
+  cv::RNG rng(29);
+  int through = 0, outside = 0;
+  for (int k = 0; k < 4000; k++) {
+    const bool at_range = k % 2 == 0;
+    Sinusoid v{};
+    v.halftn = rng.uniform(2, 20000);
+    const double steps = v.halftn - 2;  // from the first step's angles to the last's
+    const double short_of_end = std::exp(rng.uniform(std::log(1e-8), std::log(at_range ? 0.1 : 2)));
+    v.theta_it = static_cast<float>(rng.uniform(0.0, 3.1) / v.halftn);
+    v.scale_factor = static_cast<float>(rng.uniform(0.0, (s.tn - 2.0) / v.halftn));
+    v.phi = static_cast<float>(at_range ? range - short_of_end - steps * v.theta_it : -CV_PI / 2);
+    v.phi1 = static_cast<float>(at_range ? 0 : s.tn - short_of_end - steps * v.scale_factor);
+    if (v.phi < -range || v.phi1 < 0) continue;
+    if (!coarse_lanes::StaysInside<4>(&v, 1, v.halftn, s)) continue;
+    through++;
+    float phi = v.phi, phi1 = v.phi1;
+    for (int ti1 = 1; ti1 < v.halftn; ti1++, phi += v.theta_it, phi1 += v.scale_factor) {
+      outside += phi > range || cvFloor(phi1) >= s.tn;
+    }
+  }
+  EXPECT_GT(through, 100);
+  EXPECT_EQ(outside, 0);
+}
+
 // The rows hold only while the polynomial keeps to its bound on the library's cosine: floats
-// across its whole range, a stride apart, and each the same on both sides of zero.
+// across its whole range, a stride apart, and each the same on both sides of zero. Every float,
+// of both signs, in multiscale_coarse_lanes_test.cc (labelled slow).
 TEST(CoarseCosine, KeepsWithinItsBoundOfTheLibrarysCosine) {
   using coarse_lanes::Floats;
   const float range = coarse_lanes::kPolynomialRange;

@@ -7,12 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "analysis/hough_angles.h"
 #include "analysis/nonzero_pixels.h"
+#include "analysis/probabilistic_columns.h"
 #include "analysis/thread_scratch.h"
 
 // Mirrors HoughLinesProbabilistic of OpenCV 4.6 (modules/imgproc/src/hough.cpp) in the same
@@ -28,15 +25,25 @@
 //     votes are taken back and the segment kept.
 // Each vote depends on those before it, so the order stays; the time goes to the votes and the
 // walks, and that is where this copy differs: a pixel's cells are computed four angles at a
-// time (SSE2 rounds as cvRound does), the mask takes a bit a pixel, the counts 16 bits where
+// time (probabilistic_columns.h), the mask takes a bit a pixel, the counts 16 bits where
 // they cannot pass 32,767, and each row of the accumulator only the columns the image's pixels
 // reach in it (about a third of numrho), so that mask and accumulator take little of the cache.
 // The walk is in 64-bit fixed point, as later OpenCV versions have it: the same as OpenCV
 // 4.6's 32-bit one in images up to 32,767 pixels on a side, and still right beyond.
+//
+// What this copy relies on, and what guards each (tests in probabilistic_hough_test.cc unless
+// named otherwise):
+//  1. ColumnsOf rounds as cvRound does: ColumnsOf.* (probabilistic_columns_test.cc).
+//  2. A pixel's column in a row lies between those of the image's corners (MakeTransform):
+//     ProbabilisticHoughSegments.FindsOpenCVsSegments* (every cell as OpenCV counts it).
+//  3. 16-bit counts only where NarrowCountsSuffice bounds them:
+//     ProbabilisticHoughSegments.FindsOpenCVsSegmentsWithWideStepsAndCountsPastSixteenBits.
+//  4. The 64-bit walk is OpenCV 4.6's within 32,767 pixels and sound beyond:
+//     ProbabilisticHoughSegments.FindsOpenCVsSegments*, ...WalksHandMadeRunsToTheirEnds and
+//     ...FollowsALineAcrossAStripWiderThanFixedPointReaches.
 namespace {
 
 constexpr int kShift = 16;
-constexpr int kLanes = 4;
 
 struct Transform {
   int width, height, numangle;
@@ -50,17 +57,7 @@ struct Transform {
 // The columns, counted from distance 0, in which pixel (j, i) votes: cvRound(j ttab[2n] +
 // i ttab[2n + 1]) for every row n. columns has room for the padded rows.
 void ColumnsOf(int j, int i, const Transform& h, int* columns) {
-#if defined(__SSE2__)
-  const __m128 x = _mm_set1_ps(static_cast<float>(j)), y = _mm_set1_ps(static_cast<float>(i));
-#pragma GCC unroll 4
-  for (size_t n = 0; n < h.cosines.size(); n += kLanes) {
-    const __m128 r = _mm_add_ps(_mm_mul_ps(x, _mm_loadu_ps(&h.cosines[n])),
-                                _mm_mul_ps(y, _mm_loadu_ps(&h.sines[n])));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + n), _mm_cvtps_epi32(r));
-  }
-#else
-  for (int n = 0; n < h.numangle; n++) columns[n] = cvRound(j * h.cosines[n] + i * h.sines[n]);
-#endif
+  ::ColumnsOf(j, i, h.cosines.data(), h.sines.data(), static_cast<int>(h.cosines.size()), columns);
 }
 
 Transform MakeTransform(cv::Size size, float rho, float theta) {
@@ -69,7 +66,7 @@ Transform MakeTransform(cv::Size size, float rho, float theta) {
   h.height = size.height;
   const float irho = 1 / rho;
   h.numangle = HoughAngleCount(0.0, CV_PI, theta);
-  const int padded = (h.numangle + kLanes - 1) / kLanes * kLanes;
+  const int padded = (h.numangle + kColumnLanes - 1) / kColumnLanes * kColumnLanes;
   h.cosines.assign(padded, 0.0f);
   h.sines.assign(padded, 0.0f);
   for (int n = 0; n < h.numangle; n++) {
@@ -255,7 +252,7 @@ class SegmentFinder {
 };
 
 // The buffers of a search, kept by its thread from frame to frame.
-struct Scratch {
+struct SegmentScratch {
   std::vector<cv::Point> nzloc;
   PixelMask mask;
   std::vector<int> accum;
@@ -285,7 +282,7 @@ std::vector<cv::Vec4i> ProbabilisticHoughSegments(const cv::Mat& edges, float rh
                                                   int threshold, int line_length, int line_gap) {
   CV_Assert(edges.type() == CV_8UC1);
   const Transform h = MakeTransform(edges.size(), rho, theta);
-  Scratch& scratch = ThreadScratch<Scratch>();
+  SegmentScratch& scratch = ThreadScratch<SegmentScratch>([] {});
   std::vector<cv::Point>& nzloc = scratch.nzloc;
   PixelMask& mask = scratch.mask;
   CollectPixels(edges, nzloc, mask);

@@ -30,6 +30,46 @@ void ExpectSameAsOpenCV(const std::vector<Edges>& all, std::initializer_list<int
   }
 }
 
+// Hand-made walks. With threshold 1 the first pixel drawn walks at once, along the first row
+// of the accumulator (angle 0): down (+y) to the segment's first end, then up to its second, so
+// a vertical run of edge pixels in column 3 gives {3, bottom, 3, top} whichever pixel is drawn
+// first, and every pixel walked over is taken off. Ten pixels along a row with threshold 10
+// reach it together only in the cell they share near 90 degrees, and that walk goes left, then
+// right, the row's y drifting under half a pixel.
+struct WalkCase {
+  const char* what;
+  cv::Size size;
+  std::vector<cv::Rect> runs;  // edge pixels
+  int threshold, line_length, line_gap;
+  std::vector<cv::Vec4i> expected;
+};
+
+TEST(ProbabilisticHoughSegments, WalksHandMadeRunsToTheirEnds) {
+  const std::vector<WalkCase> cases = {
+      {"a run inside", {7, 10}, {{3, 1, 1, 8}}, 1, 5, 0, {{3, 8, 3, 1}}},
+      {"a run from border to border", {7, 10}, {{3, 0, 1, 10}}, 1, 5, 0, {{3, 9, 3, 0}}},
+      {"a gap of two bridged", {7, 10}, {{3, 1, 1, 3}, {3, 6, 1, 3}}, 1, 5, 2, {{3, 8, 3, 1}}},
+      {"a gap too wide, short dropped",
+       {7, 14},
+       {{3, 1, 1, 3}, {3, 6, 1, 6}},
+       1,
+       4,
+       1,
+       {{3, 11, 3, 6}}},
+      {"ends exactly line_length apart", {7, 10}, {{3, 2, 1, 3}}, 1, 2, 0, {{3, 4, 3, 2}}},
+      {"ends a pixel short", {7, 10}, {{3, 2, 1, 3}}, 1, 3, 0, {}},
+      {"a row of ten", {12, 5}, {{1, 2, 10, 1}}, 10, 5, 0, {{1, 2, 10, 2}}},
+  };
+  for (const WalkCase& c : cases) {
+    cv::Mat edges(c.size, CV_8UC1, cv::Scalar(0));
+    for (const cv::Rect& run : c.runs) edges(run).setTo(255);
+    EXPECT_EQ(ProbabilisticHoughSegments(edges, 1, static_cast<float>(CV_PI / 90), c.threshold,
+                                         c.line_length, c.line_gap),
+              c.expected)
+        << c.what;
+  }
+}
+
 TEST(ProbabilisticHoughSegments, FindsOpenCVsSegmentsInRealEdges) {
   ExpectSameAsOpenCV(RealEdges(), {1, 10, 40, 100});
 }

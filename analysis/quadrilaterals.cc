@@ -96,7 +96,7 @@ void Binarise(const cv::Mat& channel, int level, SearchScratch& scratch) {
 
 // Appends the quadrilaterals of one channel at one level to quads, in contour order.
 void SearchLevel(const cv::Mat& channel, int level, QuadList& quads) {
-  SearchScratch& scratch = ThreadScratch<SearchScratch>();
+  SearchScratch& scratch = ThreadScratch<SearchScratch>([] {});
   Binarise(channel, level, scratch);
   const size_t n = scratch.tracer.FindLargeContours(scratch.binary, 4, kMinQuadArea);
   for (size_t i = 0; i < n; ++i) {
@@ -122,7 +122,7 @@ QuadList FindQuadrilaterals(const cv::Mat& frame) {
   if (width == 0 || height == 0) return all;
 
   // Only this call reads the scratch (its searches, on the pool, while it waits for them).
-  FrameScratch& scratch = ThreadScratch<FrameScratch>();
+  FrameScratch& scratch = ThreadScratch<FrameScratch>([] {});
   double channel_max[kChannels];
   SmoothChannels(frame, width, height, scratch, channel_max);
   const cv::Mat* channels = scratch.channels;

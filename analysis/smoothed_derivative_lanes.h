@@ -1,16 +1,31 @@
 // The vector code of SmoothedDerivativeRows: grey conversion, 3 x 3 Gaussian smoothing and the
 // 3 x 3 Sobel derivatives, row by row, in OpenCV's universal intrinsics of the widest registers
 // the including file is built for. Written once, compiled twice: eight 16-bit lanes in
-// smoothed_derivatives.cc for any amd64 processor, sixteen in smoothed_derivatives_avx2.cc for
+// fast_paths.cc for any processor, sixteen in smoothed_derivatives_avx2.cc for
 // AVX2. Pure functions on the caller's buffers; any thread may call.
 //
-// Included by those two files only. So that no code compiled for AVX2 can stand in for code of
-// the other object (the linker keeps one copy of each inline function), everything here is a
-// template on kLanes, and it calls no inline function of the standard library; OpenCV's own
-// intrinsics live in a namespace of their instruction set.
+// Included by those two files, and by smoothed_derivatives.cc for its types. So that no code
+// compiled for AVX2 can stand in for code of the other object (the linker keeps one copy of each
+// inline function), everything here is a template on kLanes, and it calls no inline function of the
+// standard library; OpenCV's own intrinsics live in a namespace of their instruction set.
+//
+// What the lanes rely on, and what guards each (tests in smoothed_derivatives_test.cc):
+//  1. The grey weights sum to 1 in 1.15 fixed point and each fits a signed 16-bit product with
+//     a pixel, so the dot products are exact and a grey value at most 255: the static_asserts
+//     below, and SmoothedDerivatives.EqualsOpenCvOnEveryColourAndTheSteepestEdges.
+//  2. The smoothing's sums (at most 16 x 255 + 8) fit in 16 bits unsigned, the derivatives
+//     (at most 4 x 255 either way) in 16 bits signed: the static_asserts below.
+//  3. The buffers' sizes (smoothed_derivatives.cc) cover every vector load and store:
+//     SmoothedDerivatives.EqualsOpenCvOnNoiseOfManySizes (widths around every lane count, under
+//     the sanitizers in CI too).
+//  4. Each object built for its own register width: the static_assert on kLanes, and the ctest
+//     DerivativesAvx2Object (avx2_object_test.sh).
+// Both lane counts are held to OpenCV's cvtColor, GaussianBlur and Sobel on every machine where
+// they run (SmoothedDerivatives.EqualsOpenCv*).
 #ifndef ANALYSIS_SMOOTHED_DERIVATIVE_LANES_H_
 #define ANALYSIS_SMOOTHED_DERIVATIVE_LANES_H_
 
+#include <cstdint>
 #include <opencv2/core/hal/intrin.hpp>
 
 /// The working rows the caller keeps (sizes in smoothed_derivatives.cc).
@@ -43,6 +58,8 @@ namespace derivative_lanes {
 constexpr int kGreyShift = 15;
 constexpr short kBlueWeight = 3735, kGreenWeight = 19235, kRedWeight = 9798;
 constexpr short kGreyRounding = 1 << (kGreyShift - 1);
+static_assert(kBlueWeight + kGreenWeight + kRedWeight == 1 << kGreyShift, "weights sum to 1");
+static_assert(16 * 255 + 8 <= UINT16_MAX && 4 * 255 <= INT16_MAX, "16-bit sums");
 
 // One grey row from a BGR row. The frame comes from the decoding thread, mostly out of this
 // core's caches, so the row ahead is fetched while this one is converted.

@@ -9,7 +9,7 @@
 namespace {
 
 // The rows of a run, kept by its thread from frame to frame.
-struct Scratch {
+struct DerivativeScratch {
   std::vector<uchar> grey, smoothed;
   std::vector<ushort> sums;
   std::vector<short> columns;
@@ -26,7 +26,7 @@ void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx
   // image.
   const int grey_rows = std::min(last + 1, rows - 1) - std::max(first - 2, 0) + 1;
   const int smoothed_rows = std::min(last, rows - 1) - std::max(first - 1, 0) + 1;
-  Scratch& scratch = ThreadScratch<Scratch>();
+  DerivativeScratch& scratch = ThreadScratch<DerivativeScratch>([] {});
   scratch.grey.resize(static_cast<size_t>(grey_rows) * cols);
   scratch.smoothed.resize(static_cast<size_t>(smoothed_rows) * (cols + 2));
   scratch.sums.resize(cols + 2);
@@ -35,11 +35,5 @@ void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx
                                   scratch.columns.data()};
   const DerivativeRowsJob job{frame.data, frame.step, rows, cols, first,
                               last,       dx,         dy,   step, buffers};
-#if defined(RECTANGULOS_AVX2)
-  if (LanesRun(lanes) == RowLanes::kSixteen) {
-    SmoothedDerivativeRowsInSixteenLanes(job);
-    return;
-  }
-#endif
-  derivative_lanes::Rows<cv::v_uint16::nlanes>(job);
+  RowKernelsFor(lanes).derivative_rows(job);
 }

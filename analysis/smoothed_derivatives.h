@@ -6,7 +6,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "analysis/row_lanes.h"
+#include "analysis/fast_paths.h"
 
 /// Rows first to last - 1 of the derivatives cv::Sobel gives (16-bit, aperture 3, replicated
 /// borders) of cv::GaussianBlur(grey, 3 x 3, sigma 0, replicated borders) of

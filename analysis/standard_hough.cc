@@ -55,7 +55,7 @@ struct Points {
 };
 
 // The buffers of a transform, kept by its thread from frame to frame.
-struct Scratch {
+struct LineScratch {
   Points points;
   std::vector<int> accum;
   std::vector<std::vector<int>> candidates;
@@ -146,7 +146,7 @@ std::vector<cv::Vec2f> StandardHoughLines(const cv::Mat& edges, float rho, float
   const Transform h = MakeTransform(edges.size(), rho, theta);
   // The calling thread's buffers, named here: inside the loop bodies they would be each
   // worker's own.
-  Scratch& scratch = ThreadScratch<Scratch>();
+  LineScratch& scratch = ThreadScratch<LineScratch>([] {});
   Points& points = scratch.points;
   std::vector<int>& accum = scratch.accum;
   std::vector<std::vector<int>>& candidates = scratch.candidates;
