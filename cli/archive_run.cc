@@ -12,6 +12,7 @@
 
 #include "cli/archive_input.h"
 #include "cli/batch_run.h"
+#include "cli/failure_report.h"
 #include "cli/frame_budget.h"
 #include "cli/input_list.h"
 #include "cli/progress_report.h"
@@ -30,18 +31,8 @@ struct Item {
 };
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "rectangulos-cli: %s\n", message.c_str());
+  ReportFailure(message);
   return 1;
-}
-
-// A path as shown between «»: control characters, which could move the cursor or hide text on
-// a terminal, shown as "?".
-std::string Shown(const std::string& path) {
-  std::string shown = path;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return "«" + shown + "»";
 }
 
 // The inputs named on the command line and then in the list, each path once, unless the list
@@ -65,15 +56,15 @@ int ListNotRead(const InputList& list, const std::string& path) {
   switch (list.end) {
     case InputList::End::kInterrupted:
       std::fprintf(stderr, "Interrumpido al leer la lista %s; no se hizo nada.\n",
-                   Shown(path).c_str());
+                   ShownPath(path).c_str());
       return kInterruptedStatus;
     case InputList::End::kRefused:
-      return Fail("No se puede usar la lista " + Shown(path) + ": " + list.refusal + ".");
+      return Fail("No se puede usar la lista " + ShownPath(path) + ": " + list.refusal + ".");
     case InputList::End::kCannotRead:
     case InputList::End::kRead:
       break;
   }
-  return Fail("No se puede leer la lista " + Shown(path) + ".");
+  return Fail("No se puede leer la lista " + ShownPath(path) + ".");
 }
 
 // The items to run; an input whose outputs would take the names of an earlier one's fails
@@ -87,8 +78,7 @@ std::vector<Item> Plan(const std::vector<std::string>& inputs, const OutputDirec
     Item item{input, OutputNamesFor(input, options), false, false, {}};
     const auto [taken, fresh] = owner.emplace(item.names.json, input);
     if (!fresh) {
-      item.outcome.failure =
-          "sus salidas se llamarían como las de " + Shown(taken->second) + "; cambie su nombre.";
+      item.outcome.failure = Failure::NamesTaken(taken->second);
     } else {
       item.done_before = OutputsDone(directory, input, item.names, options);
     }
@@ -102,13 +92,13 @@ std::string LineOf(const Item& item) {
   std::string what;
   if (item.done_before) {
     what = "ya estaba hecho, se salta";
-  } else if (!outcome.failure.empty()) {
-    what = outcome.failure;
+  } else if (outcome.failure) {
+    what = FailureMessage(*outcome.failure);
   } else {
     what = (outcome.interrupted ? "interrumpido tras " : "") +
            SummaryLine(outcome.frames, outcome.seconds, outcome.skipped);
   }
-  return Shown(item.input) + ": " + what;
+  return ShownPath(item.input) + ": " + what;
 }
 
 // Runs the items not done before on workers, one per core, each taking the next one until none
@@ -119,7 +109,7 @@ void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const 
               const FrameAnalyser& analyse, BatchProgress& progress) {
   std::vector<Item*> to_do;
   for (Item& item : items) {
-    if (!item.done_before && item.outcome.failure.empty()) to_do.push_back(&item);
+    if (!item.done_before && !item.outcome.failure) to_do.push_back(&item);
   }
   std::atomic<size_t> next{0};
   auto work = [&] {
@@ -149,7 +139,7 @@ int Report(const std::vector<Item>& items, double seconds) {
   std::vector<const Item*> missing;
   for (const Item& item : items) {
     const bool ok =
-        item.done_before || (item.ran && item.outcome.failure.empty() && !item.outcome.interrupted);
+        item.done_before || (item.ran && !item.outcome.failure && !item.outcome.interrupted);
     done += ok;
     before += item.done_before;
     frames += item.outcome.frames;
@@ -173,14 +163,14 @@ int RunArchive(const CliOptions& options, const FrameAnalyser& analyse) {
   if (inputs.end != InputList::End::kRead) return ListNotRead(inputs, *options.list);
   const std::unique_ptr<OutputDirectory> directory = OutputDirectory::Open(*options.directory);
   if (!directory) {
-    return Fail("No se puede crear el directorio " + Shown(*options.directory) + ".");
+    return Fail("No se puede crear el directorio " + ShownPath(*options.directory) + ".");
   }
   std::vector<Item> items = Plan(inputs.paths, *directory, options);
   long done_before = 0;
-  for (const Item& item : items) done_before += item.done_before || !item.outcome.failure.empty();
+  for (const Item& item : items) done_before += item.done_before || item.outcome.failure;
   BatchProgress progress(items.size(), done_before, stderr);
   for (const Item& item : items) {
-    if (item.done_before || !item.outcome.failure.empty()) progress.InputEnded(LineOf(item));
+    if (item.done_before || item.outcome.failure) progress.InputEnded(LineOf(item));
   }
   RunItems(items, *directory, options, analyse, progress);
   progress.Erase();

@@ -1,8 +1,8 @@
 #include "cli/camera_module.h"
 
-#include <cstdio>
 #include <string>
 
+#include "cli/failure_report.h"
 #include "cli/private_module.h"
 
 std::unique_ptr<FrameSource> OpenCameraInModule() {
@@ -11,7 +11,7 @@ std::unique_ptr<FrameSource> OpenCameraInModule() {
   const auto open =
       reinterpret_cast<Entry>(FindInPrivateModule(kCameraModuleFile, kCameraModuleEntry, error));
   if (!open) {
-    std::fprintf(stderr, "rectangulos-cli: %s\n", error.c_str());
+    ReportFailure(error);
     return nullptr;
   }
   // The source's code stays in the module, which is never unloaded, for as long as it lives.

@@ -7,6 +7,7 @@
 
 #include "analysis/modes.h"
 #include "cli/avi_path.h"
+#include "cli/failure_report.h"
 
 namespace {
 
@@ -218,8 +219,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
 }
 
 int ReportUsageError(const std::string& reason) {
-  std::fprintf(stderr, "rectangulos-cli: %s\n%sMás información: rectangulos-cli --help\n",
-               reason.c_str(), CliSynopsis().c_str());
+  ReportFailure(reason);
+  std::fprintf(stderr, "%sMás información: rectangulos-cli --help\n", CliSynopsis().c_str());
   return 2;
 }
 

@@ -1,7 +1,6 @@
 #include "cli/run_module.h"
 
-#include <cstdio>
-
+#include "cli/failure_report.h"
 #include "cli/private_module.h"
 
 int RunInModule(const CliOptions& options) {
@@ -12,7 +11,7 @@ int RunInModule(const CliOptions& options) {
   const auto run =
       reinterpret_cast<Entry>(FindInPrivateModule(kRunModuleFile, kRunModuleEntry, error));
   if (!run) {
-    std::fprintf(stderr, "rectangulos-cli: %s\n", error.c_str());
+    ReportFailure(error);
     return 1;
   }
   return run(options);

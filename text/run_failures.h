@@ -1,0 +1,57 @@
+// Why a run of the command could not be done, as a value: what failed, and the path, frame or
+// cause that tells which and why. The code passes these around; FailureMessage is the one place
+// that turns them into the Spanish the user reads. Plain values and pure functions; any thread.
+#ifndef TEXT_RUN_FAILURES_H_
+#define TEXT_RUN_FAILURES_H_
+
+#include <string>
+
+#include "video/video_failures.h"
+
+/// One failure of a run.
+struct Failure {
+  enum class What {
+    /// The output at path could not be written, for error (an errno value, 0 when unknown).
+    kWrite,
+    /// The image library could not take the frame numbered frame.
+    kAnalyse,
+    /// The input stopped being readable before its end, as read says.
+    kRead,
+    /// The input could not be opened as a video, as open says.
+    kOpen,
+    /// An input's outputs would take the names of those of the earlier input at path.
+    kNamesTaken,
+  };
+  What what = What::kWrite;
+  std::string path;
+  int error = 0;
+  long frame = 0;
+  ReadFailure read;
+  VideoOpenFailure open = VideoOpenFailure::kNoVideo;
+
+  /// The output at path ("-" standard output) could not be written, for error.
+  static Failure Write(const std::string& path, int error);
+  /// The frame numbered frame could not be analysed.
+  static Failure Analyse(long frame);
+  /// The input failed before its end.
+  static Failure Read(const ReadFailure& read);
+  /// The input could not be opened.
+  static Failure Open(VideoOpenFailure open);
+  /// The outputs would be named as those of the earlier input at path.
+  static Failure NamesTaken(const std::string& path);
+};
+
+/// What the user is told of failure, in Spanish.
+std::string FailureMessage(const Failure& failure);
+
+/// A path as shown between «»: control characters, which could move the cursor or hide text on
+/// a terminal, shown as "?".
+std::string ShownPath(const std::string& path);
+
+/// Told when memory ran out where no more particular message applies.
+inline constexpr const char* kNoMemoryMessage = "No hay memoria suficiente para seguir.";
+
+/// Told when a run stopped on a failure nothing else expected, with what the failure said.
+std::string UnexpectedFailureMessage(const std::string& what);
+
+#endif  // TEXT_RUN_FAILURES_H_

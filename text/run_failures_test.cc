@@ -1,0 +1,40 @@
+#include "text/run_failures.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
+  ReadFailure cut;
+  cut.kind = ReadFailure::Kind::kCut;
+  cut.frames_held = 6;
+  cut.frames_declared = 60;
+  const struct {
+    Failure failure;
+    const char* message;
+  } cases[] = {
+      {Failure::Write("a.json", ENOSPC),
+       "No se puede escribir el archivo «a.json»: no queda espacio en el disco."},
+      {Failure::Write("-", EPIPE), "No se puede escribir en la salida estándar."},
+      {Failure::Analyse(7), "No se puede analizar el fotograma 7."},
+      {Failure::Read(cut), "El vídeo está cortado: tiene 6 de los 60 fotogramas que declara."},
+      {Failure::Open(VideoOpenFailure::kNoPermission), "No hay permiso para leer el archivo."},
+      {Failure::NamesTaken("a\nb.avi"),
+       "sus salidas se llamarían como las de «a?b.avi»; cambie su nombre."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FailureMessage(c.failure), c.message);
+}
+
+TEST(ShownPath, QuotesAPathWithItsControlCharactersMasked) {
+  EXPECT_EQ(ShownPath("a/b c.avi"), "«a/b c.avi»");
+  EXPECT_EQ(ShownPath(std::string("a\x1b[2J\x7f", 6)), "«a?[2J?»");
+}
+
+TEST(UnexpectedFailureMessage, SaysWhatTheFailureSaid) {
+  EXPECT_EQ(UnexpectedFailureMessage("vector::_M_range_check"),
+            "La orden se detuvo por un fallo inesperado (vector::_M_range_check).");
+}
+
+}  // namespace
