@@ -28,8 +28,8 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
     return 1;
   }
   if (!source) return Fail(Failure::Open(opened.failure));
-  const std::string same_file = CheckDistinctFiles(options);
-  if (!same_file.empty()) return ReportUsageError(same_file);
+  const std::optional<Failure> same_file = CheckDistinctFiles(options);
+  if (same_file) return ReportUsageError(FailureMessage(*same_file));
   FilesAtPaths files;
   JsonOutput json;
   if (!json.Open(options.json, files)) return Fail(Failure::Write(*options.json, json.error()));

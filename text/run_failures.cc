@@ -39,6 +39,33 @@ Failure Failure::NamesTaken(const std::string& path) {
   return failure;
 }
 
+Failure Failure::SameFile(RunFile first, RunFile second) {
+  Failure failure;
+  failure.what = What::kSameFile;
+  failure.first = first;
+  failure.second = second;
+  return failure;
+}
+
+namespace {
+
+// How the user named file on the command line.
+std::string NameOf(RunFile file) {
+  switch (file) {
+    case RunFile::kInput:
+      return "la entrada";
+    case RunFile::kJson:
+      return "--json";
+    case RunFile::kAnnotatedVideo:
+      return "--salida";
+    case RunFile::kEdgesVideo:
+      return "--bordes";
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string FailureMessage(const Failure& failure) {
   switch (failure.what) {
     case Failure::What::kWrite:
@@ -52,6 +79,8 @@ std::string FailureMessage(const Failure& failure) {
     case Failure::What::kNamesTaken:
       return "sus salidas se llamarían como las de " + ShownPath(failure.path) +
              "; cambie su nombre.";
+    case Failure::What::kSameFile:
+      return NameOf(failure.first) + " y " + NameOf(failure.second) + " son el mismo archivo";
   }
   return {};
 }

@@ -8,6 +8,9 @@
 
 #include "video/video_failures.h"
 
+/// One of the files a run over one input reads or writes, as the command line names it.
+enum class RunFile { kInput, kJson, kAnnotatedVideo, kEdgesVideo };
+
 /// One failure of a run.
 struct Failure {
   enum class What {
@@ -21,6 +24,8 @@ struct Failure {
     kOpen,
     /// An input's outputs would take the names of those of the earlier input at path.
     kNamesTaken,
+    /// The files first and second are one file.
+    kSameFile,
   };
   What what = What::kWrite;
   std::string path;
@@ -28,6 +33,8 @@ struct Failure {
   long frame = 0;
   ReadFailure read;
   VideoOpenFailure open = VideoOpenFailure::kNoVideo;
+  RunFile first = RunFile::kInput;
+  RunFile second = RunFile::kInput;
 
   /// The output at path ("-" standard output) could not be written, for error.
   static Failure Write(const std::string& path, int error);
@@ -39,6 +46,8 @@ struct Failure {
   static Failure Open(VideoOpenFailure open);
   /// The outputs would be named as those of the earlier input at path.
   static Failure NamesTaken(const std::string& path);
+  /// The files first and second are one file.
+  static Failure SameFile(RunFile first, RunFile second);
 };
 
 /// What the user is told of failure, in Spanish.

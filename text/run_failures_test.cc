@@ -23,6 +23,10 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
       {Failure::Open(VideoOpenFailure::kNoPermission), "No hay permiso para leer el archivo."},
       {Failure::NamesTaken("a\nb.avi"),
        "sus salidas se llamarían como las de «a?b.avi»; cambie su nombre."},
+      {Failure::SameFile(RunFile::kInput, RunFile::kEdgesVideo),
+       "la entrada y --bordes son el mismo archivo"},
+      {Failure::SameFile(RunFile::kJson, RunFile::kAnnotatedVideo),
+       "--json y --salida son el mismo archivo"},
   };
   for (const auto& c : cases) EXPECT_EQ(FailureMessage(c.failure), c.message);
 }
