@@ -30,11 +30,6 @@ struct Item {
   InputOutcome outcome;
 };
 
-int Fail(const std::string& message) {
-  ReportFailure(message);
-  return 1;
-}
-
 // The inputs named on the command line and then in the list, each path once, unless the list
 // could not be read whole.
 InputList AllInputs(const CliOptions& options) {
@@ -59,12 +54,12 @@ int ListNotRead(const InputList& list, const std::string& path) {
                    ShownPath(path).c_str());
       return kInterruptedStatus;
     case InputList::End::kRefused:
-      return Fail("No se puede usar la lista " + ShownPath(path) + ": " + list.refusal + ".");
+      return Fail(Failure::ListRefused(path, list.refusal));
     case InputList::End::kCannotRead:
     case InputList::End::kRead:
       break;
   }
-  return Fail("No se puede leer la lista " + ShownPath(path) + ".");
+  return Fail(Failure::ListUnread(path));
 }
 
 // The items to run; an input whose outputs would take the names of an earlier one's fails
@@ -162,9 +157,7 @@ int RunArchive(const CliOptions& options, const FrameAnalyser& analyse) {
   const InputList inputs = AllInputs(options);
   if (inputs.end != InputList::End::kRead) return ListNotRead(inputs, *options.list);
   const std::unique_ptr<OutputDirectory> directory = OutputDirectory::Open(*options.directory);
-  if (!directory) {
-    return Fail("No se puede crear el directorio " + ShownPath(*options.directory) + ".");
-  }
+  if (!directory) return Fail(Failure::Directory(*options.directory));
   std::vector<Item> items = Plan(inputs.paths, *directory, options);
   long done_before = 0;
   for (const Item& item : items) done_before += item.done_before || item.outcome.failure;

@@ -47,6 +47,28 @@ Failure Failure::SameFile(RunFile first, RunFile second) {
   return failure;
 }
 
+Failure Failure::Directory(const std::string& path) {
+  Failure failure;
+  failure.what = What::kDirectory;
+  failure.path = path;
+  return failure;
+}
+
+Failure Failure::ListUnread(const std::string& path) {
+  Failure failure;
+  failure.what = What::kListUnread;
+  failure.path = path;
+  return failure;
+}
+
+Failure Failure::ListRefused(const std::string& path, const std::string& reason) {
+  Failure failure;
+  failure.what = What::kListRefused;
+  failure.path = path;
+  failure.detail = reason;
+  return failure;
+}
+
 namespace {
 
 // How the user named file on the command line.
@@ -81,6 +103,12 @@ std::string FailureMessage(const Failure& failure) {
              "; cambie su nombre.";
     case Failure::What::kSameFile:
       return NameOf(failure.first) + " y " + NameOf(failure.second) + " son el mismo archivo";
+    case Failure::What::kDirectory:
+      return "No se puede crear el directorio " + ShownPath(failure.path) + ".";
+    case Failure::What::kListUnread:
+      return "No se puede leer la lista " + ShownPath(failure.path) + ".";
+    case Failure::What::kListRefused:
+      return "No se puede usar la lista " + ShownPath(failure.path) + ": " + failure.detail + ".";
   }
   return {};
 }

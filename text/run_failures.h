@@ -26,6 +26,12 @@ struct Failure {
     kNamesTaken,
     /// The files first and second are one file.
     kSameFile,
+    /// The output directory at path could not be made or opened.
+    kDirectory,
+    /// The list of inputs at path could not be read.
+    kListUnread,
+    /// The list of inputs at path was refused, for the reason in detail.
+    kListRefused,
   };
   What what = What::kWrite;
   std::string path;
@@ -35,6 +41,7 @@ struct Failure {
   VideoOpenFailure open = VideoOpenFailure::kNoVideo;
   RunFile first = RunFile::kInput;
   RunFile second = RunFile::kInput;
+  std::string detail;
 
   /// The output at path ("-" standard output) could not be written, for error.
   static Failure Write(const std::string& path, int error);
@@ -48,6 +55,12 @@ struct Failure {
   static Failure NamesTaken(const std::string& path);
   /// The files first and second are one file.
   static Failure SameFile(RunFile first, RunFile second);
+  /// The output directory at path could not be made or opened.
+  static Failure Directory(const std::string& path);
+  /// The list of inputs at path could not be read.
+  static Failure ListUnread(const std::string& path);
+  /// The list of inputs at path was refused: "tiene más de 1 000 000 líneas; …".
+  static Failure ListRefused(const std::string& path, const std::string& reason);
 };
 
 /// What the user is told of failure, in Spanish.

@@ -27,6 +27,10 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
        "la entrada y --bordes son el mismo archivo"},
       {Failure::SameFile(RunFile::kJson, RunFile::kAnnotatedVideo),
        "--json y --salida son el mismo archivo"},
+      {Failure::Directory("sal\tida"), "No se puede crear el directorio «sal?ida»."},
+      {Failure::ListUnread("-"), "No se puede leer la lista «-»."},
+      {Failure::ListRefused("l.txt", "tiene un byte nulo"),
+       "No se puede usar la lista «l.txt»: tiene un byte nulo."},
   };
   for (const auto& c : cases) EXPECT_EQ(FailureMessage(c.failure), c.message);
 }
