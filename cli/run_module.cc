@@ -4,15 +4,14 @@
 #include "cli/private_module.h"
 
 int RunInModule(const CliOptions& options) {
-  std::string error;
+  std::optional<Failure> failure;
   // The command and the module are built from the same sources, so CliOptions is the same
   // type on both sides.
   using Entry = int (*)(const CliOptions&);
   const auto run =
-      reinterpret_cast<Entry>(FindInPrivateModule(kRunModuleFile, kRunModuleEntry, error));
+      reinterpret_cast<Entry>(FindInPrivateModule(kRunModuleFile, kRunModuleEntry, failure));
   if (!run) {
-    ReportFailure(error);
-    return 1;
+    return Fail(*failure);
   }
   return run(options);
 }

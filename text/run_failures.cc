@@ -69,7 +69,21 @@ Failure Failure::ListRefused(const std::string& path, const std::string& reason)
   return failure;
 }
 
+Failure Failure::Module(What what, const std::string& file, const std::string& detail) {
+  Failure failure;
+  failure.what = what;
+  failure.path = file;
+  failure.detail = detail;
+  return failure;
+}
+
 namespace {
+
+// The message for a module that could not be loaded, for reason.
+std::string ModuleMessage(const std::string& file, const std::string& reason) {
+  return "No se puede cargar el módulo «" + file + "» de la instalación (" + reason +
+         "); puede que haya que reinstalar el programa.";
+}
 
 // How the user named file on the command line.
 std::string NameOf(RunFile file) {
@@ -109,6 +123,12 @@ std::string FailureMessage(const Failure& failure) {
       return "No se puede leer la lista " + ShownPath(failure.path) + ".";
     case Failure::What::kListRefused:
       return "No se puede usar la lista " + ShownPath(failure.path) + ": " + failure.detail + ".";
+    case Failure::What::kModuleNotPlaced:
+      return ModuleMessage(failure.path, "no se sabe dónde está el programa");
+    case Failure::What::kModuleNotLoaded:
+      return ModuleMessage(failure.path, failure.detail);
+    case Failure::What::kModuleWithoutEntry:
+      return ModuleMessage(failure.path, "no tiene " + failure.detail);
   }
   return {};
 }

@@ -32,6 +32,12 @@ struct Failure {
     kListUnread,
     /// The list of inputs at path was refused, for the reason in detail.
     kListRefused,
+    /// The program's module file path could not be loaded: the program's own place is unknown.
+    kModuleNotPlaced,
+    /// The program's module file path could not be loaded, for the loader's reason in detail.
+    kModuleNotLoaded,
+    /// The program's module file path lacks the function named in detail.
+    kModuleWithoutEntry,
   };
   What what = What::kWrite;
   std::string path;
@@ -61,6 +67,8 @@ struct Failure {
   static Failure ListUnread(const std::string& path);
   /// The list of inputs at path was refused: "tiene más de 1 000 000 líneas; …".
   static Failure ListRefused(const std::string& path, const std::string& reason);
+  /// The module file could not be loaded (what: one of the kModule… kinds) for detail.
+  static Failure Module(What what, const std::string& file, const std::string& detail);
 };
 
 /// What the user is told of failure, in Spanish.

@@ -31,6 +31,15 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
       {Failure::ListUnread("-"), "No se puede leer la lista «-»."},
       {Failure::ListRefused("l.txt", "tiene un byte nulo"),
        "No se puede usar la lista «l.txt»: tiene un byte nulo."},
+      {Failure::Module(Failure::What::kModuleNotPlaced, "m.so", ""),
+       "No se puede cargar el módulo «m.so» de la instalación (no se sabe dónde está el "
+       "programa); puede que haya que reinstalar el programa."},
+      {Failure::Module(Failure::What::kModuleNotLoaded, "m.so", "m.so: cannot open"),
+       "No se puede cargar el módulo «m.so» de la instalación (m.so: cannot open); puede que "
+       "haya que reinstalar el programa."},
+      {Failure::Module(Failure::What::kModuleWithoutEntry, "m.so", "entrada"),
+       "No se puede cargar el módulo «m.so» de la instalación (no tiene entrada); puede que haya "
+       "que reinstalar el programa."},
   };
   for (const auto& c : cases) EXPECT_EQ(FailureMessage(c.failure), c.message);
 }
