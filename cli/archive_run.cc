@@ -15,9 +15,8 @@
 #include "cli/failure_report.h"
 #include "cli/frame_budget.h"
 #include "cli/input_list.h"
-#include "cli/progress_report.h"
 #include "cli/signals.h"
-#include "text/spanish_decimal.h"
+#include "text/progress_messages.h"
 
 namespace {
 
@@ -50,8 +49,7 @@ InputList AllInputs(const CliOptions& options) {
 int ListNotRead(const InputList& list, const std::string& path) {
   switch (list.end) {
     case InputList::End::kInterrupted:
-      std::fprintf(stderr, "Interrumpido al leer la lista %s; no se hizo nada.\n",
-                   ShownPath(path).c_str());
+      std::fprintf(stderr, "%s\n", ListInterruptedMessage(path).c_str());
       return kInterruptedStatus;
     case InputList::End::kRefused:
       return Fail(Failure::ListRefused(path, list.refusal));
@@ -86,12 +84,11 @@ std::string LineOf(const Item& item) {
   const InputOutcome& outcome = item.outcome;
   std::string what;
   if (item.done_before) {
-    what = "ya estaba hecho, se salta";
+    what = kDoneBeforeText;
   } else if (outcome.failure) {
     what = FailureMessage(*outcome.failure);
   } else {
-    what = (outcome.interrupted ? "interrumpido tras " : "") +
-           SummaryLine(outcome.frames, outcome.seconds, outcome.skipped);
+    what = InputDoneText(outcome.interrupted, outcome.frames, outcome.seconds, outcome.skipped);
   }
   return ShownPath(item.input) + ": " + what;
 }
@@ -140,12 +137,12 @@ int Report(const std::vector<Item>& items, double seconds) {
     frames += item.outcome.frames;
     if (!ok) missing.push_back(&item);
   }
-  std::fprintf(stderr, "%sTotal: %ld de %zu archivos hechos (%ld ya lo estaban); %s\n",
-               Interrupted() ? "Interrumpido. " : "", done, items.size(), before,
-               SummaryLine(frames, seconds).c_str());
+  std::fprintf(
+      stderr, "%s\n",
+      TotalLine(Interrupted(), done, items.size(), before, SummaryLine(frames, seconds)).c_str());
   if (Interrupted()) return kInterruptedStatus;
   if (missing.empty()) return 0;
-  std::fprintf(stderr, "No se pudieron hacer %zu:\n", missing.size());
+  std::fprintf(stderr, "%s\n", NotDoneHeading(missing.size()).c_str());
   for (const Item* item : missing) std::fprintf(stderr, "  %s\n", LineOf(*item).c_str());
   return 1;
 }

@@ -11,6 +11,7 @@
 #include "cli/json_output.h"
 #include "cli/progress_report.h"
 #include "cli/signals.h"
+#include "text/progress_messages.h"
 #include "video/camera_source.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
@@ -47,6 +48,6 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
     progress.Erase();
     return Fail(*failure);
   }
-  progress.Finish(loop.done(), source->SkippedFrames(), Interrupted() ? "Interrumpido: " : "");
+  progress.Finish(loop.done(), source->SkippedFrames(), Interrupted() ? kInterruptedNote : "");
   return Interrupted() ? kInterruptedStatus : 0;
 }
