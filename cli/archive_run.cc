@@ -52,7 +52,7 @@ int ListNotRead(const InputList& list, const std::string& path) {
       std::fprintf(stderr, "%s\n", ListInterruptedMessage(path).c_str());
       return kInterruptedStatus;
     case InputList::End::kRefused:
-      return Fail(Failure::ListRefused(path, list.refusal));
+      return Fail(Failure::ListRefused(path, *list.refusal));
     case InputList::End::kCannotRead:
     case InputList::End::kRead:
       break;

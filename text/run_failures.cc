@@ -61,11 +61,11 @@ Failure Failure::ListUnread(const std::string& path) {
   return failure;
 }
 
-Failure Failure::ListRefused(const std::string& path, const std::string& reason) {
+Failure Failure::ListRefused(const std::string& path, const ListRefusal& refusal) {
   Failure failure;
   failure.what = What::kListRefused;
   failure.path = path;
-  failure.detail = reason;
+  failure.refusal = refusal;
   return failure;
 }
 
@@ -78,6 +78,14 @@ Failure Failure::Module(What what, const std::string& file, const std::string& d
 }
 
 namespace {
+
+// "4095", "1 000 000": the digits in groups of three past four.
+std::string Grouped(size_t number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() <= 4) return digits;
+  for (size_t i = digits.size(); i > 3;) digits.insert(i -= 3, " ");
+  return digits;
+}
 
 // The message for a module that could not be loaded, for reason.
 std::string ModuleMessage(const std::string& file, const std::string& reason) {
@@ -102,6 +110,23 @@ std::string NameOf(RunFile file) {
 
 }  // namespace
 
+std::string ListRefusalMessage(const ListRefusal& refusal) {
+  const std::string line = "su línea " + Grouped(refusal.line) + " ";
+  switch (refusal.kind) {
+    case ListRefusal::Kind::kTooManyMebibytes:
+      return "tiene más de " + Grouped(refusal.bound) +
+             " MiB; reparta las entradas en varias listas";
+    case ListRefusal::Kind::kTooManyLines:
+      return "tiene más de " + Grouped(refusal.bound) +
+             " líneas; reparta las entradas en varias listas";
+    case ListRefusal::Kind::kLineTooLong:
+      return line + "tiene más de " + Grouped(refusal.bound) + " bytes, el máximo de una ruta";
+    case ListRefusal::Kind::kNulByte:
+      return line + "tiene un byte nulo, que ninguna ruta puede tener";
+  }
+  return {};
+}
+
 std::string FailureMessage(const Failure& failure) {
   switch (failure.what) {
     case Failure::What::kWrite:
@@ -122,7 +147,8 @@ std::string FailureMessage(const Failure& failure) {
     case Failure::What::kListUnread:
       return "No se puede leer la lista " + ShownPath(failure.path) + ".";
     case Failure::What::kListRefused:
-      return "No se puede usar la lista " + ShownPath(failure.path) + ": " + failure.detail + ".";
+      return "No se puede usar la lista " + ShownPath(failure.path) + ": " +
+             ListRefusalMessage(failure.refusal) + ".";
     case Failure::What::kModuleNotPlaced:
       return ModuleMessage(failure.path, "no se sabe dónde está el programa");
     case Failure::What::kModuleNotLoaded:

@@ -4,12 +4,35 @@
 #ifndef TEXT_RUN_FAILURES_H_
 #define TEXT_RUN_FAILURES_H_
 
+#include <cstddef>
 #include <string>
 
 #include "video/video_failures.h"
 
 /// One of the files a run over one input reads or writes, as the command line names it.
 enum class RunFile { kInput, kJson, kAnnotatedVideo, kEdgesVideo };
+
+/// Why a list of inputs (--lista) was refused.
+struct ListRefusal {
+  enum class Kind {
+    /// More than bound mebibytes in all.
+    kTooManyMebibytes,
+    /// More than bound lines.
+    kTooManyLines,
+    /// The line numbered line has more than bound bytes.
+    kLineTooLong,
+    /// The line numbered line holds a NUL byte.
+    kNulByte,
+  };
+  Kind kind = Kind::kNulByte;
+  size_t bound = 0;
+  /// Counted from 1.
+  size_t line = 0;
+};
+
+/// "tiene más de 1 000 000 líneas; reparta las entradas en varias listas", to follow "la lista
+/// «…»: ".
+std::string ListRefusalMessage(const ListRefusal& refusal);
 
 /// One failure of a run.
 struct Failure {
@@ -30,7 +53,7 @@ struct Failure {
     kDirectory,
     /// The list of inputs at path could not be read.
     kListUnread,
-    /// The list of inputs at path was refused, for the reason in detail.
+    /// The list of inputs at path was refused, as refusal says.
     kListRefused,
     /// The program's module file path could not be loaded: the program's own place is unknown.
     kModuleNotPlaced,
@@ -47,6 +70,7 @@ struct Failure {
   VideoOpenFailure open = VideoOpenFailure::kNoVideo;
   RunFile first = RunFile::kInput;
   RunFile second = RunFile::kInput;
+  ListRefusal refusal;
   std::string detail;
 
   /// The output at path ("-" standard output) could not be written, for error.
@@ -65,8 +89,8 @@ struct Failure {
   static Failure Directory(const std::string& path);
   /// The list of inputs at path could not be read.
   static Failure ListUnread(const std::string& path);
-  /// The list of inputs at path was refused: "tiene más de 1 000 000 líneas; …".
-  static Failure ListRefused(const std::string& path, const std::string& reason);
+  /// The list of inputs at path was refused.
+  static Failure ListRefused(const std::string& path, const ListRefusal& refusal);
   /// The module file could not be loaded (what: one of the kModule… kinds) for detail.
   static Failure Module(What what, const std::string& file, const std::string& detail);
 };

@@ -29,8 +29,9 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
        "--json y --salida son el mismo archivo"},
       {Failure::Directory("sal\tida"), "No se puede crear el directorio «sal?ida»."},
       {Failure::ListUnread("-"), "No se puede leer la lista «-»."},
-      {Failure::ListRefused("l.txt", "tiene un byte nulo"),
-       "No se puede usar la lista «l.txt»: tiene un byte nulo."},
+      {Failure::ListRefused("l.txt", {ListRefusal::Kind::kNulByte, 0, 3}),
+       "No se puede usar la lista «l.txt»: su línea 3 tiene un byte nulo, que ninguna ruta puede "
+       "tener."},
       {Failure::Module(Failure::What::kModuleNotPlaced, "m.so", ""),
        "No se puede cargar el módulo «m.so» de la instalación (no se sabe dónde está el "
        "programa); puede que haya que reinstalar el programa."},
@@ -42,6 +43,23 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
        "que reinstalar el programa."},
   };
   for (const auto& c : cases) EXPECT_EQ(FailureMessage(c.failure), c.message);
+}
+
+TEST(ListRefusalMessage, TellsTheBoundPassedWithItsDigitsGrouped) {
+  const struct {
+    ListRefusal refusal;
+    const char* message;
+  } cases[] = {
+      {{ListRefusal::Kind::kTooManyMebibytes, 128, 0},
+       "tiene más de 128 MiB; reparta las entradas en varias listas"},
+      {{ListRefusal::Kind::kTooManyLines, 1000000, 0},
+       "tiene más de 1 000 000 líneas; reparta las entradas en varias listas"},
+      {{ListRefusal::Kind::kLineTooLong, 4095, 12345},
+       "su línea 12 345 tiene más de 4095 bytes, el máximo de una ruta"},
+      {{ListRefusal::Kind::kNulByte, 0, 1},
+       "su línea 1 tiene un byte nulo, que ninguna ruta puede tener"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListRefusalMessage(c.refusal), c.message);
 }
 
 TEST(ShownPath, QuotesAPathWithItsControlCharactersMasked) {
