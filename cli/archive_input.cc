@@ -13,7 +13,6 @@
 #include "cli/input_identity.h"
 #include "cli/json_output.h"
 #include "cli/signals.h"
-#include "text/video_messages.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
 
@@ -23,30 +22,21 @@ bool WantsEdges(const CliOptions& options) {
   return options.videos && RecordOf(options.mode).edge_image;
 }
 
-// The names of an input's outputs, the record next to last and the JSON last: the order they
-// are given their names in.
-std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& options) {
-  std::vector<std::string> wanted;
-  if (options.videos) wanted.push_back(names.annotated);
-  if (WantsEdges(options)) wanted.push_back(names.edges);
-  wanted.push_back(names.record);
-  wanted.push_back(names.json);
-  return wanted;
-}
-
-// Writes the record of what the outputs are made from, input being as info says.
-std::string WriteRecord(const std::string& input, const struct stat& info,
-                        const CliOptions& options, const OutputDirectory& directory,
-                        const OutputNames& names, TemporaryOutputs& files) {
+// Writes the record of what the outputs are made from, input being as info says; why it could
+// not, or nothing.
+std::optional<Failure> WriteRecord(const std::string& input, const struct stat& info,
+                                   const CliOptions& options, const OutputDirectory& directory,
+                                   const OutputNames& names, TemporaryOutputs& files) {
   const std::string path = directory.PathOf(names.record);
   const std::string record = IdentityRecord(input, info, options);
   const int fd = files.Create(path);
-  if (fd < 0) return CannotWrite(path, errno);
+  if (fd < 0) return Failure::Write(path, errno);
   const ssize_t written = write(fd, record.data(), record.size());
   // A short write is a full disk, as the next one would say.
   const int error = written < 0 ? errno : ENOSPC;
-  if (close(fd) != 0) return CannotWrite(path, errno);
-  return written == static_cast<ssize_t>(record.size()) ? "" : CannotWrite(path, error);
+  if (close(fd) != 0) return Failure::Write(path, errno);
+  if (written != static_cast<ssize_t>(record.size())) return Failure::Write(path, error);
+  return std::nullopt;
 }
 
 // The options of the single-file run that writes the outputs, each named by the path the user
@@ -60,31 +50,45 @@ CliOptions OptionsWriting(const CliOptions& options, const OutputDirectory& dire
   return own;
 }
 
-// Analyses the source into temporary files; the reason it failed, or "".
-std::string WriteTemporaries(FrameSource& source, const CliOptions& own, TemporaryOutputs& files,
-                             const FrameAnalyser& analyse, BatchProgress& progress, long& frames) {
+// Analyses the source into temporary files; why it failed, or nothing.
+std::optional<Failure> WriteTemporaries(FrameSource& source, const CliOptions& own,
+                                        TemporaryOutputs& files, const FrameAnalyser& analyse,
+                                        BatchProgress& progress, long& frames) {
   JsonOutput json;
-  if (!json.Open(own.json, files)) return CannotWrite(*own.json, json.error());
+  if (!json.Open(own.json, files)) return Failure::Write(*own.json, json.error());
+  VideoOutputs videos(source.FramesPerSecond(), files);
+  WriteVideosOf(own, videos);
   // The inputs already run side by side, one per core: one frame at a time each.
-  FrameLoop loop(own, source, json, files, analyse, 1);
-  std::string failure = loop.Run([&progress](long) { progress.FrameDone(); });
-  const std::string unfinished = loop.Finish();
-  if (failure.empty()) failure = unfinished;
-  if (!json.Close() && failure.empty()) failure = CannotWrite(*own.json, json.error());
+  FrameLoop loop(own, source, json, videos, analyse, 1);
+  std::optional<Failure> failure = loop.Run([&progress](long) { progress.FrameDone(); });
+  const std::optional<Failure> unfinished = loop.Finish();
+  if (!failure) failure = unfinished;
+  if (!json.Close() && !failure) failure = Failure::Write(*own.json, json.error());
   frames = loop.done();
   return failure;
 }
 
 // Gives each complete output its name, the JSON last; a video that got no frame was not kept.
-std::string Publish(const OutputDirectory& directory, const std::vector<std::string>& names,
-                    TemporaryOutputs& files) {
+std::optional<Failure> Publish(const OutputDirectory& directory,
+                               const std::vector<std::string>& names, TemporaryOutputs& files) {
   for (const std::string& name : names) {
-    if (!files.Publish(directory.PathOf(name))) return CannotWrite(directory.PathOf(name), errno);
+    if (!files.Publish(directory.PathOf(name))) {
+      return Failure::Write(directory.PathOf(name), errno);
+    }
   }
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace
+
+std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& options) {
+  std::vector<std::string> wanted;
+  if (options.videos) wanted.push_back(names.annotated);
+  if (WantsEdges(options)) wanted.push_back(names.edges);
+  wanted.push_back(names.record);
+  wanted.push_back(names.json);
+  return wanted;
+}
 
 bool OutputsDone(const OutputDirectory& directory, const std::string& input,
                  const OutputNames& names, const CliOptions& options) {
@@ -111,20 +115,20 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   // A file that appeared between the two is taken as missing, as it was when its record was due.
   const std::unique_ptr<FrameSource> source = stated ? std::move(opened.source) : nullptr;
   if (!source) {
-    outcome.failure = OpenFailureMessage(opened.failure);
+    outcome.failure = Failure::Open(opened.failure);
     return outcome;
   }
   progress.InputStarted(ExpectedFrames(options, *source));
   // Whatever is not published is removed when this goes.
   TemporaryOutputs files(directory);
   outcome.failure = WriteRecord(input, info, options, directory, names, files);
-  if (outcome.failure.empty()) {
+  if (!outcome.failure) {
     outcome.failure = WriteTemporaries(*source, OptionsWriting(options, directory, names), files,
                                        analyse, progress, outcome.frames);
   }
   // An input interrupted at its very end is done again next time rather than kept unsure.
-  outcome.interrupted = outcome.failure.empty() && Interrupted();
-  if (outcome.failure.empty() && !outcome.interrupted) {
+  outcome.interrupted = !outcome.failure && Interrupted();
+  if (!outcome.failure && !outcome.interrupted) {
     outcome.failure = Publish(directory, OutputsOf(names, options), files);
   }
   outcome.skipped = source->SkippedFrames();

@@ -8,18 +8,21 @@
 #ifndef CLI_ARCHIVE_INPUT_H_
 #define CLI_ARCHIVE_INPUT_H_
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/frame_analyser.h"
 #include "cli/batch_progress.h"
 #include "cli/cli_options.h"
 #include "cli/output_directory.h"
 #include "cli/output_names.h"
+#include "text/run_failures.h"
 
 /// What became of one input.
 struct InputOutcome {
-  /// "" when done or interrupted; the Spanish reason it could not be done otherwise.
-  std::string failure;
+  /// Nothing when done or interrupted; why it could not be done otherwise.
+  std::optional<Failure> failure;
   /// Stopped by SIGINT, SIGTERM or SIGHUP before it was done.
   bool interrupted = false;
   long frames = 0;
@@ -27,6 +30,10 @@ struct InputOutcome {
   long skipped = 0;
   double seconds = 0;
 };
+
+/// The names of an input's outputs that options asks for, in the order they are given them:
+/// the videos first, the record next to last and the JSON last.
+std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& options);
 
 /// True when the outputs options asks of input, named names, are all in directory (its JSON
 /// and, with --videos, its videos, the edges only in the Hough modes), and their record says

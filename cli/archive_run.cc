@@ -12,11 +12,11 @@
 
 #include "cli/archive_input.h"
 #include "cli/batch_run.h"
+#include "cli/failure_report.h"
 #include "cli/frame_budget.h"
 #include "cli/input_list.h"
-#include "cli/progress_report.h"
 #include "cli/signals.h"
-#include "text/spanish_decimal.h"
+#include "text/progress_messages.h"
 
 namespace {
 
@@ -28,21 +28,6 @@ struct Item {
   bool ran = false;
   InputOutcome outcome;
 };
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "rectangulos-cli: %s\n", message.c_str());
-  return 1;
-}
-
-// A path as shown between «»: control characters, which could move the cursor or hide text on
-// a terminal, shown as "?".
-std::string Shown(const std::string& path) {
-  std::string shown = path;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return "«" + shown + "»";
-}
 
 // The inputs named on the command line and then in the list, each path once, unless the list
 // could not be read whole.
@@ -64,16 +49,15 @@ InputList AllInputs(const CliOptions& options) {
 int ListNotRead(const InputList& list, const std::string& path) {
   switch (list.end) {
     case InputList::End::kInterrupted:
-      std::fprintf(stderr, "Interrumpido al leer la lista %s; no se hizo nada.\n",
-                   Shown(path).c_str());
+      std::fprintf(stderr, "%s\n", ListInterruptedMessage(path).c_str());
       return kInterruptedStatus;
     case InputList::End::kRefused:
-      return Fail("No se puede usar la lista " + Shown(path) + ": " + list.refusal + ".");
+      return Fail(Failure::ListRefused(path, *list.refusal));
     case InputList::End::kCannotRead:
     case InputList::End::kRead:
       break;
   }
-  return Fail("No se puede leer la lista " + Shown(path) + ".");
+  return Fail(Failure::ListUnread(path));
 }
 
 // The items to run; an input whose outputs would take the names of an earlier one's fails
@@ -87,8 +71,7 @@ std::vector<Item> Plan(const std::vector<std::string>& inputs, const OutputDirec
     Item item{input, OutputNamesFor(input, options), false, false, {}};
     const auto [taken, fresh] = owner.emplace(item.names.json, input);
     if (!fresh) {
-      item.outcome.failure =
-          "sus salidas se llamarían como las de " + Shown(taken->second) + "; cambie su nombre.";
+      item.outcome.failure = Failure::NamesTaken(taken->second);
     } else {
       item.done_before = OutputsDone(directory, input, item.names, options);
     }
@@ -101,14 +84,13 @@ std::string LineOf(const Item& item) {
   const InputOutcome& outcome = item.outcome;
   std::string what;
   if (item.done_before) {
-    what = "ya estaba hecho, se salta";
-  } else if (!outcome.failure.empty()) {
-    what = outcome.failure;
+    what = kDoneBeforeText;
+  } else if (outcome.failure) {
+    what = FailureMessage(*outcome.failure);
   } else {
-    what = (outcome.interrupted ? "interrumpido tras " : "") +
-           SummaryLine(outcome.frames, outcome.seconds, outcome.skipped);
+    what = InputDoneText(outcome.interrupted, outcome.frames, outcome.seconds, outcome.skipped);
   }
-  return Shown(item.input) + ": " + what;
+  return ShownPath(item.input) + ": " + what;
 }
 
 // Runs the items not done before on workers, one per core, each taking the next one until none
@@ -119,7 +101,7 @@ void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const 
               const FrameAnalyser& analyse, BatchProgress& progress) {
   std::vector<Item*> to_do;
   for (Item& item : items) {
-    if (!item.done_before && item.outcome.failure.empty()) to_do.push_back(&item);
+    if (!item.done_before && !item.outcome.failure) to_do.push_back(&item);
   }
   std::atomic<size_t> next{0};
   auto work = [&] {
@@ -149,18 +131,18 @@ int Report(const std::vector<Item>& items, double seconds) {
   std::vector<const Item*> missing;
   for (const Item& item : items) {
     const bool ok =
-        item.done_before || (item.ran && item.outcome.failure.empty() && !item.outcome.interrupted);
+        item.done_before || (item.ran && !item.outcome.failure && !item.outcome.interrupted);
     done += ok;
     before += item.done_before;
     frames += item.outcome.frames;
     if (!ok) missing.push_back(&item);
   }
-  std::fprintf(stderr, "%sTotal: %ld de %zu archivos hechos (%ld ya lo estaban); %s\n",
-               Interrupted() ? "Interrumpido. " : "", done, items.size(), before,
-               SummaryLine(frames, seconds).c_str());
+  std::fprintf(
+      stderr, "%s\n",
+      TotalLine(Interrupted(), done, items.size(), before, SummaryLine(frames, seconds)).c_str());
   if (Interrupted()) return kInterruptedStatus;
   if (missing.empty()) return 0;
-  std::fprintf(stderr, "No se pudieron hacer %zu:\n", missing.size());
+  std::fprintf(stderr, "%s\n", NotDoneHeading(missing.size()).c_str());
   for (const Item* item : missing) std::fprintf(stderr, "  %s\n", LineOf(*item).c_str());
   return 1;
 }
@@ -172,15 +154,13 @@ int RunArchive(const CliOptions& options, const FrameAnalyser& analyse) {
   const InputList inputs = AllInputs(options);
   if (inputs.end != InputList::End::kRead) return ListNotRead(inputs, *options.list);
   const std::unique_ptr<OutputDirectory> directory = OutputDirectory::Open(*options.directory);
-  if (!directory) {
-    return Fail("No se puede crear el directorio " + Shown(*options.directory) + ".");
-  }
+  if (!directory) return Fail(Failure::Directory(*options.directory));
   std::vector<Item> items = Plan(inputs.paths, *directory, options);
   long done_before = 0;
-  for (const Item& item : items) done_before += item.done_before || !item.outcome.failure.empty();
+  for (const Item& item : items) done_before += item.done_before || item.outcome.failure;
   BatchProgress progress(items.size(), done_before, stderr);
   for (const Item& item : items) {
-    if (item.done_before || !item.outcome.failure.empty()) progress.InputEnded(LineOf(item));
+    if (item.done_before || item.outcome.failure) progress.InputEnded(LineOf(item));
   }
   RunItems(items, *directory, options, analyse, progress);
   progress.Erase();

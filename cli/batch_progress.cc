@@ -3,9 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 
-#include "text/spanish_decimal.h"
+#include "text/progress_messages.h"
 
 namespace {
 
@@ -13,23 +12,6 @@ namespace {
 constexpr const char* kEraseToEndOfLine = "\033[K";
 
 }  // namespace
-
-std::string TimeLeft(double seconds) {
-  const long whole = std::lround(std::max(0.0, seconds));
-  if (whole < 60) return std::to_string(whole) + " s";
-  if (whole < 3600) return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
-  const long minutes = whole / 60 % 60;
-  return std::to_string(whole / 3600) + " h " + (minutes < 10 ? "0" : "") +
-         std::to_string(minutes) + " min";
-}
-
-std::string BatchProgressLine(long files_done, long files_total, double frames_per_second,
-                              std::optional<double> seconds_left) {
-  std::string line = std::to_string(files_done) + " de " + std::to_string(files_total) +
-                     " archivos · " + OneDecimal(frames_per_second) + " fotogramas/s";
-  if (seconds_left) line += " · quedan " + TimeLeft(*seconds_left);
-  return line;
-}
 
 std::optional<double> SecondsLeft(long frames_done, double seconds, long frames_expected,
                                   long files_started, long files_total) {

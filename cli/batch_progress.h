@@ -11,14 +11,6 @@
 #include <optional>
 #include <string>
 
-/// "2 min 10 s", "45 s", "1 h 05 min": a time left, rounded to what a reader needs.
-std::string TimeLeft(double seconds);
-
-/// "3 de 12 archivos · 45,2 fotogramas/s · quedan 2 min 10 s" (without the time left when it
-/// is not known yet).
-std::string BatchProgressLine(long files_done, long files_total, double frames_per_second,
-                              std::optional<double> seconds_left);
-
 /// Seconds left for the whole run, from the frames done so far and the frames expected of the
 /// inputs started; the inputs not started yet are taken to be as long as those started.
 /// Nothing before any frame is done or when no input told its length.

@@ -1,17 +1,17 @@
 #include "cli/camera_module.h"
 
-#include <cstdio>
-#include <string>
+#include <optional>
 
+#include "cli/failure_report.h"
 #include "cli/private_module.h"
 
 std::unique_ptr<FrameSource> OpenCameraInModule() {
-  std::string error;
+  std::optional<Failure> failure;
   using Entry = FrameSource* (*)();
   const auto open =
-      reinterpret_cast<Entry>(FindInPrivateModule(kCameraModuleFile, kCameraModuleEntry, error));
+      reinterpret_cast<Entry>(FindInPrivateModule(kCameraModuleFile, kCameraModuleEntry, failure));
   if (!open) {
-    std::fprintf(stderr, "rectangulos-cli: %s\n", error.c_str());
+    Fail(*failure);
     return nullptr;
   }
   // The source's code stays in the module, which is never unloaded, for as long as it lives.

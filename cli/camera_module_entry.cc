@@ -1,6 +1,4 @@
 // The entry of the camera module (cli/camera_module.h), the one symbol it exports.
-#include <exception>
-
 #include "video/camera_source.h"
 
 extern "C" FrameSource* rectangulos_open_camera() {
@@ -8,7 +6,7 @@ extern "C" FrameSource* rectangulos_open_camera() {
   // that cannot be opened.
   try {
     return OpenCamera().release();
-  } catch (const std::exception&) {
+  } catch (...) {
     return nullptr;
   }
 }

@@ -7,6 +7,7 @@
 
 #include "analysis/modes.h"
 #include "cli/avi_path.h"
+#include "cli/failure_report.h"
 
 namespace {
 
@@ -104,8 +105,9 @@ std::optional<long> ParseNumber(const std::string& text, long low, long high) {
   return value;
 }
 
-// Stores the value of an option that takes one; the reason when the value is wrong.
-std::string SetValue(const std::string& option, const std::string& value, CliOptions& options) {
+// Stores the value of an option that takes one; the reason when the value is wrong, or nothing.
+std::optional<std::string> SetValue(const std::string& option, const std::string& value,
+                                    CliOptions& options) {
   if (option == "--modo") {
     const std::optional<AnalysisMode> mode = ModeWithCommandName(value);
     if (!mode) return "modo desconocido «" + value + "»";
@@ -131,7 +133,7 @@ std::string SetValue(const std::string& option, const std::string& value, CliOpt
     if (!IsAviPath(value)) return option + " espera una ruta acabada en .avi, no «" + value + "»";
     (option == "--salida" ? options.annotated_video : options.edges_video) = value;
   }
-  return "";
+  return std::nullopt;
 }
 
 bool TakesValue(const std::string& option) {
@@ -143,8 +145,9 @@ bool TakesValue(const std::string& option) {
 }
 
 // With --directorio each input's outputs are named after it in the directory, so the options
-// that name one output, or read the camera, which has no name, do not apply.
-std::string CheckArchive(const CliOptions& options) {
+// that name one output, or read the camera, which has no name, do not apply; the reason when one
+// is given, or nothing.
+std::optional<std::string> CheckArchive(const CliOptions& options) {
   const std::pair<bool, const char*> single_only[] = {
       {options.camera, "--camara"},
       {options.json.has_value(), "--json"},
@@ -160,10 +163,11 @@ std::string CheckArchive(const CliOptions& options) {
   if (options.inputs.empty() && !options.list) {
     return "falta la entrada: archivos de vídeo o --lista ARCHIVO";
   }
-  return "";
+  return std::nullopt;
 }
 
-std::string CheckCombination(const CliOptions& options) {
+// The reason the options cannot go together, or nothing.
+std::optional<std::string> CheckCombination(const CliOptions& options) {
   if (options.directory) return CheckArchive(options);
   if (options.inputs.size() > 1) {
     return "sobra el argumento «" + options.inputs[1] +
@@ -177,7 +181,7 @@ std::string CheckCombination(const CliOptions& options) {
   if (options.edges_video && !RecordOf(options.mode).edge_image) {
     return "--bordes solo vale en los modos de Hough: el modo contornos no tiene imagen de bordes";
   }
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -192,34 +196,35 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
     }
   }
   std::set<std::string> seen;
-  error.clear();
-  for (size_t i = 0; i < args.size() && error.empty(); ++i) {
+  std::optional<std::string> refusal;
+  for (size_t i = 0; i < args.size() && !refusal; ++i) {
     const std::string& arg = args[i];
     if (arg.size() < 2 || arg[0] != '-') {
       if (options.inputs.empty()) options.input = arg;
       options.inputs.push_back(arg);
     } else if (!seen.insert(arg).second) {
-      error = "la opción " + arg + " aparece dos veces";
+      refusal = "la opción " + arg + " aparece dos veces";
     } else if (arg == "--camara") {
       options.camera = true;
     } else if (arg == "--videos") {
       options.videos = true;
     } else if (!TakesValue(arg)) {
-      error = "opción desconocida «" + arg + "»";
+      refusal = "opción desconocida «" + arg + "»";
     } else if (i + 1 == args.size()) {
-      error = "falta el valor de " + arg;
+      refusal = "falta el valor de " + arg;
     } else {
-      error = SetValue(arg, args[++i], options);
+      refusal = SetValue(arg, args[++i], options);
     }
   }
-  if (error.empty()) error = CheckCombination(options);
-  if (!error.empty()) return std::nullopt;
+  if (!refusal) refusal = CheckCombination(options);
+  error = refusal.value_or("");
+  if (refusal) return std::nullopt;
   return options;
 }
 
 int ReportUsageError(const std::string& reason) {
-  std::fprintf(stderr, "rectangulos-cli: %s\n%sMás información: rectangulos-cli --help\n",
-               reason.c_str(), CliSynopsis().c_str());
+  ReportFailure(reason);
+  std::fprintf(stderr, "%sMás información: rectangulos-cli --help\n", CliSynopsis().c_str());
   return 2;
 }
 

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -86,18 +87,20 @@ std::optional<FileId> IdOf(const std::string& path) {
 
 }  // namespace
 
-std::string CheckDistinctFiles(const CliOptions& options) {
-  std::vector<std::pair<std::string, std::optional<FileId>>> files;
-  if (!options.camera) files.emplace_back("la entrada", IdOf(options.input));
-  if (options.json) files.emplace_back("--json", IdOf(*options.json));
-  if (options.annotated_video) files.emplace_back("--salida", IdOf(*options.annotated_video));
-  if (options.edges_video) files.emplace_back("--bordes", IdOf(*options.edges_video));
+std::optional<Failure> CheckDistinctFiles(const CliOptions& options) {
+  std::vector<std::pair<RunFile, std::optional<FileId>>> files;
+  if (!options.camera) files.emplace_back(RunFile::kInput, IdOf(options.input));
+  if (options.json) files.emplace_back(RunFile::kJson, IdOf(*options.json));
+  if (options.annotated_video) {
+    files.emplace_back(RunFile::kAnnotatedVideo, IdOf(*options.annotated_video));
+  }
+  if (options.edges_video) files.emplace_back(RunFile::kEdgesVideo, IdOf(*options.edges_video));
   for (size_t i = 0; i < files.size(); ++i) {
     for (size_t j = i + 1; j < files.size(); ++j) {
       if (files[i].second && files[i].second == files[j].second) {
-        return files[i].first + " y " + files[j].first + " son el mismo archivo";
+        return Failure::SameFile(files[i].first, files[j].first);
       }
     }
   }
-  return "";
+  return std::nullopt;
 }

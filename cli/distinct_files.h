@@ -4,17 +4,18 @@
 #ifndef CLI_DISTINCT_FILES_H_
 #define CLI_DISTINCT_FILES_H_
 
-#include <string>
+#include <optional>
 
 #include "cli/cli_options.h"
+#include "text/run_failures.h"
 
-/// "la entrada y --json son el mismo archivo" for the first two of the input, standard output
-/// (with --json -) and the outputs that are one file, by device and inode (through links,
+/// Failure::SameFile for the first two of the input, standard output (with --json -) and the
+/// outputs that are one file, by device and inode (through links,
 /// /proc/self/fd and any other name), or "". An output not there yet is told apart by the
 /// directory and name it will be created at, past any links, dangling ones too, and without
 /// regard to case on a file system that ignores it. Called with the input open and before any
 /// output is opened, so that /proc/self/fd names mean what they will mean when the outputs are
-/// opened.
-std::string CheckDistinctFiles(const CliOptions& options);
+/// opened. Nothing when they are distinct.
+std::optional<Failure> CheckDistinctFiles(const CliOptions& options);
 
 #endif  // CLI_DISTINCT_FILES_H_

@@ -4,12 +4,6 @@
 
 #include "cli/json_lines.h"
 #include "cli/signals.h"
-#include "text/output_messages.h"
-#include "text/video_messages.h"
-
-std::string CannotWrite(const std::string& path, int error) {
-  return CannotWriteMessage(path, error);
-}
 
 long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
   const long count = source.FrameCount();
@@ -17,23 +11,25 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
   return count > 0 ? std::min(count, *options.max_frames) : *options.max_frames;
 }
 
-FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonOutput& json,
-                     OutputFileMaker& files, const FrameAnalyser& analyse, int frames_in_flight)
+void WriteVideosOf(const CliOptions& options, VideoOutputs& videos) {
+  if (options.annotated_video) videos.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
+  if (options.edges_video) videos.WriteKindTo(VideoKind::kEdges, *options.edges_video);
+}
+
+FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json,
+                     VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight)
     : options_(options),
       source_(source),
       json_(json),
+      videos_(videos),
       // Without a video to write, the images would be drawn only to be thrown away.
       pipeline_(analyse,
                 {options.mode, options.threshold,
                  options.annotated_video.has_value() || options.edges_video.has_value()},
                 frames_in_flight,
-                options.annotated_video.has_value() + options.edges_video.has_value()),
-      videos_(source.FramesPerSecond(), files) {
-  if (options.annotated_video) videos_.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
-  if (options.edges_video) videos_.WriteKindTo(VideoKind::kEdges, *options.edges_video);
-}
+                options.annotated_video.has_value() + options.edges_video.has_value()) {}
 
-std::string FrameLoop::Run(const std::function<void(long)>& frame_done) {
+std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_done) {
   FrameRead read = FrameRead::kFrame;
   long given = 0;
   while (!Interrupted()) {
@@ -52,35 +48,41 @@ std::string FrameLoop::Run(const std::function<void(long)>& frame_done) {
     try {
       found = pipeline_.TakeOldest();
     } catch (const std::exception&) {
-      return "No se puede analizar el fotograma " + std::to_string(done_) + ".";
+      return Failure::Analyse(done_);
     }
-    std::string failure;
+    std::optional<Failure> failure;
     if (!Write(found, failure)) return failure;
     frame_done(++done_);
   }
   // The frames before a damaged one, or before the end of a cut file, are written first.
-  return read == FrameRead::kError && !Interrupted() ? ReadFailureMessage(source_.Failure()) : "";
+  if (read == FrameRead::kError && !Interrupted()) return Failure::Read(source_.Failure());
+  return std::nullopt;
 }
 
-bool FrameLoop::Write(const FrameAnalysis& found, std::string& failure) {
+bool FrameLoop::Write(const FrameAnalysis& found, std::optional<Failure>& failure) {
   videos_.KeepImage(VideoKind::kAnnotated, found.annotated);
   if (!found.edges.empty()) videos_.KeepImage(VideoKind::kEdges, found.edges);
   if (!videos_.ReserveFrame()) {
-    failure = CannotWrite(*videos_.failed_path(), videos_.failed_error());
+    failure = VideoFailure();
     return false;
   }
   if (!json_.Write(DetectionsJsonLine(done_, found))) {
     // A write cut short by an interrupt is no failure: the run just ends.
-    if (!Interrupted()) failure = CannotWrite(*options_.json, json_.error());
+    if (!Interrupted()) failure = Failure::Write(*options_.json, json_.error());
     return false;
   }
   if (!videos_.WriteFrame()) {
-    failure = CannotWrite(*videos_.failed_path(), videos_.failed_error());
+    failure = VideoFailure();
     return false;
   }
   return true;
 }
 
-std::string FrameLoop::Finish() {
-  return videos_.Finish() ? "" : CannotWrite(*videos_.failed_path(), videos_.failed_error());
+std::optional<Failure> FrameLoop::Finish() {
+  if (videos_.Finish()) return std::nullopt;
+  return VideoFailure();
+}
+
+Failure FrameLoop::VideoFailure() const {
+  return Failure::Write(*videos_.failed_path(), videos_.failed_error());
 }

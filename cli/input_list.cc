@@ -12,12 +12,6 @@
 namespace {
 
 // A number as Spanish writes it, its thousands apart: "1 000 000".
-std::string Grouped(size_t number) {
-  std::string digits = std::to_string(number);
-  if (digits.size() <= 4) return digits;
-  for (size_t i = digits.size(); i > 3;) digits.insert(i -= 3, " ");
-  return digits;
-}
 
 // Opened without waiting for a writer, as opening a FIFO would: that wait is ReadAll's, which
 // an interrupt ends.
@@ -51,11 +45,10 @@ InputList::End ReadAll(int fd, ListParser& parser, const sigset_t& taking) {
 }  // namespace
 
 bool ListParser::Add(std::string_view piece) {
-  if (!refusal_.empty()) return false;
+  if (refusal_) return false;
   bytes_ += piece.size();
   if (bytes_ > bounds_.mebibytes << 20) {
-    return Refuse("tiene más de " + Grouped(bounds_.mebibytes) +
-                  " MiB; reparta las entradas en varias listas");
+    return Refuse(ListRefusal::Kind::kTooManyMebibytes, bounds_.mebibytes);
   }
   for (size_t end; (end = piece.find('\n')) != std::string_view::npos;
        piece.remove_prefix(end + 1)) {
@@ -65,43 +58,39 @@ bool ListParser::Add(std::string_view piece) {
 }
 
 bool ListParser::End() {
-  if (!refusal_.empty()) return false;
+  if (refusal_) return false;
   return line_.empty() || EndLine();
 }
 
 bool ListParser::AddToLine(std::string_view part) {
   if (part.find('\0') != std::string_view::npos) {
-    return RefuseLine("tiene un byte nulo, que ninguna ruta puede tener");
+    return RefuseLine(ListRefusal::Kind::kNulByte, 0);
   }
   // One byte more than a line may hold: the "\r" of a "\r\n" yet to come.
-  if (line_.size() + part.size() > bounds_.line_bytes + 1) return RefuseLongLine();
+  if (line_.size() + part.size() > bounds_.line_bytes + 1) {
+    return RefuseLine(ListRefusal::Kind::kLineTooLong, bounds_.line_bytes);
+  }
   line_.append(part);
   return true;
 }
 
 bool ListParser::EndLine() {
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  if (line_.size() > bounds_.line_bytes) return RefuseLongLine();
-  if (++lines_ > bounds_.lines) {
-    return Refuse("tiene más de " + Grouped(bounds_.lines) +
-                  " líneas; reparta las entradas en varias listas");
+  if (line_.size() > bounds_.line_bytes) {
+    return RefuseLine(ListRefusal::Kind::kLineTooLong, bounds_.line_bytes);
   }
+  if (++lines_ > bounds_.lines) return Refuse(ListRefusal::Kind::kTooManyLines, bounds_.lines);
   if (!line_.empty()) paths_.push_back(line_);
   line_.clear();
   return true;
 }
 
-bool ListParser::RefuseLongLine() {
-  return RefuseLine("tiene más de " + Grouped(bounds_.line_bytes) +
-                    " bytes, el máximo de una ruta");
+bool ListParser::RefuseLine(ListRefusal::Kind kind, size_t bound) {
+  return Refuse(kind, bound, lines_ + 1);
 }
 
-bool ListParser::RefuseLine(const std::string& what) {
-  return Refuse("su línea " + Grouped(lines_ + 1) + " " + what);
-}
-
-bool ListParser::Refuse(const std::string& why) {
-  refusal_ = why;
+bool ListParser::Refuse(ListRefusal::Kind kind, size_t bound, size_t line) {
+  refusal_ = ListRefusal{kind, bound, line};
   return false;
 }
 

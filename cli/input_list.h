@@ -7,9 +7,12 @@
 #define CLI_INPUT_LIST_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/run_failures.h"
 
 /// The most a list may hold.
 struct ListBounds {
@@ -28,8 +31,8 @@ struct InputList {
   End end = End::kRead;
   /// The paths, one a line in order, when read.
   std::vector<std::string> paths;
-  /// When refused, why, in Spanish, to follow "la lista «…»: ".
-  std::string refusal;
+  /// When refused, why.
+  std::optional<ListRefusal> refusal;
 };
 
 /// Takes a list piece by piece as it is read, holding it to its bounds as it goes: each line
@@ -44,22 +47,21 @@ class ListParser {
   bool End();
   /// The paths taken so far.
   std::vector<std::string>& paths() { return paths_; }
-  /// Why the list is refused, as InputList::refusal; "" while it is not.
-  const std::string& refusal() const { return refusal_; }
+  /// Why the list is refused, as InputList::refusal; nothing while it is not.
+  const std::optional<ListRefusal>& refusal() const { return refusal_; }
 
  private:
   bool AddToLine(std::string_view part);
   bool EndLine();
-  bool RefuseLongLine();
-  bool RefuseLine(const std::string& what);
-  bool Refuse(const std::string& why);
+  bool RefuseLine(ListRefusal::Kind kind, size_t bound);
+  bool Refuse(ListRefusal::Kind kind, size_t bound, size_t line = 0);
 
   ListBounds bounds_;
   std::string line_;
   size_t lines_ = 0;
   size_t bytes_ = 0;
   std::vector<std::string> paths_;
-  std::string refusal_;
+  std::optional<ListRefusal> refusal_;
 };
 
 /// The list in the file at path ("-" for standard input), read until its end, a bound passed,

@@ -8,6 +8,11 @@
 
 namespace {
 
+// What the user is told of a refusal, "" for none.
+std::string Told(const std::optional<ListRefusal>& refusal) {
+  return refusal ? ListRefusalMessage(*refusal) : "";
+}
+
 // The list text taken by a parser whole and byte by byte, which must agree: how it is read in
 // pieces never changes what it holds.
 InputList Parsed(const std::string& text, ListBounds bounds = {}) {
@@ -21,7 +26,7 @@ InputList Parsed(const std::string& text, ListBounds bounds = {}) {
   for (char c : text) taken = taken && bytes.Add({&c, 1});
   taken = taken && bytes.End();
   EXPECT_EQ(taken, whole.end == InputList::End::kRead) << text.substr(0, 40);
-  EXPECT_EQ(bytes.refusal(), whole.refusal);
+  EXPECT_EQ(Told(bytes.refusal()), Told(whole.refusal));
   if (taken) {
     EXPECT_EQ(bytes.paths(), whole.paths);
   }
@@ -75,14 +80,14 @@ TEST(ListParser, RefusesAListPastItsBoundsOrWithANulByte) {
     SCOPED_TRACE(c.name);
     const InputList list = Parsed(c.text, small);
     EXPECT_EQ(list.end, c.refusal.empty() ? InputList::End::kRead : InputList::End::kRefused);
-    EXPECT_EQ(list.refusal, c.refusal);
+    EXPECT_EQ(Told(list.refusal), c.refusal);
   }
   // Bytes in all: a mebibyte is taken, a byte more is not.
   std::string lines;
   while (lines.size() < (1u << 20)) lines += std::string(4095, 'a') + "\n";
   lines.resize(1u << 20);
   EXPECT_EQ(Parsed(lines, {4095, 1000000, 1}).end, InputList::End::kRead);
-  EXPECT_EQ(Parsed(lines + "a", {4095, 1000000, 1}).refusal,
+  EXPECT_EQ(Told(Parsed(lines + "a", {4095, 1000000, 1}).refusal),
             "tiene más de 1 MiB; reparta las entradas en varias listas");
 }
 
@@ -91,7 +96,7 @@ TEST(ListParser, HoldsAListToThePathLengthAndAMillionLinesByDefault) {
   EXPECT_TRUE(longest.Add(std::string(4095, 'a') + "\n") && longest.End());
   ListParser too_long;
   EXPECT_FALSE(too_long.Add(std::string(4096, 'a') + "\n"));
-  EXPECT_EQ(too_long.refusal(), "su línea 1 tiene más de 4095 bytes, el máximo de una ruta");
+  EXPECT_EQ(Told(too_long.refusal()), "su línea 1 tiene más de 4095 bytes, el máximo de una ruta");
   std::string million;
   for (int i = 0; i < 1000000; ++i) million += "a\n";
   ListParser most;
@@ -99,7 +104,8 @@ TEST(ListParser, HoldsAListToThePathLengthAndAMillionLinesByDefault) {
   EXPECT_EQ(most.paths().size(), 1000000u);
   ListParser more;
   EXPECT_FALSE(more.Add(million + "a\n"));
-  EXPECT_EQ(more.refusal(), "tiene más de 1 000 000 líneas; reparta las entradas en varias listas");
+  EXPECT_EQ(Told(more.refusal()),
+            "tiene más de 1 000 000 líneas; reparta las entradas en varias listas");
 }
 
 TEST(ReadInputList, ReadsAFileAndTellsWhenItCannotOrRefusesIt) {
@@ -112,7 +118,7 @@ TEST(ReadInputList, ReadsAFileAndTellsWhenItCannotOrRefusesIt) {
   EXPECT_EQ(ReadInputList(dir.path()).end, InputList::End::kCannotRead);
   const InputList zeros = ReadInputList("/dev/zero");
   EXPECT_EQ(zeros.end, InputList::End::kRefused);
-  EXPECT_EQ(zeros.refusal, "su línea 1 tiene un byte nulo, que ninguna ruta puede tener");
+  EXPECT_EQ(Told(zeros.refusal), "su línea 1 tiene un byte nulo, que ninguna ruta puede tener");
 }
 
 }  // namespace

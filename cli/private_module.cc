@@ -17,18 +17,21 @@ std::string ModulePath(const char* file) {
 
 }  // namespace
 
-void* FindInPrivateModule(const char* file, const char* symbol, std::string& error) {
+void* FindInPrivateModule(const char* file, const char* symbol, std::optional<Failure>& failure) {
   // Every symbol resolved now, so a damaged or mismatched module fails here with a message
   // instead of later, in the middle of a run. Local: the modules export only their entry.
   const std::string path = ModulePath(file);
   // dlopen("") would give the program itself.
   void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* found = module ? dlsym(module, symbol) : nullptr;
-  if (!found) {
-    const char* reason = path.empty() ? "no se sabe dónde está el programa" : dlerror();
-    error = std::string("No se puede cargar el módulo «") + file + "» de la instalación (" +
-            (reason ? reason : "no tiene " + std::string(symbol)) +
-            "); puede que haya que reinstalar el programa.";
+  if (found) return found;
+  const char* reason = path.empty() ? nullptr : dlerror();
+  if (path.empty()) {
+    failure = Failure::Module(Failure::What::kModuleNotPlaced, file, "");
+  } else if (reason) {
+    failure = Failure::Module(Failure::What::kModuleNotLoaded, file, reason);
+  } else {
+    failure = Failure::Module(Failure::What::kModuleWithoutEntry, file, symbol);
   }
-  return found;
+  return nullptr;
 }

@@ -8,11 +8,13 @@
 #ifndef CLI_PRIVATE_MODULE_H_
 #define CLI_PRIVATE_MODULE_H_
 
-#include <string>
+#include <optional>
+
+#include "text/run_failures.h"
 
 /// The address of the function named symbol in the module file (a bare file name) of the
-/// program's module folder, loading the module first; null, with error set to a Spanish reason for
-/// the user, when it cannot.
-void* FindInPrivateModule(const char* file, const char* symbol, std::string& error);
+/// program's module folder, loading the module first; null, with failure set to why, when it
+/// cannot.
+void* FindInPrivateModule(const char* file, const char* symbol, std::optional<Failure>& failure);
 
 #endif  // CLI_PRIVATE_MODULE_H_

@@ -1,19 +1,12 @@
 // How far a headless run has got, told on standard error: a progress line rewritten in place
-// while it runs (only on a terminal) and one summary line at the end. Used on one thread.
+// while it runs (only on a terminal) and one summary line at the end, in the words of
+// text/progress_messages.h. Used on one thread.
 #ifndef CLI_PROGRESS_REPORT_H_
 #define CLI_PROGRESS_REPORT_H_
 
 #include <chrono>
 #include <cstdio>
 #include <string>
-
-/// "120 de 1500 fotogramas, 45,2 fotogramas/s" (without "de N" when total is 0, unknown;
-/// "1 fotograma, …" for one).
-std::string ProgressLine(long done, long total, double seconds);
-
-/// "1500 fotogramas en 33,2 s (45,2 fotogramas/s)" ("1 fotograma en …" for one), followed by
-/// "; 2 fotogramas dañados omitidos" when the source skipped any.
-std::string SummaryLine(long frames, double seconds, long skipped = 0);
 
 /// Times a run from its construction and reports on a stream (standard error).
 class ProgressReport {

@@ -1,10 +1,24 @@
 // The entry of the run module (cli/run_module.h), the one symbol it exports.
+#include <exception>
+#include <new>
 #include <opencv2/core/utils/logger.hpp>
 
 #include "cli/batch_run.h"
+#include "cli/failure_report.h"
 
 extern "C" int rectangulos_cli_run(const CliOptions& options) {
-  // Its warnings would mix with the command's own messages; failures are reported by status.
-  cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
-  return RunBatch(options);
+  // An exception cannot cross into the command through a C entry: whatever a run throws past
+  // its own handling ends it here, told, with the status of a failed run.
+  try {
+    // Its warnings would mix with the command's own messages; failures are reported by status.
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+    return RunBatch(options);
+  } catch (const std::bad_alloc&) {
+    ReportFailure(kNoMemoryMessage);
+  } catch (const std::exception& failure) {
+    ReportFailure(UnexpectedFailureMessage(failure.what()));
+  } catch (...) {
+    ReportFailure(UnexpectedFailureMessage("desconocido"));
+  }
+  return 1;
 }

@@ -15,14 +15,12 @@
 
 #include "cli/avi_path.h"
 #include "cli/avi_writer.h"
+#include "cli/frame_writers.h"
 #include "cli/jpeg_encoder.h"
 #include "cli/output_files.h"
 
-/// Which image of a frame's analysis a video holds.
-enum class VideoKind { kAnnotated, kEdges };
-
 /// Writes the images of the chosen kinds to video files.
-class VideoOutputs {
+class VideoOutputs : public VideoSink {
  public:
   /// Files are written at the source's rate, source_fps frames a second, when it is plausible
   /// (1 to 1000), and at 25 otherwise (unknown, or a still shown for minutes); they are made
@@ -32,19 +30,19 @@ class VideoOutputs {
   /// frame with that frame's image size; later images of another size are scaled to it.
   void WriteKindTo(VideoKind kind, const std::string& path);
   /// Keeps the image, encoded, as the next frame of the video of its kind, if one is written.
-  void KeepImage(VideoKind kind, const cv::Mat& image);
+  void KeepImage(VideoKind kind, const cv::Mat& image) override;
   /// Takes room in each file for the image kept for it, creating the file at its first frame;
   /// false when a file cannot be created or has no more room (a full disk).
-  bool ReserveFrame();
+  bool ReserveFrame() override;
   /// Writes the images kept into the room taken for them; false when a file could not be
   /// written.
-  bool WriteFrame();
+  bool WriteFrame() override;
   /// Finishes every file; false when one could not be finished.
-  bool Finish();
+  bool Finish() override;
   /// The path of the first file that failed, if any; nothing more is written to it then.
-  const std::optional<std::string>& failed_path() const { return failed_path_; }
+  const std::optional<std::string>& failed_path() const override { return failed_path_; }
   /// The system's cause (an errno value) of that failure, 0 when unknown.
-  int failed_error() const { return failed_error_; }
+  int failed_error() const override { return failed_error_; }
 
  private:
   struct Output {

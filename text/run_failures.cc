@@ -1,0 +1,172 @@
+#include "text/run_failures.h"
+
+#include "text/output_messages.h"
+#include "text/video_messages.h"
+
+Failure Failure::Write(const std::string& path, int error) {
+  Failure failure;
+  failure.what = What::kWrite;
+  failure.path = path;
+  failure.error = error;
+  return failure;
+}
+
+Failure Failure::Analyse(long frame) {
+  Failure failure;
+  failure.what = What::kAnalyse;
+  failure.frame = frame;
+  return failure;
+}
+
+Failure Failure::Read(const ReadFailure& read) {
+  Failure failure;
+  failure.what = What::kRead;
+  failure.read = read;
+  return failure;
+}
+
+Failure Failure::Open(VideoOpenFailure open) {
+  Failure failure;
+  failure.what = What::kOpen;
+  failure.open = open;
+  return failure;
+}
+
+Failure Failure::NamesTaken(const std::string& path) {
+  Failure failure;
+  failure.what = What::kNamesTaken;
+  failure.path = path;
+  return failure;
+}
+
+Failure Failure::SameFile(RunFile first, RunFile second) {
+  Failure failure;
+  failure.what = What::kSameFile;
+  failure.first = first;
+  failure.second = second;
+  return failure;
+}
+
+Failure Failure::Directory(const std::string& path) {
+  Failure failure;
+  failure.what = What::kDirectory;
+  failure.path = path;
+  return failure;
+}
+
+Failure Failure::ListUnread(const std::string& path) {
+  Failure failure;
+  failure.what = What::kListUnread;
+  failure.path = path;
+  return failure;
+}
+
+Failure Failure::ListRefused(const std::string& path, const ListRefusal& refusal) {
+  Failure failure;
+  failure.what = What::kListRefused;
+  failure.path = path;
+  failure.refusal = refusal;
+  return failure;
+}
+
+Failure Failure::Module(What what, const std::string& file, const std::string& detail) {
+  Failure failure;
+  failure.what = what;
+  failure.path = file;
+  failure.detail = detail;
+  return failure;
+}
+
+namespace {
+
+// "4095", "1 000 000": the digits in groups of three past four.
+std::string Grouped(size_t number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() <= 4) return digits;
+  for (size_t i = digits.size(); i > 3;) digits.insert(i -= 3, " ");
+  return digits;
+}
+
+// The message for a module that could not be loaded, for reason.
+std::string ModuleMessage(const std::string& file, const std::string& reason) {
+  return "No se puede cargar el módulo «" + file + "» de la instalación (" + reason +
+         "); puede que haya que reinstalar el programa.";
+}
+
+// How the user named file on the command line.
+std::string NameOf(RunFile file) {
+  switch (file) {
+    case RunFile::kInput:
+      return "la entrada";
+    case RunFile::kJson:
+      return "--json";
+    case RunFile::kAnnotatedVideo:
+      return "--salida";
+    case RunFile::kEdgesVideo:
+      return "--bordes";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ListRefusalMessage(const ListRefusal& refusal) {
+  const std::string line = "su línea " + Grouped(refusal.line) + " ";
+  switch (refusal.kind) {
+    case ListRefusal::Kind::kTooManyMebibytes:
+      return "tiene más de " + Grouped(refusal.bound) +
+             " MiB; reparta las entradas en varias listas";
+    case ListRefusal::Kind::kTooManyLines:
+      return "tiene más de " + Grouped(refusal.bound) +
+             " líneas; reparta las entradas en varias listas";
+    case ListRefusal::Kind::kLineTooLong:
+      return line + "tiene más de " + Grouped(refusal.bound) + " bytes, el máximo de una ruta";
+    case ListRefusal::Kind::kNulByte:
+      return line + "tiene un byte nulo, que ninguna ruta puede tener";
+  }
+  return {};
+}
+
+std::string FailureMessage(const Failure& failure) {
+  switch (failure.what) {
+    case Failure::What::kWrite:
+      return CannotWriteMessage(failure.path, failure.error);
+    case Failure::What::kAnalyse:
+      return "No se puede analizar el fotograma " + std::to_string(failure.frame) + ".";
+    case Failure::What::kRead:
+      return ReadFailureMessage(failure.read);
+    case Failure::What::kOpen:
+      return OpenFailureMessage(failure.open);
+    case Failure::What::kNamesTaken:
+      return "sus salidas se llamarían como las de " + ShownPath(failure.path) +
+             "; cambie su nombre.";
+    case Failure::What::kSameFile:
+      return NameOf(failure.first) + " y " + NameOf(failure.second) + " son el mismo archivo";
+    case Failure::What::kDirectory:
+      return "No se puede crear el directorio " + ShownPath(failure.path) + ".";
+    case Failure::What::kListUnread:
+      return "No se puede leer la lista " + ShownPath(failure.path) + ".";
+    case Failure::What::kListRefused:
+      return "No se puede usar la lista " + ShownPath(failure.path) + ": " +
+             ListRefusalMessage(failure.refusal) + ".";
+    case Failure::What::kModuleNotPlaced:
+      return ModuleMessage(failure.path, "no se sabe dónde está el programa");
+    case Failure::What::kModuleNotLoaded:
+      return ModuleMessage(failure.path, failure.detail);
+    case Failure::What::kModuleWithoutEntry:
+      return ModuleMessage(failure.path, "no tiene " + failure.detail);
+  }
+  return {};
+}
+
+std::string ShownPath(const std::string& path) {
+  std::string shown = path;
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return "«" + shown + "»";
+}
+
+std::string UnexpectedFailureMessage(const std::string& what) {
+  return "La orden se detuvo por un fallo inesperado (" + what + ").";
+}
