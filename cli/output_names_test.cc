@@ -219,12 +219,13 @@ std::string RandomPath(uint64_t index) {
   return path + RandomPart(random) + (random.Below(2) ? ".avi" : "");
 }
 
-// Under the sanitizers, which make it some ten times slower, a tenth of the paths.
+// Under the sanitizers, which make it some ten times slower and look for faults of memory rather
+// than collisions, a fiftieth of the paths.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr uint64_t kRandomPaths = 100000;
+constexpr uint64_t kRandomPaths = 20000;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr uint64_t kRandomPaths = 100000;
+constexpr uint64_t kRandomPaths = 20000;
 #else
 constexpr uint64_t kRandomPaths = 1000000;
 #endif
