@@ -3,76 +3,63 @@
 #include "text/output_messages.h"
 #include "text/video_messages.h"
 
-Failure Failure::Write(const std::string& path, int error) {
+namespace {
+
+// A failure of what about path, the other fields left as they are by default.
+Failure About(Failure::What what, const std::string& path = "") {
   Failure failure;
-  failure.what = What::kWrite;
+  failure.what = what;
   failure.path = path;
+  return failure;
+}
+
+}  // namespace
+
+Failure Failure::Write(const std::string& path, int error) {
+  Failure failure = About(What::kWrite, path);
   failure.error = error;
   return failure;
 }
 
 Failure Failure::Analyse(long frame) {
-  Failure failure;
-  failure.what = What::kAnalyse;
+  Failure failure = About(What::kAnalyse);
   failure.frame = frame;
   return failure;
 }
 
 Failure Failure::Read(const ReadFailure& read) {
-  Failure failure;
-  failure.what = What::kRead;
+  Failure failure = About(What::kRead);
   failure.read = read;
   return failure;
 }
 
 Failure Failure::Open(VideoOpenFailure open) {
-  Failure failure;
-  failure.what = What::kOpen;
+  Failure failure = About(What::kOpen);
   failure.open = open;
   return failure;
 }
 
-Failure Failure::NamesTaken(const std::string& path) {
-  Failure failure;
-  failure.what = What::kNamesTaken;
-  failure.path = path;
-  return failure;
-}
+Failure Failure::NamesTaken(const std::string& path) { return About(What::kNamesTaken, path); }
 
 Failure Failure::SameFile(RunFile first, RunFile second) {
-  Failure failure;
-  failure.what = What::kSameFile;
+  Failure failure = About(What::kSameFile);
   failure.first = first;
   failure.second = second;
   return failure;
 }
 
-Failure Failure::Directory(const std::string& path) {
-  Failure failure;
-  failure.what = What::kDirectory;
-  failure.path = path;
-  return failure;
-}
+Failure Failure::Directory(const std::string& path) { return About(What::kDirectory, path); }
 
-Failure Failure::ListUnread(const std::string& path) {
-  Failure failure;
-  failure.what = What::kListUnread;
-  failure.path = path;
-  return failure;
-}
+Failure Failure::ListUnread(const std::string& path) { return About(What::kListUnread, path); }
 
 Failure Failure::ListRefused(const std::string& path, const ListRefusal& refusal) {
-  Failure failure;
-  failure.what = What::kListRefused;
-  failure.path = path;
+  Failure failure = About(What::kListRefused, path);
   failure.refusal = refusal;
   return failure;
 }
 
 Failure Failure::Module(What what, const std::string& file, const std::string& detail) {
-  Failure failure;
-  failure.what = what;
-  failure.path = file;
+  Failure failure = About(what, file);
   failure.detail = detail;
   return failure;
 }
