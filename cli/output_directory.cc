@@ -5,32 +5,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
+
+#include "cli/sha256.h"
 
 namespace {
 
-constexpr int kRandomBytes = 16;
+constexpr size_t kRandomBytes = 16;
 constexpr size_t kMaxNameBytes = 255;
 
 // Random bytes from the kernel; a failure (no entropy source at all) leaves a name that
 // O_EXCL still keeps from being taken over, so it is not fatal.
 std::string RandomHex() {
-  unsigned char bytes[kRandomBytes] = {};
-  for (size_t got = 0; got < sizeof bytes;) {
-    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+  std::array<uint8_t, 32> bytes = {};
+  for (size_t got = 0; got < kRandomBytes;) {
+    const ssize_t n = getrandom(bytes.data() + got, kRandomBytes - got, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += n;
   }
-  std::string hex;
-  char digits[3];
-  for (const unsigned char byte : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", byte);
-    hex += digits;
-  }
-  return hex;
+  return HexDigits(bytes, kRandomBytes);
 }
 
 }  // namespace
