@@ -6,10 +6,10 @@
 #include <QFile>
 #include <opencv2/core/utils/logger.hpp>
 
-#include "analysis/frame_memory.h"
 #include "app/Unit1.h"
 #include "app/form_library.h"
-#include "video/standard_descriptors.h"
+#include "process/frame_memory.h"
+#include "process/standard_descriptors.h"
 
 int main(int argc, char* argv[]) {
   OpenClosedStandardDescriptors();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "analysis/edge_stage.h"
-#include "analysis/frame_memory.h"
 #include "analysis/multiscale_coarse.h"
 #include "app/capture_loop.h"
 #include "app/fake_capture.h"
@@ -21,6 +20,7 @@
 #include "bench/bench_frames.h"
 #include "bench/ratio_reporter.h"
 #include "bench/straightforward_frame.h"
+#include "process/frame_memory.h"
 
 namespace {
 

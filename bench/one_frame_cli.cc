@@ -3,7 +3,7 @@
 // measures the analysis alone; against rectangulos-cli, what analysing frames side by side adds.
 #include "cli/batch_run.h"
 #include "cli/cli_options.h"
-#include "video/standard_descriptors.h"
+#include "process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   OpenClosedStandardDescriptors();

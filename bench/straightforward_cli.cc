@@ -14,7 +14,7 @@
 #include "bench/straightforward_frame.h"
 #include "cli/batch_run.h"
 #include "cli/cli_options.h"
-#include "video/standard_descriptors.h"
+#include "process/standard_descriptors.h"
 
 namespace {
 

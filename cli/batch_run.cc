@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "analysis/frame_memory.h"
 #include "cli/archive_run.h"
 #include "cli/camera_module.h"
 #include "cli/distinct_files.h"
@@ -11,7 +10,9 @@
 #include "cli/json_output.h"
 #include "cli/progress_report.h"
 #include "cli/signals.h"
+#include "process/frame_memory.h"
 #include "text/progress_messages.h"
+#include "text/video_messages.h"
 #include "video/camera_source.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"

@@ -35,7 +35,7 @@ bool JsonOutput::Open(const std::optional<std::string>& path, OutputFileMaker& f
   error_ = fd_ < 0 ? errno : 0;
   owned_ = fd_ >= 0 && !standard_output;
   // A standard output closed at the start was given a read-only stand-in
-  // (video/standard_descriptors.h): every line would be lost.
+  // (process/standard_descriptors.h): every line would be lost.
   if (standard_output && (fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY) {
     fd_ = -1;
     error_ = EBADF;

@@ -6,7 +6,7 @@
 #include "cli/cli_options.h"
 #include "cli/run_module.h"
 #include "cli/signals.h"
-#include "video/standard_descriptors.h"
+#include "process/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   // Before anything else, so that an interrupt at any moment ends the command with its status.

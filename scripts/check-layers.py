@@ -14,17 +14,19 @@ import sys
 ALLOWED = {
     # The catalogue of user texts renders the failures the layers below report.
     "text": {"text", "video", "analysis", "rectangulos"},
+    # Set-up of a whole process, for the programs' main functions alone.
+    "process": {"process"},
     "analysis": {"analysis", "rectangulos"},
     "video": {"video"},
     "testing": {"testing", "analysis", "rectangulos", "video"},
-    "cli": {"cli", "analysis", "rectangulos", "video", "text"},
-    "app": {"app", "analysis", "rectangulos", "video", "text"},
+    "cli": {"cli", "process", "analysis", "rectangulos", "video", "text"},
+    "app": {"app", "process", "analysis", "rectangulos", "video", "text"},
     "python": {"analysis", "rectangulos"},
     "fuzz": {"analysis", "rectangulos", "video", "cli", "testing"},
     "packaging": {"rectangulos", "testing"},
     "examples": {"rectangulos"},
-    "soak": {"analysis", "rectangulos", "video", "app", "testing"},
-    "bench": {"bench", "analysis", "rectangulos", "video", "text", "cli", "app", "testing"},
+    "soak": {"analysis", "process", "rectangulos", "video", "app", "testing"},
+    "bench": {"bench", "process", "analysis", "rectangulos", "video", "text", "cli", "app", "testing"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
 

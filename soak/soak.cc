@@ -9,9 +9,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 
-#include "analysis/frame_memory.h"
 #include "app/capture_loop.h"
 #include "app/fake_capture.h"
+#include "process/frame_memory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// What the programs tell the user when a video file cannot be opened or read to its end, one
+// What the programs tell the user when a video source cannot be opened or read to its end, one
 // text for each reason the video reader gives (video/video_failures.h). Pure functions, any
 // thread.
 #ifndef TEXT_VIDEO_MESSAGES_H_
@@ -8,6 +8,8 @@
 
 #include "video/video_failures.h"
 
+/// Told when no camera can be opened.
+inline constexpr const char* kNoCameraMessage = "No se puede encontrar ninguna cámara.";
 /// Told when a file is missing or no video (or none was chosen).
 inline constexpr const char* kBadFileMessage = "El archivo no se encuentra o no es un AVI válido.";
 /// Told when a file stops being readable before its end.

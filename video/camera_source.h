@@ -8,9 +8,6 @@
 
 #include "video/frame_source.h"
 
-/// Told to the user when no camera can be opened.
-inline constexpr const char* kNoCameraMessage = "No se puede encontrar ninguna cámara.";
-
 /// Opens any available camera; null when none can be opened.
 std::unique_ptr<FrameSource> OpenCamera();
 

@@ -1,4 +1,4 @@
-#include "analysis/frame_memory.h"
+#include "process/frame_memory.h"
 
 #include <cstdlib>  // defines __GLIBC__ with glibc
 #if defined(__GLIBC__)

@@ -4,11 +4,11 @@
 // next frame's images would fault in again (some 90,000 minor faults in 60 frames at
 // 1280 x 720 against 12,000). It changes the whole process's allocator, so it is for the
 // programs that analyse frame after frame, not for the library other programs load.
-#ifndef ANALYSIS_FRAME_MEMORY_H_
-#define ANALYSIS_FRAME_MEMORY_H_
+#ifndef PROCESS_FRAME_MEMORY_H_
+#define PROCESS_FRAME_MEMORY_H_
 
 /// Fixes the allocator's thresholds: blocks under 32 MB come from the heap, which is trimmed
 /// only past 64 MB free. Call once, before the first frame; any thread.
 void KeepFreedMemoryBetweenFrames();
 
-#endif  // ANALYSIS_FRAME_MEMORY_H_
+#endif  // PROCESS_FRAME_MEMORY_H_

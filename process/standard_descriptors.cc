@@ -1,4 +1,4 @@
-#include "video/standard_descriptors.h"
+#include "process/standard_descriptors.h"
 
 #include <fcntl.h>
 
