@@ -3,7 +3,9 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <initializer_list>
 #include <set>
+#include <utility>
 
 #include "analysis/modes.h"
 #include "cli/avi_path.h"
@@ -54,7 +56,10 @@ std::string CliOptionsHelp() {
          "  --max-fotogramas N  para tras N fotogramas\n"
          "  --camara            lee de cualquier cámara disponible\n"
          "  ENTRADA             el archivo de vídeo que se lee\n"
-         "  --help              muestra esta ayuda\n"
+         "  --                  lo que sigue son entradas, aunque empiecen por - (-x.avi)\n"
+         "  -h, --help          muestra esta ayuda\n"
+         "  --version           muestra la versión\n"
+         "Las opciones con valor también se escriben --opción=valor (--umbral=60).\n"
          "\n"
          "Muchos archivos en una orden:\n"
          "  --directorio DIR    escribe en DIR las líneas JSON de cada entrada, en\n"
@@ -144,6 +149,79 @@ bool TakesValue(const std::string& option) {
   return false;
 }
 
+// The options that take no value.
+bool IsFlag(const std::string& option) {
+  for (const char* name : {"--camara", "--videos", "--help", "--version"}) {
+    if (option == name) return true;
+  }
+  return false;
+}
+
+// One option as given: its name and its value, from "--opción=valor" or the next argument.
+struct GivenOption {
+  std::string name;
+  std::optional<std::string> value;
+};
+
+// The command line split into options, in order, and inputs.
+struct SplitCommandLine {
+  std::vector<GivenOption> options;
+  std::vector<std::string> inputs;
+};
+
+// "--opción=valor" into its name and value; any other argument is a name alone.
+GivenOption SplitOption(const std::string& arg) {
+  const size_t equals = arg.find('=');
+  if (arg.rfind("--", 0) != 0 || equals == std::string::npos) return {arg, std::nullopt};
+  return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+// As getopt_long splits it: an option that takes a value takes the next argument whatever it is,
+// and after "--" every argument is an input.
+SplitCommandLine Split(const std::vector<std::string>& args) {
+  SplitCommandLine split;
+  size_t i = 0;
+  for (; i < args.size() && args[i] != "--"; ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg[0] != '-') {
+      split.inputs.push_back(arg);
+      continue;
+    }
+    GivenOption option = SplitOption(arg);
+    if (!option.value && TakesValue(option.name) && i + 1 < args.size()) option.value = args[++i];
+    split.options.push_back(std::move(option));
+  }
+  if (i < args.size()) split.inputs.insert(split.inputs.end(), args.begin() + i + 1, args.end());
+  return split;
+}
+
+// True when one of names was given, without a value.
+bool Given(const SplitCommandLine& split, std::initializer_list<const char*> names) {
+  for (const GivenOption& option : split.options) {
+    for (const char* name : names) {
+      if (option.name == name && !option.value) return true;
+    }
+  }
+  return false;
+}
+
+// Stores one option; the reason when it is wrong, or nothing.
+std::optional<std::string> Apply(const GivenOption& option, CliOptions& options) {
+  if (IsFlag(option.name) && option.value) return "la opción " + option.name + " no lleva valor";
+  if (option.name == "--camara") {
+    options.camera = true;
+  } else if (option.name == "--videos") {
+    options.videos = true;
+  } else if (!TakesValue(option.name)) {
+    return "opción desconocida «" + option.name + "»";
+  } else if (!option.value) {
+    return "falta el valor de " + option.name;
+  } else {
+    return SetValue(option.name, *option.value, options);
+  }
+  return std::nullopt;
+}
+
 // With --directorio each input's outputs are named after it in the directory, so the options
 // that name one output, or read the camera, which has no name, do not apply; the reason when one
 // is given, or nothing.
@@ -188,32 +266,21 @@ std::optional<std::string> CheckCombination(const CliOptions& options) {
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
                                           std::string& error) {
+  const SplitCommandLine split = Split(args);
   CliOptions options;
-  for (const std::string& arg : args) {
-    if (arg == "--help") {
-      options.help = true;
-      return options;
-    }
-  }
+  // Asked for, they are answered whatever else the command line holds, right or wrong.
+  options.help = Given(split, {"-h", "--help"});
+  options.version = !options.help && Given(split, {"--version"});
+  if (options.help || options.version) return options;
+  options.inputs = split.inputs;
+  if (!options.inputs.empty()) options.input = options.inputs.front();
   std::set<std::string> seen;
   std::optional<std::string> refusal;
-  for (size_t i = 0; i < args.size() && !refusal; ++i) {
-    const std::string& arg = args[i];
-    if (arg.size() < 2 || arg[0] != '-') {
-      if (options.inputs.empty()) options.input = arg;
-      options.inputs.push_back(arg);
-    } else if (!seen.insert(arg).second) {
-      refusal = "la opción " + arg + " aparece dos veces";
-    } else if (arg == "--camara") {
-      options.camera = true;
-    } else if (arg == "--videos") {
-      options.videos = true;
-    } else if (!TakesValue(arg)) {
-      refusal = "opción desconocida «" + arg + "»";
-    } else if (i + 1 == args.size()) {
-      refusal = "falta el valor de " + arg;
+  for (auto option = split.options.begin(); option != split.options.end() && !refusal; ++option) {
+    if (!seen.insert(option->name).second) {
+      refusal = "la opción " + option->name + " aparece dos veces";
     } else {
-      refusal = SetValue(arg, args[++i], options);
+      refusal = Apply(*option, options);
     }
   }
   if (!refusal) refusal = CheckCombination(options);
@@ -237,6 +304,11 @@ std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, in
   }
   if (options->help) {
     std::printf("%s%s", CliSynopsis().c_str(), CliOptionsHelp().c_str());
+    status = 0;
+    return std::nullopt;
+  }
+  if (options->version) {
+    std::printf("rectangulos-cli %s\n", RECTANGULOS_VERSION);
     status = 0;
     return std::nullopt;
   }

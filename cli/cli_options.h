@@ -36,6 +36,8 @@ struct CliOptions {
   bool videos = false;
   /// Only print the help.
   bool help = false;
+  /// Only print the version.
+  bool version = false;
 };
 
 /// The options, or nothing with error set to a one-line Spanish reason.
@@ -46,8 +48,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
 int ReportUsageError(const std::string& reason);
 
 /// The options of a command line (argv without the program's name) that asks for a run;
-/// nothing, with status set, when it was answered here: the help printed (0) or a usage error
-/// told (2).
+/// nothing, with status set, when it was answered here: the help or the version printed (0) or a
+/// usage error told (2).
 std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, int& status);
 
 /// The synopsis, printed after a usage error; the modes' names from their records.

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "analysis/modes.h"
+
 namespace {
 
 TEST(ParseCliOptions, ReadsEveryOptionInAnyOrder) {
@@ -57,3 +63,110 @@ TEST(ParseCliOptions, TakesAnyNameThatIsNotAnOptionAsTheInput) {
 }
 
 }  // namespace
+
+TEST(ParseCliOptions, ReadsTheCommandLineAsGetoptLongDoes) {
+  using Inputs = std::vector<std::string>;
+  const struct {
+    std::vector<std::string> args;
+    Inputs inputs;
+    std::optional<std::string> json = std::nullopt;
+    int threshold = kDefaultThreshold;
+  } cases[] = {
+      {{"--umbral=60", "--json=-", "x.avi"}, {"x.avi"}, "-", 60},
+      {{"--json=a=b.jsonl", "x.avi"}, {"x.avi"}, "a=b.jsonl"},
+      {{"--json=", "x.avi"}, {"x.avi"}, ""},
+      {{"--", "-x.avi"}, {"-x.avi"}},
+      {{"--umbral", "7", "--", "--json"}, {"--json"}, std::nullopt, 7},
+      {{"--directorio", "d", "a.avi", "--", "--", "-h", "--version"},
+       {"a.avi", "--", "-h", "--version"}},
+      // A value is the next argument whatever it looks like, as with getopt_long.
+      {{"--json", "--", "x.avi"}, {"x.avi"}, "--"},
+      {{"--json", "--help", "x.avi"}, {"x.avi"}, "--help"},
+      {{"--json", "-h", "--", "-x.avi"}, {"-x.avi"}, "-h"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions(c.args, error);
+    ASSERT_TRUE(options) << c.args[0] << ": " << error;
+    EXPECT_EQ(options->inputs, c.inputs) << c.args[0];
+    EXPECT_EQ(options->input, c.inputs[0]) << c.args[0];
+    EXPECT_EQ(options->json, c.json) << c.args[0];
+    EXPECT_EQ(options->threshold, c.threshold) << c.args[0];
+    EXPECT_FALSE(options->help || options->version || options->camera) << c.args[0];
+  }
+}
+
+TEST(ParseCliOptions, AnswersHelpAndVersionWhateverElseIsGiven) {
+  const struct {
+    std::vector<std::string> args;
+    bool help, version;
+  } cases[] = {
+      {{"-h"}, true, false},
+      {{"--modo", "hough", "--help"}, true, false},
+      {{"--velocidad", "--umbral=0", "-h", "a.avi", "b.avi"}, true, false},
+      {{"--version"}, false, true},
+      {{"--camara", "x.avi", "--version"}, false, true},
+      {{"--version", "--help"}, true, false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions(c.args, error);
+    ASSERT_TRUE(options) << c.args[0] << ": " << error;
+    EXPECT_EQ(options->help, c.help) << c.args[0];
+    EXPECT_EQ(options->version, c.version) << c.args[0];
+  }
+}
+
+TEST(ParseCliOptions, RefusesWithItsReason) {
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--umbral=0", "x.avi"}, "--umbral espera un número entero de 1 a 100, no «0»"},
+      {{"--umbral=", "x.avi"}, "--umbral espera un número entero de 1 a 100, no «»"},
+      {{"--modo=cuadrados", "x.avi"}, "modo desconocido «cuadrados»"},
+      {{"--umbral=10", "--umbral", "20", "x.avi"}, "la opción --umbral aparece dos veces"},
+      {{"--velocidad=2", "x.avi"}, "opción desconocida «--velocidad»"},
+      {{"-x.avi"}, "opción desconocida «-x.avi»"},
+      {{"-h=1"}, "opción desconocida «-h=1»"},
+      {{"--camara=sí"}, "la opción --camara no lleva valor"},
+      {{"--help=modo"}, "la opción --help no lleva valor"},
+      {{"--version=1", "x.avi"}, "la opción --version no lleva valor"},
+      {{"x.avi", "--modo"}, "falta el valor de --modo"},
+      {{"--"}, "falta la entrada: --camara o un archivo de vídeo"},
+      {{"--camara", "--", "x.avi"}, "o --camara o un archivo de entrada, no los dos"},
+      {{"x.avi", "--", "--help"},
+       "sobra el argumento «--help»: con varias entradas, --directorio DIR recibe sus salidas"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseCliOptions(c.args, error)) << c.args[0];
+    EXPECT_EQ(error, c.reason) << c.args[0];
+  }
+}
+
+// The options a text names: "-h", "--modo", ... but not "-x.avi" or "NOMBRE-HASH".
+std::set<std::string> OptionsIn(const std::string& text) {
+  static const std::regex option(R"((^|[\s\[(|,])(--?[a-z][a-z-]*)(?=[\s,=|\])]|$))");
+  std::set<std::string> options;
+  for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
+    options.insert((*it)[2]);
+  }
+  return options;
+}
+
+TEST(CliOptionsHelp, NamesOnlyOptionsAndModesTheManPageExplains) {
+  std::ifstream file(RECTANGULOS_CLI_MAN_PAGE);
+  std::string page(std::istreambuf_iterator<char>(file), {});
+  ASSERT_FALSE(page.empty()) << RECTANGULOS_CLI_MAN_PAGE;
+  // roff writes a minus as "\-" and changes fonts with "\fB" and the like.
+  page = std::regex_replace(std::regex_replace(page, std::regex(R"(\\-)"), "-"),
+                            std::regex(R"(\\f[BIRP])"), " ");
+  const std::set<std::string> help = OptionsIn(CliSynopsis() + CliOptionsHelp());
+  const std::set<std::string> explained = OptionsIn(page);
+  EXPECT_GE(help.size(), 13u);
+  for (const std::string& option : help) EXPECT_EQ(explained.count(option), 1u) << option;
+  for (const ModeRecord& mode : kModes) {
+    EXPECT_NE(page.find(mode.command_name), std::string::npos) << mode.command_name;
+  }
+}

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "testing/avi_files.h"
 #include "testing/chosen_files.h"
@@ -122,6 +123,14 @@ TEST(RectangulosCli, PrintsItsHelpOnStandardOutput) {
   EXPECT_TRUE(Contains(run.out, "--max-fotogramas N"));
   EXPECT_TRUE(Contains(run.out, "el umbral de los modos de Hough"));
   EXPECT_TRUE(Contains(run.out, "el modo de contornos no lo usa"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(RectangulosCli, PrintsItsVersionOnStandardOutput) {
+  const CommandResult run = RunCli({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "rectangulos-cli " RECTANGULOS_VERSION "\n");
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("rectangulos-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")));
   EXPECT_EQ(run.err, "");
 }
 

@@ -2,6 +2,7 @@
 // Analyse finds and draws for the same decoded frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <opencv2/core/persistence.hpp>
 #include <opencv2/imgproc.hpp>
@@ -154,6 +155,25 @@ void ExpectSameImages(const std::vector<cv::Mat>& written, const std::vector<cv:
     EXPECT_LT(4 * MeanDifference(written[i], shown[i], drawn),
               MeanDifference(written[i], frames[i], drawn));
   }
+}
+
+TEST(RectangulosCli, TakesValuesAfterEqualsAndAnyNameAfterDoubleDashAsTheInput) {
+  TemporaryDirectory dir;
+  const std::string clip = WriteClip(dir);
+  std::filesystem::copy_file(clip, dir / "-x.avi");
+  // From inside dir, so that the input's name starts with "-" as given.
+  const auto run_in_dir = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"-C", dir.path(), RECTANGULOS_CLI});
+    return RunCommand("/usr/bin/env", args);
+  };
+  const CommandResult expected = run_in_dir(
+      {"--modo", "hough", "--umbral", "30", "--json", "-", "--max-fotogramas", "4", "clip.avi"});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  EXPECT_EQ(Lines(expected.out).size(), 4u);
+  const CommandResult run =
+      run_in_dir({"--modo=hough", "--umbral=30", "--json=-", "--max-fotogramas=4", "--", "-x.avi"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, expected.out);
 }
 
 TEST(RectangulosCli, WritesTheAnalysisImagesAsMjpgVideoAtTheSourceRate) {
