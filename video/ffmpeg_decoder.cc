@@ -12,6 +12,7 @@ extern "C" {
 #include "video/container_blocks.h"
 #include "video/display_rotation.h"
 #include "video/ffmpeg_input.h"
+#include "video/usable_cpus.h"
 
 namespace {
 
@@ -124,7 +125,9 @@ class FfmpegDecoder : public FrameSource {
     const int copied =
         avcodec_parameters_to_context(codec_, input_.format()->streams[stream_]->codecpar);
     if (copied < 0) return copied;
-    codec_->thread_count = 0;  // as many decoding threads as the machine has cores
+    // As many decoding threads as the process may use, not the machine's count (0), which
+    // ignores cgroup quotas.
+    codec_->thread_count = UsableCpus();
     AVDictionary* options = nullptr;
     av_dict_set_int(&options, "max_pixels", kMaxPaddedPicturePixels, 0);
     const int opened = avcodec_open2(codec_, decoder_, &options);
