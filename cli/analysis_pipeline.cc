@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "video/usable_cpus.h"
+
 namespace {
 
 int PipelineThreads() {
-  constexpr unsigned kMostThreads = 4;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, kMostThreads));
+  constexpr int kMostThreads = 4;
+  return std::clamp(UsableCpus(), 2, kMostThreads);
 }
 
 }  // namespace

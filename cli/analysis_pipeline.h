@@ -34,8 +34,8 @@
 int FramesInFlightFor(AnalysisMode mode);
 
 /// Analyses frames_in_flight frames at once at most (fewer where the budget asks), on one
-/// thread per core up to four (two at least when more than one frame is in flight), results in
-/// order.
+/// thread per CPU the process may use (video/usable_cpus.h) up to four (two at least when more than
+/// one frame is in flight), results in order.
 class AnalysisPipeline {
  public:
   /// videos: how many videos the frames' images go to.

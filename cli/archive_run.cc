@@ -17,6 +17,7 @@
 #include "cli/input_list.h"
 #include "cli/signals.h"
 #include "text/progress_messages.h"
+#include "video/usable_cpus.h"
 
 namespace {
 
@@ -93,10 +94,10 @@ std::string LineOf(const Item& item) {
   return ShownPath(item.input) + ": " + what;
 }
 
-// Runs the items not done before on workers, one per core, each taking the next one until none
-// is left or the run is interrupted. A worker starts an item only within the process's memory
-// budget (cli/frame_budget.h), and runs it on a thread of its own, whose working buffers for
-// the analysis end with it instead of staying, at the item's size, with the worker.
+// Runs the items not done before on workers, --trabajos or one per usable CPU, each taking the next
+// one until none is left or the run is interrupted. A worker starts an item only within the
+// process's memory budget (cli/frame_budget.h), and runs it on a thread of its own, whose working
+// buffers for the analysis end with it instead of staying, at the item's size, with the worker.
 void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const CliOptions& options,
               const FrameAnalyser& analyse, BatchProgress& progress) {
   std::vector<Item*> to_do;
@@ -117,8 +118,7 @@ void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const 
       progress.InputEnded(LineOf(item));
     }
   };
-  const size_t count =
-      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), to_do.size());
+  const size_t count = std::min<size_t>(options.workers.value_or(UsableCpus()), to_do.size());
   std::vector<std::thread> workers;
   for (size_t i = 1; i < count; ++i) workers.emplace_back(work);
   work();

@@ -13,6 +13,9 @@
 
 namespace {
 
+// More workers than this only wait: each holds a file open, and the memory budget lets few start.
+constexpr long kMostWorkers = 1024;
+
 // The command names of every mode, in the panel's order, joined by separator and, before the
 // last, by last.
 std::string ModeNames(const char* separator, const char* last) {
@@ -32,7 +35,7 @@ std::string CliSynopsis() {
          "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
          "                     [--max-fotogramas N] (--camara | ENTRADA)\n"
          "       rectangulos-cli [--modo M] [--umbral N] [--max-fotogramas N] [--videos]\n"
-         "                     --directorio DIR [--lista ARCHIVO|-] [ENTRADA...]\n";
+         "                     [--trabajos N] --directorio DIR [--lista ARCHIVO|-] [ENTRADA...]\n";
 }
 
 std::string CliOptionsHelp() {
@@ -73,6 +76,11 @@ std::string CliOptionsHelp() {
          "  --videos            con --directorio, también los vídeos .cuadrados.avi y, en los "
          "modos\n"
          "                      de Hough, .bordes.avi de cada entrada\n"
+         "  --trabajos N        con --directorio, cuántas entradas se analizan a la vez (de 1 a " +
+         std::to_string(kMostWorkers) +
+         ";\n"
+         "                      por omisión, tantas como CPU puede usar el proceso: su afinidad y\n"
+         "                      la cuota de CPU de su cgroup)\n"
          "Cada salida se escribe con un nombre temporal y toma el suyo al acabar, el JSON la "
          "última;\n"
          "junto a ellas, NOMBRE-HASH.AJUSTES.origen dice de qué entrada salen (ruta, tamaño, "
@@ -127,6 +135,12 @@ std::optional<std::string> SetValue(const std::string& option, const std::string
   } else if (option == "--max-fotogramas") {
     options.max_frames = ParseNumber(value, 1, LONG_MAX);
     if (!options.max_frames) return "--max-fotogramas espera un número entero positivo";
+  } else if (option == "--trabajos") {
+    const std::optional<long> workers = ParseNumber(value, 1, kMostWorkers);
+    if (!workers) {
+      return "--trabajos espera un número entero de 1 a " + std::to_string(kMostWorkers);
+    }
+    options.workers = static_cast<int>(*workers);
   } else if (option == "--json") {
     options.json = value;
   } else if (option == "--lista") {
@@ -143,7 +157,7 @@ std::optional<std::string> SetValue(const std::string& option, const std::string
 
 bool TakesValue(const std::string& option) {
   for (const char* name : {"--modo", "--umbral", "--json", "--salida", "--bordes",
-                           "--max-fotogramas", "--lista", "--directorio"}) {
+                           "--max-fotogramas", "--lista", "--directorio", "--trabajos"}) {
     if (option == name) return true;
   }
   return false;
@@ -253,6 +267,8 @@ std::optional<std::string> CheckCombination(const CliOptions& options) {
   }
   if (options.list) return "--lista pide --directorio DIR, donde van las salidas de cada entrada";
   if (options.videos) return "--videos pide --directorio DIR; con una entrada, --salida y --bordes";
+  if (options.workers)
+    return "--trabajos pide --directorio DIR: con una entrada no hay más trabajos";
   const bool have_input = !options.inputs.empty();
   if (options.camera && have_input) return "o --camara o un archivo de entrada, no los dos";
   if (!options.camera && !have_input) return "falta la entrada: --camara o un archivo de vídeo";

@@ -34,6 +34,9 @@ struct CliOptions {
   std::optional<std::string> directory;
   /// --videos: with --directorio, the videos of each input as well as its JSON lines.
   bool videos = false;
+  /// --trabajos: with --directorio, how many inputs are analysed at once; when not given, as
+  /// many as the process may use CPUs.
+  std::optional<int> workers;
   /// Only print the help.
   bool help = false;
   /// Only print the version.

@@ -53,6 +53,16 @@ TEST(ParseCliOptions, MapsModeNamesToAnalysisModes) {
   }
 }
 
+TEST(ParseCliOptions, TakesTheWorkersOnlyWithADirectory) {
+  std::string error;
+  const std::optional<CliOptions> options =
+      ParseCliOptions({"--trabajos", "3", "--directorio", "d", "a.avi"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->workers, 3);
+  EXPECT_EQ(ParseCliOptions({"--directorio", "d", "a.avi"}, error)->workers, std::nullopt);
+  EXPECT_FALSE(ParseCliOptions({"--trabajos", "3", "a.avi"}, error));
+}
+
 TEST(ParseCliOptions, TakesAnyNameThatIsNotAnOptionAsTheInput) {
   for (const char* input : {"-", "%02d.avi", "tcp:1.2.3.4:5.avi", "con espacios ñ.avi"}) {
     std::string error;

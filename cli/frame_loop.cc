@@ -39,6 +39,7 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
       read = source_.NextFrame(pipeline_.NextFrame());
       if (read != FrameRead::kFrame) break;
       pipeline_.Give();
+      times_.push_back(source_.FrameTime());
       ++given;
     }
     if (pipeline_.InFlight() == 0) break;
@@ -60,13 +61,15 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
 }
 
 bool FrameLoop::Write(const FrameAnalysis& found, std::optional<Failure>& failure) {
+  const double time = times_.front();
+  times_.pop_front();
   videos_.KeepImage(VideoKind::kAnnotated, found.annotated);
   if (!found.edges.empty()) videos_.KeepImage(VideoKind::kEdges, found.edges);
   if (!videos_.ReserveFrame()) {
     failure = VideoFailure();
     return false;
   }
-  if (!json_.Write(DetectionsJsonLine(done_, found))) {
+  if (!json_.Write(DetectionsJsonLine(done_, time, found))) {
     // A write cut short by an interrupt is no failure: the run just ends.
     if (!Interrupted()) failure = Failure::Write(*options_.json, json_.error());
     return false;

@@ -8,6 +8,7 @@
 #ifndef CLI_FRAME_LOOP_H_
 #define CLI_FRAME_LOOP_H_
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,6 +53,8 @@ class FrameLoop {
   JsonWriter& json_;
   VideoSink& videos_;
   AnalysisPipeline pipeline_;
+  // The times of the frames in flight, oldest first.
+  std::deque<double> times_;
   long done_ = 0;
 };
 

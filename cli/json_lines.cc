@@ -13,6 +13,17 @@ std::string Float(float value) {
   return text;
 }
 
+// Microseconds tell apart frames of any rate a file may declare (at most 1000 a second) and
+// stay exact in a double for over a century; "0.04", not "0.040000000000000001".
+std::string Seconds(double seconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.6f", seconds);
+  std::string written = text;
+  written.erase(written.find_last_not_of('0') + 1);
+  if (written.back() == '.') written.pop_back();
+  return written == "-0" ? "0" : written;
+}
+
 std::string Quads(const QuadList& quads) {
   std::string json;
   for (size_t i = 0; i + 3 < quads.size(); i += 4) {
@@ -45,7 +56,7 @@ std::string Segments(const std::vector<cv::Vec4i>& segments) {
 
 }  // namespace
 
-std::string DetectionsJsonLine(long frame, const FrameAnalysis& found) {
+std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found) {
   const ResultKind result = RecordOf(found.mode).result;
   std::string list;
   switch (result) {
@@ -59,5 +70,6 @@ std::string DetectionsJsonLine(long frame, const FrameAnalysis& found) {
       list = Segments(found.segments);
       break;
   }
-  return "{\"frame\":" + std::to_string(frame) + ",\"" + JsonKeyOf(result) + "\":[" + list + "]}\n";
+  return "{\"frame\":" + std::to_string(frame) + ",\"t\":" + Seconds(seconds) + ",\"" +
+         JsonKeyOf(result) + "\":[" + list + "]}\n";
 }

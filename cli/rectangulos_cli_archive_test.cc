@@ -321,6 +321,34 @@ TEST(RectangulosCliArchive, ShowsFilesDoneAndTimeLeftOnATerminalOnly) {
   EXPECT_EQ(plain.err.find('\r'), std::string::npos) << plain.err;
 }
 
+// The order in which the inputs end shows how many ran at once: one at a time, a long input ends
+// before a short one listed after it; side by side, the short one ends first.
+TEST(RectangulosCliArchive, RunsOneInputPerUsableCpuOrAsManyAsAsked) {
+  TemporaryDirectory dir;
+  const std::string longer = dir / "largo.avi", shorter = dir / "corto.avi";
+  WriteUncompressedAvi(longer, MovingRectangleFrames(120), true, 10);
+  WriteUncompressedAvi(shorter, MovingRectangleFrames(2), true, 10);
+  const struct {
+    std::vector<std::string> before;
+    std::vector<std::string> workers;
+    bool longer_first;
+  } cases[] = {
+      {{"/usr/bin/taskset", "-c", "0"}, {}, true},
+      {{"/usr/bin/taskset", "-c", "0"}, {"--trabajos", "2"}, false},
+      {{}, {"--trabajos", "1"}, true},
+  };
+  int run_number = 0;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.before;
+    args.push_back(RECTANGULOS_CLI);
+    args.insert(args.end(), c.workers.begin(), c.workers.end());
+    args.insert(args.end(), {"--directorio", dir / std::to_string(run_number++), longer, shorter});
+    const CommandResult run = RunCommand(args[0], {args.begin() + 1, args.end()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("largo.avi") < run.err.find("corto.avi"), c.longer_first) << run.err;
+  }
+}
+
 TEST(RectangulosCliArchive, RefusesOptionsThatNameOneOutputWithManyInputs) {
   struct Case {
     std::vector<std::string> args;
@@ -330,6 +358,9 @@ TEST(RectangulosCliArchive, RefusesOptionsThatNameOneOutputWithManyInputs) {
        {Case{{"a.avi", "b.avi"}, "--directorio DIR"},
         Case{{"--lista", "l.txt"}, "--lista pide --directorio"},
         Case{{"--videos", "a.avi"}, "--videos pide --directorio"},
+        Case{{"--trabajos", "2", "a.avi"}, "--trabajos pide --directorio"},
+        Case{{"--directorio", "d", "--trabajos", "0", "a.avi"}, "--trabajos espera"},
+        Case{{"--directorio", "d", "--trabajos", "1025", "a.avi"}, "--trabajos espera"},
         Case{{"--directorio", "d", "--json", "-", "a.avi"}, "--json no vale con --directorio"},
         Case{{"--directorio", "d", "--salida", "s.avi", "a.avi"}, "--salida no vale"},
         Case{{"--directorio", "d", "--bordes", "s.avi", "a.avi"}, "--bordes no vale"},

@@ -126,6 +126,7 @@ TEST(RectangulosCli, WritesOneJsonLinePerFrameWithWhatTheAnalysisFinds) {
       const cv::FileStorage parsed(
           lines[i], cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_JSON);
       EXPECT_EQ(static_cast<int>(parsed["frame"]), static_cast<int>(i));
+      EXPECT_DOUBLE_EQ(static_cast<double>(parsed["t"]), static_cast<double>(i) / kClipRate);
       EXPECT_TRUE(Read(parsed[JsonKeyOf(names.result)]) == expected) << lines[i];
     }
   }

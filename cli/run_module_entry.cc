@@ -1,10 +1,12 @@
 // The entry of the run module (cli/run_module.h), the one symbol it exports.
 #include <exception>
 #include <new>
+#include <opencv2/core.hpp>
 #include <opencv2/core/utils/logger.hpp>
 
 #include "cli/batch_run.h"
 #include "cli/failure_report.h"
+#include "video/usable_cpus.h"
 
 extern "C" int rectangulos_cli_run(const CliOptions& options) {
   // An exception cannot cross into the command through a C entry: whatever a run throws past
@@ -12,6 +14,8 @@ extern "C" int rectangulos_cli_run(const CliOptions& options) {
   try {
     // Its warnings would mix with the command's own messages; failures are reported by status.
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+    // OpenCV's pool would otherwise size itself by its own count of the machine's cores.
+    cv::setNumThreads(UsableCpus());
     return RunBatch(options);
   } catch (const std::bad_alloc&) {
     ReportFailure(kNoMemoryMessage);

@@ -42,7 +42,7 @@ def test_returns_what_the_command_writes(tmp_path, mode):
     lines = command_lines(tmp_path / "frames.avi", mode)
     assert [line["frame"] for line in lines] == list(range(len(frames)))
     for frame, line in zip(frames, lines):
-        (key,) = line.keys() - {"frame"}
+        (key,) = line.keys() - {"frame", "t"}
         found = getattr(rectangulos.analyse(frame, mode, THRESHOLD), key)
         # Floats are written with 9 significant digits: read back, the same float32.
         written = np.array(line[key], found.dtype).reshape((-1,) + found.shape[1:])

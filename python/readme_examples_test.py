@@ -1,4 +1,5 @@
-"""The README's examples are the files in examples/, and the Python one works."""
+"""The README's examples are the files in examples/, and the Python ones work."""
+import os
 import subprocess
 import sys
 from pathlib import Path
@@ -31,3 +32,33 @@ def test_the_python_example_prints_the_drawn_rectangle():
              for line in run.stdout.splitlines()]
     assert all(len(quad) == 4 for quad in quads)
     assert any(outlines(quad, corners) for quad in quads), run.stdout
+
+
+def readme_block(first_line):
+    """The indented block of the README that starts with first_line, as printed, dedented."""
+    lines = (ROOT / "README.md").read_text().splitlines()
+    start = lines.index("    " + first_line)
+    block = []
+    for line in lines[start:]:
+        if line and not line.startswith("    "):
+            break
+        block.append(line[4:])
+    return "\n".join(block).strip() + "\n"
+
+
+def test_the_plot_snippet_draws_the_detections_over_time(tmp_path):
+    pytest.importorskip("matplotlib")
+    from matches_cli_test import THRESHOLD, sample_frames
+    from raw_avi import write_avi
+    write_avi(tmp_path / "frames.avi", sample_frames())
+    subprocess.run([os.environ["RECTANGULOS_CLI"], "--modo", "hough-prob", "--umbral",
+                    str(THRESHOLD), "--json", tmp_path / "segmentos.jsonl",
+                    tmp_path / "frames.avi"], check=True, capture_output=True)
+    snippet = readme_block("# Detections over time, from the JSON lines of one run.")
+    # Matplotlib's font cache goes to the test's folder, not the user's home.
+    env = dict(os.environ, MPLCONFIGDIR=str(tmp_path))
+    subprocess.run([sys.executable, "-c", snippet], cwd=tmp_path, env=env, check=True)
+    png = (tmp_path / "detecciones.png").read_bytes()
+    assert png.startswith(b"\x89PNG\r\n\x1a\n")
+    # Width and height from the IHDR chunk: Matplotlib's 6.4 x 4.8 inches at 80 dots an inch.
+    assert (int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")) == (512, 384)

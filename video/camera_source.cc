@@ -1,6 +1,8 @@
 #include "video/camera_source.h"
 
+#include <chrono>
 #include <opencv2/videoio.hpp>
+#include <optional>
 
 namespace {
 
@@ -10,8 +12,15 @@ class CaptureSource : public FrameSource {
       : capture_(std::move(capture)) {}
 
   FrameRead NextFrame(cv::Mat& frame) override {
-    return capture_->read(frame) && !frame.empty() ? FrameRead::kFrame : FrameRead::kEnd;
+    if (!capture_->read(frame) || frame.empty()) return FrameRead::kEnd;
+    const auto now = std::chrono::steady_clock::now();
+    if (!first_) first_ = now;
+    time_ = std::chrono::duration<double>(now - *first_).count();
+    return FrameRead::kFrame;
   }
+  // A camera's timestamps start wherever its driver's clock does; the time since the first
+  // frame is what a user can join with the run.
+  double FrameTime() const override { return time_; }
   double FramesPerSecond() const override {
     const double fps = capture_->get(cv::CAP_PROP_FPS);
     return fps > 0 && fps <= 1000 ? fps : 0;
@@ -23,6 +32,8 @@ class CaptureSource : public FrameSource {
 
  private:
   std::unique_ptr<cv::VideoCapture> capture_;
+  std::optional<std::chrono::steady_clock::time_point> first_;
+  double time_ = 0;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ extern "C" {
 #include "video/container_blocks.h"
 #include "video/display_rotation.h"
 #include "video/ffmpeg_input.h"
+#include "video/usable_cpus.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ class FfmpegDecoder : public FrameSource {
     return FrameRead::kFrame;
   }
 
+  double FrameTime() const override { return time_; }
   long SkippedFrames() const override { return skipped_; }
   ReadFailure Failure() const override { return failure_; }
 
@@ -124,7 +126,9 @@ class FfmpegDecoder : public FrameSource {
     const int copied =
         avcodec_parameters_to_context(codec_, input_.format()->streams[stream_]->codecpar);
     if (copied < 0) return copied;
-    codec_->thread_count = 0;  // as many decoding threads as the machine has cores
+    // As many decoding threads as the process may use, not the machine's count (0), which
+    // ignores cgroup quotas.
+    codec_->thread_count = UsableCpus();
     AVDictionary* options = nullptr;
     av_dict_set_int(&options, "max_pixels", kMaxPaddedPicturePixels, 0);
     const int opened = avcodec_open2(codec_, decoder_, &options);
@@ -160,9 +164,27 @@ class FfmpegDecoder : public FrameSource {
     const int converted = converter_.Convert(*picture_, quarter_turns_ == 0 ? frame : stored_);
     const bool turned =
         converted == 0 && (quarter_turns_ == 0 || TurnClockwise(stored_, quarter_turns_, frame));
-    if (turned) return FrameRead::kFrame;
+    if (turned) {
+      NoteTime();
+      return FrameRead::kFrame;
+    }
     if (converted != AVERROR(EINVAL)) failure_.kind = ReadFailure::Kind::kNoMemory;
     return FrameRead::kError;
+  }
+
+  // The decoded picture's presentation time from the stream's start, in seconds. A picture
+  // without a timestamp is taken to follow the last one delivered by a frame's duration.
+  void NoteTime() {
+    const AVStream& stream = *input_.format()->streams[stream_];
+    const int64_t pts = picture_->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) {
+      const double fps = FramesPerSecond();
+      time_ = delivered_ == 0 ? 0 : time_ + (fps > 0 ? 1 / fps : 0);
+    } else {
+      const int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+      time_ = static_cast<double>(pts - start) * av_q2d(stream.time_base);
+    }
+    ++delivered_;
   }
 
   // True, counting it, for a decoder's complaint about one frame's data; false for a failure
@@ -233,6 +255,9 @@ class FfmpegDecoder : public FrameSource {
   std::optional<BlockLayout> layout_;
   long packets_read_ = 0;
   long skipped_ = 0;
+  // Pictures delivered, and the last one's time.
+  long delivered_ = 0;
+  double time_ = 0;
   bool too_large_seen_ = false;
   bool end_sent_ = false;
   // What the decoder's end is told as: the end, or an error for a cut file.

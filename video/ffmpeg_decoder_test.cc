@@ -181,6 +181,28 @@ TEST(OpenFfmpegDecoder, ReadsWholeFilesOfEveryContainerToTheirEnd) {
   }
 }
 
+TEST(OpenFfmpegDecoder, TellsEachFramesPresentationTimeFromTheStreamsStart) {
+  TemporaryDirectory dir;
+  WriteUncompressedAvi(dir / "ntsc.avi", MovingRectangleFrames(4), true, 30000, 1001);
+  // B-frames come out of order from the decoder; a transport stream starts at 1.4 s.
+  MakeWithFfmpeg(dir / "h264.mp4", 6, {"-c:v", "libx264", "-bf", "2"});
+  MakeWithFfmpeg(dir / "mpeg2.ts", 6, {"-c:v", "mpeg2video", "-bf", "2"});
+  const struct {
+    const char* name;
+    int frames;
+    double interval;
+  } files[] = {{"ntsc.avi", 4, 1001.0 / 30000}, {"h264.mp4", 6, 0.04}, {"mpeg2.ts", 6, 0.04}};
+  for (const auto& file : files) {
+    const std::unique_ptr<FrameSource> source = Decoder(dir / file.name);
+    ASSERT_TRUE(source) << file.name;
+    cv::Mat frame;
+    for (int i = 0; i < file.frames; ++i) {
+      ASSERT_EQ(source->NextFrame(frame), FrameRead::kFrame) << file.name;
+      EXPECT_NEAR(source->FrameTime(), i * file.interval, 1e-9) << file.name << " " << i;
+    }
+  }
+}
+
 // A flat grey picture of size as a one-frame MJPG AVI.
 std::string FlatAvi(const TemporaryDirectory& dir, cv::Size size) {
   const std::string path =

@@ -28,6 +28,9 @@ class FrameSource {
   virtual double FramesPerSecond() const = 0;
   /// Number of frames as the source declares it, or 0 when unknown.
   virtual int FrameCount() const = 0;
+  /// When the frame last delivered is shown, in seconds: a file's presentation time from the
+  /// start of its stream, a camera's time since its first frame; 0 when the source cannot tell.
+  virtual double FrameTime() const { return 0; }
   /// Damaged frames skipped so far, never delivered.
   virtual long SkippedFrames() const { return 0; }
   /// Why the source failed, once NextFrame gave FrameRead::kError.

@@ -38,6 +38,7 @@ class ReadAheadSource : public FrameSource {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return ready_; });
     skipped_ = ahead_skipped_;
+    time_ = ahead_time_;
     read_failure_ = ahead_failure_;
     if (thrown_) std::rethrow_exception(thrown_);
     // The end and an error stay ready: every later call gets them too.
@@ -52,6 +53,7 @@ class ReadAheadSource : public FrameSource {
 
   double FramesPerSecond() const override { return frames_per_second_; }
   int FrameCount() const override { return frame_count_; }
+  double FrameTime() const override { return time_; }
   long SkippedFrames() const override { return skipped_; }
   ReadFailure Failure() const override { return read_failure_; }
 
@@ -72,11 +74,13 @@ class ReadAheadSource : public FrameSource {
       } catch (...) {
         thrown = std::current_exception();
       }
+      const double time = source_->FrameTime();
       const long skipped = source_->SkippedFrames();
       const ReadFailure failure = source_->Failure();
       lock.lock();
       ahead_read_ = read;
       thrown_ = thrown;
+      ahead_time_ = time;
       ahead_skipped_ = skipped;
       ahead_failure_ = failure;
       ready_ = true;
@@ -88,15 +92,17 @@ class ReadAheadSource : public FrameSource {
   std::unique_ptr<FrameSource> source_;
   const double frames_per_second_;
   const int frame_count_;
+  double time_ = 0;
   long skipped_ = 0;
   ReadFailure read_failure_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  // The frame read ahead, what reading it gave (or threw), and the skipped count and failure
-  // then; valid when ready_.
+  // The frame read ahead, what reading it gave (or threw), and its time, the skipped count and
+  // failure then; valid when ready_.
   cv::Mat ahead_;
   FrameRead ahead_read_ = FrameRead::kEnd;
+  double ahead_time_ = 0;
   long ahead_skipped_ = 0;
   ReadFailure ahead_failure_;
   std::exception_ptr thrown_;

@@ -16,7 +16,8 @@ std::vector<cv::Mat> NumberedFrames(int count) {
   return frames;
 }
 
-// Every read skips one damaged frame first; it may throw at one read.
+// Every read skips one damaged frame first, and the frame it delivers is shown half a second
+// after the last; it may throw at one read.
 struct SkippingSource : FakeFrameSource {
   long skipped = 0;
   int throw_at = -1;
@@ -28,6 +29,7 @@ struct SkippingSource : FakeFrameSource {
     return FakeFrameSource::NextFrame(frame);
   }
   long SkippedFrames() const override { return skipped; }
+  double FrameTime() const override { return 0.5 * reads; }
 };
 
 TEST(ReadAhead, DeliversTheSourcesFramesThenItsEndOrErrorWithItsReasonOnEveryLaterRead) {
@@ -50,13 +52,14 @@ TEST(ReadAhead, DeliversTheSourcesFramesThenItsEndOrErrorWithItsReasonOnEveryLat
   }
 }
 
-TEST(ReadAhead, CountsTheFramesSkippedUpToTheFrameDeliveredNotTheOneReadAhead) {
+TEST(ReadAhead, TellsTheSkippedCountAndTimeOfTheFrameDeliveredNotOfTheOneReadAhead) {
   const std::unique_ptr<FrameSource> source =
       ReadAhead(std::make_unique<SkippingSource>(NumberedFrames(3)));
   cv::Mat frame;
   for (long delivered = 1; delivered <= 3; delivered++) {
     ASSERT_EQ(source->NextFrame(frame), FrameRead::kFrame);
     EXPECT_EQ(source->SkippedFrames(), delivered);
+    EXPECT_EQ(source->FrameTime(), 0.5 * delivered);
   }
 }
 
