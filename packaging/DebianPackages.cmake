@@ -27,8 +27,8 @@ execute_process(
   COMMAND gzip -9nc ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian
   OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
 # Every override says why, in the installed file itself.
-set(more_overrides_cli "# The camera module calls no C library function itself, only OpenCV's and the \
-C++ runtime's,
+set(more_overrides_cli "# The camera module calls no C library function itself, only OpenCV's \
+and the C++ runtime's,
 # which bring the C library along, so the linker names no libc in it.
 rectangulos-cli: library-not-linked-against-libc \
 [usr/${CMAKE_INSTALL_LIBDIR}/rectangulos/librectangulos-camera.so]")
