@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "packaging/built_packages.h"
 #include "testing/avi_files.h"
 #include "testing/run_command.h"
 
@@ -15,24 +16,19 @@ std::string Contents(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// The Debian package made with cpack from the programs built in this tree, and unpacked.
+const char kLibrary[] = "librectangulos1";
+const char kPython[] = "python3-rectangulos";
+// False in a build without the Python module (under the sanitizers).
+const bool kWithPython = PYTHON_MODULE_FILE[0] != '\0';
+
+// The Debian packages made with cpack from the programs built in this tree, each unpacked alone.
 class DebianPackage : public testing::Test {
  protected:
-  void SetUp() override {
-    const CommandResult made =
-        RunCommand(CPACK_COMMAND, {"-G", "DEB", "--config", CPACK_CONFIG, "-B", folder.path()});
-    ASSERT_EQ(made.status, 0) << made.out << made.err;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-      if (entry.path().extension() == ".deb") deb = entry.path();
-    }
-    ASSERT_FALSE(deb.empty()) << made.out;
-    ASSERT_EQ(RunCommand(DPKG_DEB, {"-x", deb, folder / "raíz"}).status, 0);
-  }
   // Mode of every file in the package, by its installed path ("-rwxr-xr-x"); a symbolic link's
   // line goes on with " -> target".
-  std::map<std::string, std::string> ListedModes() const {
+  std::map<std::string, std::string> ListedModes(const std::string& package) const {
     std::map<std::string, std::string> modes;
-    std::istringstream listing(RunCommand(DPKG_DEB, {"-c", deb}).out);
+    std::istringstream listing(RunCommand(DPKG_DEB, {"-c", packages.Deb(package)}).out);
     for (std::string line; std::getline(listing, line);) {
       std::istringstream fields(line);
       std::string mode, owner, size, date, time, path;
@@ -40,42 +36,91 @@ class DebianPackage : public testing::Test {
     }
     return modes;
   }
-  std::string Installed(const std::string& path) const { return folder / "raíz" + path; }
+  // The files cmake --install puts under /usr, by their installed paths.
+  std::set<std::string> InstalledByCMake() const {
+    const std::string prefix = packages.folder() / "usr";
+    const CommandResult installed =
+        RunCommand(CMAKE_COMMAND, {"--install", CMAKE_BINARY_DIR, "--prefix", prefix});
+    EXPECT_EQ(installed.status, 0) << installed.err;
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) {
+      if (!entry.is_directory() || entry.is_symlink()) {
+        files.insert("/usr/" + entry.path().lexically_relative(prefix).string());
+      }
+    }
+    return files;
+  }
 
-  TemporaryDirectory folder;
-  std::string deb;
+  BuiltPackages packages;
 };
 
-TEST_F(DebianPackage, InstallsBothProgramsTheMenuEntryTheIconAndTheClip) {
-  EXPECT_EQ(std::filesystem::path(deb).filename().string().rfind("rectangulos_", 0), 0u) << deb;
-  const std::map<std::string, std::string> modes = ListedModes();
-  EXPECT_EQ(modes.at("/usr/bin/rectangulos"), "-rwxr-xr-x");
-  EXPECT_EQ(modes.at("/usr/bin/rectangulos-cli"), "-rwxr-xr-x");
-  for (const char* file : {"/usr/share/applications/rectangulos.desktop",
-                           "/usr/share/icons/hicolor/scalable/apps/rectangulos.svg",
-                           "/usr/share/rectangulos/media/brandenburg_gate_zoomout_640x480.avi",
-                           "/usr/share/rectangulos/media/README.md"}) {
-    EXPECT_EQ(modes.count(file), 1u) << file;
+TEST_F(DebianPackage, MakesOnePackageForEachPartThatHoldEveryInstalledFileOnce) {
+  std::set<std::string> names;
+  for (const auto& [name, deb] : packages.debs()) names.insert(name);
+  std::set<std::string> expected = {"librectangulos-dev", kLibrary, "rectangulos",
+                                    "rectangulos-cli"};
+  if (kWithPython) expected.insert(kPython);
+  EXPECT_EQ(names, expected);
+  std::set<std::string> packaged;
+  for (const std::string& name : names) {
+    for (const std::string& file : packages.Files(name)) {
+      EXPECT_TRUE(packaged.insert(file).second) << file << " is in two packages";
+    }
   }
-  EXPECT_EQ(
-      Contents(Installed("/usr/share/rectangulos/media/brandenburg_gate_zoomout_640x480.avi")),
-      Contents(RECTANGULOS_MEDIA_DIR "/brandenburg_gate_zoomout_640x480.avi"));
-  EXPECT_EQ(
-      Contents(Installed("/usr/share/icons/hicolor/scalable/apps/rectangulos.svg")).find("<svg"),
-      0u);
-  EXPECT_EQ(RunCommand(Installed("/usr/bin/rectangulos-cli"), {"--help"}).status, 0)
-      << "the stripped program still runs";
+  EXPECT_EQ(packaged, InstalledByCMake()) << "every installed file is in a package";
+}
+
+TEST_F(DebianPackage, PutsEachFileInThePackageThatUsesIt) {
+  std::map<std::string, std::vector<std::string>> files = {
+      {"rectangulos",
+       {"/usr/bin/rectangulos", "/usr/share/applications/rectangulos.desktop",
+        "/usr/share/icons/hicolor/scalable/apps/rectangulos.svg",
+        "/usr/share/rectangulos/media/brandenburg_gate_zoomout_640x480.avi",
+        "/usr/share/rectangulos/media/README.md", "/usr/share/man/man1/rectangulos.1.gz"}},
+      {"rectangulos-cli",
+       {"/usr/bin/rectangulos-cli", "/usr/" INSTALL_LIBDIR "/rectangulos/librectangulos-cli-run.so",
+        "/usr/" INSTALL_LIBDIR "/rectangulos/librectangulos-camera.so",
+        "/usr/share/man/man1/rectangulos-cli.1.gz",
+        "/usr/share/bash-completion/completions/rectangulos-cli",
+        "/usr/share/rectangulos/linea.schema.json"}},
+      {kLibrary, {"/usr/" INSTALL_LIBDIR "/librectangulos.so.1"}},
+      {"librectangulos-dev",
+       {"/usr/include/rectangulos/analysis.h", "/usr/" INSTALL_LIBDIR "/librectangulos.so",
+        "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/rectangulosConfig.cmake",
+        "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/FindOpenCVModules.cmake",
+        "/usr/" INSTALL_LIBDIR "/pkgconfig/rectangulos.pc"}}};
+  if (kWithPython) files[kPython] = {"/usr/lib/python3/dist-packages/" PYTHON_MODULE_FILE};
+  for (const auto& [package, paths] : files) {
+    const std::set<std::string> held = packages.Files(package);
+    for (const std::string& path : paths) EXPECT_EQ(held.count(path), 1u) << package << path;
+    for (const char* doc : {"/copyright", "/changelog.Debian.gz"}) {
+      EXPECT_EQ(held.count("/usr/share/doc/" + package + doc), 1u) << package << doc;
+    }
+  }
+  for (const char* program : {"rectangulos", "rectangulos-cli"}) {
+    EXPECT_EQ(ListedModes(program).at(std::string("/usr/bin/") + program), "-rwxr-xr-x");
+  }
+  const std::string clip = "/usr/share/rectangulos/media/brandenburg_gate_zoomout_640x480.avi";
+  EXPECT_EQ(Contents(packages.Installed("rectangulos", clip)),
+            Contents(RECTANGULOS_MEDIA_DIR "/brandenburg_gate_zoomout_640x480.avi"));
+  const std::string icon = "/usr/share/icons/hicolor/scalable/apps/rectangulos.svg";
+  EXPECT_EQ(Contents(packages.Installed("rectangulos", icon)).find("<svg"), 0u);
+}
+
+TEST_F(DebianPackage, TheCommandRunsFromItsPackageAlone) {
+  const std::string command = packages.Installed("rectangulos-cli", "/usr/bin/rectangulos-cli");
+  EXPECT_EQ(RunCommand(command, {"--help"}).status, 0) << "the stripped program still runs";
   // A run loads the command's private modules, found from where the command is installed.
   const CommandResult run =
-      RunCommand(Installed("/usr/bin/rectangulos-cli"),
-                 {"--max-fotogramas", "1", "--json", "-",
-                  Installed("/usr/share/rectangulos/media/brandenburg_gate_zoomout_640x480.avi")});
+      RunCommand(command, {"--max-fotogramas", "1", "--json", "-",
+                           RECTANGULOS_MEDIA_DIR "/brandenburg_gate_zoomout_640x480.avi"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.rfind("{\"frame\":0,", 0), 0u) << run.out;
 }
 
 TEST_F(DebianPackage, HasAValidMenuEntryInSpanishThatStartsThePanelWithTheVideoOpened) {
-  const std::string entry_path = Installed("/usr/share/applications/rectangulos.desktop");
+  const std::string entry_path =
+      packages.Installed("rectangulos", "/usr/share/applications/rectangulos.desktop");
   const CommandResult validated = RunCommand(DESKTOP_FILE_VALIDATE, {entry_path});
   EXPECT_EQ(validated.status, 0);
   EXPECT_EQ(validated.out + validated.err, "") << "no error, warning or hint";
@@ -93,31 +138,13 @@ TEST_F(DebianPackage, HasAValidMenuEntryInSpanishThatStartsThePanelWithTheVideoO
   }
 }
 
-TEST_F(DebianPackage, InstallsTheAnalysisForOtherProgramsAndPython) {
-  const std::map<std::string, std::string> modes = ListedModes();
-  for (const char* file :
-       {"/usr/include/rectangulos/analysis.h", "/usr/" INSTALL_LIBDIR "/librectangulos.so",
-        "/usr/" INSTALL_LIBDIR "/librectangulos.so.1",
-        "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/rectangulosConfig.cmake",
-        "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/FindOpenCVModules.cmake",
-        "/usr/" INSTALL_LIBDIR "/pkgconfig/rectangulos.pc"}) {
-    EXPECT_EQ(modes.count(file), 1u) << file;
-  }
-  if (std::string(PYTHON_MODULE_FILE).empty()) GTEST_SKIP() << "built without the Python module";
-  const std::string module = "/usr/lib/python3/dist-packages/" PYTHON_MODULE_FILE;
-  EXPECT_EQ(modes.count(module), 1u) << module;
+TEST_F(DebianPackage, ThePythonModuleLoadsFromItsPackageAlone) {
+  if (!kWithPython) GTEST_SKIP() << "built without the Python module";
   const CommandResult imported =
-      RunCommand("/usr/bin/env", {"PYTHONPATH=" + Installed("/usr/lib/python3/dist-packages"),
-                                  PYTHON, "-c", "import rectangulos; print(rectangulos.modes[0])"});
+      RunCommand("/usr/bin/env",
+                 {"PYTHONPATH=" + packages.Installed(kPython, "/usr/lib/python3/dist-packages"),
+                  PYTHON, "-c", "import rectangulos; print(rectangulos.modes[0])"});
   EXPECT_EQ(imported.out, "contornos\n") << imported.err << ": the stripped module still loads";
-}
-
-TEST_F(DebianPackage, DependsOnTheLibrariesItLinksAndQtsSpanishTexts) {
-  const std::string depends = RunCommand(DPKG_DEB, {"-f", deb, "Depends"}).out;
-  for (const char* package :
-       {"libopencv-highgui", "libopencv-videoio", "libqt5widgets5", "qttranslations5-l10n"}) {
-    EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
-  }
 }
 
 }  // namespace

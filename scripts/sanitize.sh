@@ -14,4 +14,5 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTANGULOS_SANITIZE=ON \
   -DRECTANGULOS_WERROR=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
-cd build-asan && ctest --output-on-failure -j"$(nproc)" -E "^DebianPackage\.|^RectangulosCliOverSshHosts$"
+cd build-asan && ctest --output-on-failure -j"$(nproc)" \
+  -E "^DebianPackage|^debian_packages$|^RectangulosCliOverSshHosts$"
