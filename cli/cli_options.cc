@@ -30,7 +30,8 @@ std::string CliSynopsis() {
          "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
          "                     [--max-fotogramas N] (--camara | ENTRADA)\n"
          "       rectangulos-cli [--modo M] [--umbral N] [--max-fotogramas N] [--videos]\n"
-         "                     --directorio DIR [--lista ARCHIVO|-] [ENTRADA...]\n";
+         "                     [--pendientes | --informe] --directorio DIR [--lista ARCHIVO|-]\n"
+         "                     [ENTRADA...]\n";
 }
 
 std::string CliOptionsHelp() {
@@ -68,6 +69,11 @@ std::string CliOptionsHelp() {
          "  --videos            con --directorio, también los vídeos .cuadrados.avi y, en los "
          "modos\n"
          "                      de Hough, .bordes.avi de cada entrada\n"
+         "  --pendientes        no analiza: escribe, una por línea, las entradas aún no hechas "
+         "en DIR\n"
+         "  --informe           no analiza: cuenta las entradas hechas, las que fallaron (con el\n"
+         "                      motivo) y las pendientes en DIR; el estado de salida, el de la "
+         "tanda\n"
          "Cada salida se escribe con un nombre temporal y toma el suyo al acabar, el JSON la "
          "última;\n"
          "junto a ellas, NOMBRE-HASH.AJUSTES.origen dice de qué entrada salen (ruta, tamaño, "
@@ -76,7 +82,8 @@ std::string CliOptionsHelp() {
          "ella\n"
          "se salta, así que repetir la orden continúa una tanda interrumpida y rehace lo que "
          "cambió;\n"
-         "una entrada que falla o se interrumpe no deja archivos. Una línea por entrada, el total "
+         "una entrada interrumpida no deja archivos, y una que falla deja solo su motivo en\n"
+         "NOMBRE-HASH.AJUSTES.fallo, que se borra cuando se hace. Una línea por entrada, el total "
          "al\n"
          "final y, si alguna no se hizo, la lista con el motivo; el estado de salida es entonces "
          "1.\n"
@@ -168,7 +175,12 @@ std::optional<std::string> CheckArchive(const CliOptions& options) {
 
 // The reason the options cannot go together, or nothing.
 std::optional<std::string> CheckCombination(const CliOptions& options) {
+  if (options.pending && options.report) return "o --pendientes o --informe, no los dos";
   if (options.directory) return CheckArchive(options);
+  if (options.pending || options.report) {
+    return std::string(options.pending ? "--pendientes" : "--informe") +
+           " pide --directorio DIR, donde están las salidas";
+  }
   if (options.inputs.size() > 1) {
     return "sobra el argumento «" + options.inputs[1] +
            "»: con varias entradas, --directorio DIR recibe sus salidas";
@@ -208,6 +220,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
       options.camera = true;
     } else if (arg == "--videos") {
       options.videos = true;
+    } else if (arg == "--pendientes") {
+      options.pending = true;
+    } else if (arg == "--informe") {
+      options.report = true;
     } else if (!TakesValue(arg)) {
       refusal = "opción desconocida «" + arg + "»";
     } else if (i + 1 == args.size()) {

@@ -34,6 +34,10 @@ struct CliOptions {
   std::optional<std::string> directory;
   /// --videos: with --directorio, the videos of each input as well as its JSON lines.
   bool videos = false;
+  /// --pendientes: with --directorio, only print the inputs not done there, one a line.
+  bool pending = false;
+  /// --informe: with --directorio, only tell how many inputs are done, failed and pending.
+  bool report = false;
   /// Only print the help.
   bool help = false;
 };
