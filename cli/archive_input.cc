@@ -22,21 +22,35 @@ bool WantsEdges(const CliOptions& options) {
   return options.videos && RecordOf(options.mode).edge_image;
 }
 
-// Writes the record of what the outputs are made from, input being as info says; why it could
-// not, or nothing.
-std::optional<Failure> WriteRecord(const std::string& input, const struct stat& info,
-                                   const CliOptions& options, const OutputDirectory& directory,
-                                   const OutputNames& names, TemporaryOutputs& files) {
-  const std::string path = directory.PathOf(names.record);
-  const std::string record = IdentityRecord(input, info, options);
+// Writes text as the file name in directory, through files; why it could not, or nothing.
+std::optional<Failure> WriteSmallFile(const std::string& name, const std::string& text,
+                                      const OutputDirectory& directory, TemporaryOutputs& files) {
+  const std::string path = directory.PathOf(name);
   const int fd = files.Create(path);
   if (fd < 0) return Failure::Write(path, errno);
-  const ssize_t written = write(fd, record.data(), record.size());
+  const ssize_t written = write(fd, text.data(), text.size());
   // A short write is a full disk, as the next one would say.
   const int error = written < 0 ? errno : ENOSPC;
   if (close(fd) != 0) return Failure::Write(path, errno);
-  if (written != static_cast<ssize_t>(record.size())) return Failure::Write(path, error);
+  if (written != static_cast<ssize_t>(text.size())) return Failure::Write(path, error);
   return std::nullopt;
+}
+
+// Keeps the reason of a failed input beside its outputs, where a report over the directory
+// (--informe) finds it wherever the outputs are brought, and drops it once the input is done.
+// The reason may not be written (the disk is full): the run has told it all the same.
+void KeepOutcome(const InputOutcome& outcome, const OutputDirectory& directory,
+                 const OutputNames& names) {
+  if (outcome.interrupted) return;
+  if (!outcome.failure) {
+    directory.RemoveEntry(names.failure);
+    return;
+  }
+  TemporaryOutputs files(directory);
+  const std::string reason = FailureMessage(*outcome.failure) + "\n";
+  if (!WriteSmallFile(names.failure, reason, directory, files)) {
+    files.Publish(directory.PathOf(names.failure));
+  }
 }
 
 // The options of the single-file run that writes the outputs, each named by the path the user
@@ -116,12 +130,14 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   const std::unique_ptr<FrameSource> source = stated ? std::move(opened.source) : nullptr;
   if (!source) {
     outcome.failure = Failure::Open(opened.failure);
+    KeepOutcome(outcome, directory, names);
     return outcome;
   }
   progress.InputStarted(ExpectedFrames(options, *source));
   // Whatever is not published is removed when this goes.
   TemporaryOutputs files(directory);
-  outcome.failure = WriteRecord(input, info, options, directory, names, files);
+  outcome.failure =
+      WriteSmallFile(names.record, IdentityRecord(input, info, options), directory, files);
   if (!outcome.failure) {
     outcome.failure = WriteTemporaries(*source, OptionsWriting(options, directory, names), files,
                                        analyse, progress, outcome.frames);
@@ -131,6 +147,7 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   if (!outcome.failure && !outcome.interrupted) {
     outcome.failure = Publish(directory, OutputsOf(names, options), files);
   }
+  KeepOutcome(outcome, directory, names);
   outcome.skipped = source->SkippedFrames();
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return outcome;

@@ -1,8 +1,9 @@
 // One input of a run with --directorio: its outputs written into the directory under
 // temporary names and given their own names (cli/output_names.h) only once complete, the record
 // of what they were made from next to last and the JSON last, so that an input is done exactly
-// when its JSON file is there with a record that matches it. An input that fails or is
-// interrupted leaves nothing behind, and an output already there is only ever replaced whole.
+// when its JSON file is there with a record that matches it. An input that is interrupted
+// leaves nothing behind; one that fails leaves only its reason (NAME.fallo), removed once it is
+// done; and an output already there is only ever replaced whole.
 // Every file is made and renamed inside the directory itself (cli/output_directory.h).
 // Reads the input only. Any thread; several inputs may run at once on several threads.
 #ifndef CLI_ARCHIVE_INPUT_H_
@@ -41,7 +42,12 @@ std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& o
 bool OutputsDone(const OutputDirectory& directory, const std::string& input,
                  const OutputNames& names, const CliOptions& options);
 
-/// Analyses input into directory under options, telling progress of its length and frames.
+/// The most bytes a failure's reason may hold, as read back: a message about a path of PATH_MAX
+/// bytes in UTF-8, and more.
+constexpr size_t kMaxFailureBytes = 16 * 1024;
+
+/// Analyses input into directory under options, telling progress of its length and frames; the
+/// reason of a failure is left in names.failure, which is removed when the input is done.
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
                                    const OutputNames& names, const CliOptions& options,
                                    const FrameAnalyser& analyse, BatchProgress& progress);

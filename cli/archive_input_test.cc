@@ -7,7 +7,7 @@ namespace {
 // An input is done when its JSON is there, so the JSON is given its name last, after the
 // record that says what the outputs were made from, after the videos.
 TEST(OutputsOf, NamesTheVideosFirstThenTheRecordAndTheJsonLast) {
-  const OutputNames names{"a.jsonl", "a.cuadrados.avi", "a.bordes.avi", "a.origen"};
+  const OutputNames names{"a.jsonl", "a.cuadrados.avi", "a.bordes.avi", "a.origen", "a.fallo"};
   const struct {
     AnalysisMode mode;
     bool videos;

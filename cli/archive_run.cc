@@ -30,8 +30,8 @@ struct Item {
   InputOutcome outcome;
 };
 
-// The inputs named on the command line and then in the list, each path once, unless the list
-// could not be read whole.
+}  // namespace
+
 InputList AllInputs(const CliOptions& options) {
   InputList all;
   if (options.list) all = ReadInputList(*options.list);
@@ -46,7 +46,6 @@ InputList AllInputs(const CliOptions& options) {
   return all;
 }
 
-// Tells why the list at path was not read whole; the exit status. Nothing has been done.
 int ListNotRead(const InputList& list, const std::string& path) {
   switch (list.end) {
     case InputList::End::kInterrupted:
@@ -60,6 +59,8 @@ int ListNotRead(const InputList& list, const std::string& path) {
   }
   return Fail(Failure::ListUnread(path));
 }
+
+namespace {
 
 // The items to run; an input whose outputs would take the names of an earlier one's fails
 // instead of overwriting them. With 128 bits of the path's SHA-256 in each name, only a true
@@ -75,6 +76,8 @@ std::vector<Item> Plan(const std::vector<std::string>& inputs, const OutputDirec
       item.outcome.failure = Failure::NamesTaken(taken->second);
     } else {
       item.done_before = OutputsDone(directory, input, item.names, options);
+      // Failed once on a host whose outputs were brought back with those of a later success.
+      if (item.done_before) directory.RemoveEntry(item.names.failure);
     }
     items.push_back(item);
   }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/archive_run.h"
+#include "cli/archive_status.h"
 #include "cli/camera_module.h"
 #include "cli/distinct_files.h"
 #include "cli/failure_report.h"
@@ -21,6 +22,8 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
              std::optional<int> frames_in_flight) {
   HandleRunSignals();
   KeepFreedMemoryBetweenFrames();
+  if (options.pending) return ListPending(options);
+  if (options.report) return ReportStanding(options);
   if (options.directory) return RunArchive(options, analyse);
   OpenedVideo opened =
       options.camera ? OpenedVideo{OpenCameraInModule()} : ReadAhead(OpenVideoFile(options.input));

@@ -17,7 +17,8 @@
 /// as FramesInFlightFor the mode), reporting on standard error; its exit status: 0 done, 1 when the
 /// source cannot be read to its end, a frame cannot be analysed or an output cannot be written, 2
 /// when an output is the input or another output, kInterruptedStatus when interrupted. With
-/// --directorio, a run over many inputs (cli/archive_run.h), 1 when any input is not done.
+/// --directorio, a run over many inputs (cli/archive_run.h), 1 when any input is not done; with
+/// --pendientes or --informe, where they stand, run or not (cli/archive_status.h).
 int RunBatch(const CliOptions& options, const FrameAnalyser& analyse = Analyse,
              std::optional<int> frames_in_flight = std::nullopt);
 

@@ -35,7 +35,8 @@ std::string CliSynopsis() {
          "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
          "                     [--max-fotogramas N] (--camara | ENTRADA)\n"
          "       rectangulos-cli [--modo M] [--umbral N] [--max-fotogramas N] [--videos]\n"
-         "                     [--trabajos N] --directorio DIR [--lista ARCHIVO|-] [ENTRADA...]\n";
+         "                     [--trabajos N] [--pendientes | --informe] --directorio DIR\n"
+         "                     [--lista ARCHIVO|-] [ENTRADA...]\n";
 }
 
 std::string CliOptionsHelp() {
@@ -81,6 +82,11 @@ std::string CliOptionsHelp() {
          ";\n"
          "                      por omisión, tantas como CPU puede usar el proceso: su afinidad y\n"
          "                      la cuota de CPU de su cgroup)\n"
+         "  --pendientes        no analiza: escribe, una por línea, las entradas aún no hechas "
+         "en DIR\n"
+         "  --informe           no analiza: cuenta las entradas hechas, las que fallaron (con el\n"
+         "                      motivo) y las pendientes en DIR; el estado de salida, el de la "
+         "tanda\n"
          "Cada salida se escribe con un nombre temporal y toma el suyo al acabar, el JSON la "
          "última;\n"
          "junto a ellas, NOMBRE-HASH.AJUSTES.origen dice de qué entrada salen (ruta, tamaño, "
@@ -89,7 +95,8 @@ std::string CliOptionsHelp() {
          "ella\n"
          "se salta, así que repetir la orden continúa una tanda interrumpida y rehace lo que "
          "cambió;\n"
-         "una entrada que falla o se interrumpe no deja archivos. Una línea por entrada, el total "
+         "una entrada interrumpida no deja archivos, y una que falla deja solo su motivo en\n"
+         "NOMBRE-HASH.AJUSTES.fallo, que se borra cuando se hace. Una línea por entrada, el total "
          "al\n"
          "final y, si alguna no se hizo, la lista con el motivo; el estado de salida es entonces "
          "1.\n"
@@ -165,7 +172,8 @@ bool TakesValue(const std::string& option) {
 
 // The options that take no value.
 bool IsFlag(const std::string& option) {
-  for (const char* name : {"--camara", "--videos", "--help", "--version"}) {
+  for (const char* name :
+       {"--camara", "--videos", "--pendientes", "--informe", "--help", "--version"}) {
     if (option == name) return true;
   }
   return false;
@@ -226,6 +234,10 @@ std::optional<std::string> Apply(const GivenOption& option, CliOptions& options)
     options.camera = true;
   } else if (option.name == "--videos") {
     options.videos = true;
+  } else if (option.name == "--pendientes") {
+    options.pending = true;
+  } else if (option.name == "--informe") {
+    options.report = true;
   } else if (!TakesValue(option.name)) {
     return "opción desconocida «" + option.name + "»";
   } else if (!option.value) {
@@ -260,7 +272,12 @@ std::optional<std::string> CheckArchive(const CliOptions& options) {
 
 // The reason the options cannot go together, or nothing.
 std::optional<std::string> CheckCombination(const CliOptions& options) {
+  if (options.pending && options.report) return "o --pendientes o --informe, no los dos";
   if (options.directory) return CheckArchive(options);
+  if (options.pending || options.report) {
+    return std::string(options.pending ? "--pendientes" : "--informe") +
+           " pide --directorio DIR, donde están las salidas";
+  }
   if (options.inputs.size() > 1) {
     return "sobra el argumento «" + options.inputs[1] +
            "»: con varias entradas, --directorio DIR recibe sus salidas";

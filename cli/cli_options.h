@@ -37,6 +37,10 @@ struct CliOptions {
   /// --trabajos: with --directorio, how many inputs are analysed at once; when not given, as
   /// many as the process may use CPUs.
   std::optional<int> workers;
+  /// --pendientes: with --directorio, only print the inputs not done there, one a line.
+  bool pending = false;
+  /// --informe: with --directorio, only tell how many inputs are done, failed and pending.
+  bool report = false;
   /// Only print the help.
   bool help = false;
   /// Only print the version.

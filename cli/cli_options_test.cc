@@ -72,6 +72,20 @@ TEST(ParseCliOptions, TakesAnyNameThatIsNotAnOptionAsTheInput) {
   }
 }
 
+TEST(ParseCliOptions, ReadsWhereInputsStandOnlyOverADirectory) {
+  for (const char* option : {"--pendientes", "--informe"}) {
+    std::string error;
+    const std::optional<CliOptions> options =
+        ParseCliOptions({option, "--videos", "--directorio", "d", "--lista", "-"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->pending, option == std::string("--pendientes"));
+    EXPECT_EQ(options->report, option == std::string("--informe"));
+    EXPECT_TRUE(options->videos);
+    EXPECT_FALSE(ParseCliOptions({option, "a.avi"}, error));
+    EXPECT_EQ(error, std::string(option) + " pide --directorio DIR, donde están las salidas");
+  }
+}
+
 }  // namespace
 
 TEST(ParseCliOptions, ReadsTheCommandLineAsGetoptLongDoes) {

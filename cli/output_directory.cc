@@ -41,6 +41,10 @@ std::string TemporaryName(const std::string& name) {
 std::unique_ptr<OutputDirectory> OutputDirectory::Open(const std::string& path) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
+  return OpenExisting(path);
+}
+
+std::unique_ptr<OutputDirectory> OutputDirectory::OpenExisting(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   return std::unique_ptr<OutputDirectory>(new OutputDirectory(path, fd));
@@ -73,6 +77,8 @@ std::optional<std::string> OutputDirectory::ReadSmallFile(const std::string& nam
   close(fd);
   return text;
 }
+
+void OutputDirectory::RemoveEntry(const std::string& name) const { unlinkat(fd_, name.c_str(), 0); }
 
 TemporaryOutputs::~TemporaryOutputs() {
   for (const auto& [path, temporary] : temporaries_)

@@ -20,6 +20,8 @@ class OutputDirectory {
  public:
   /// Opens the directory at path, made first if missing; null when it cannot be.
   static std::unique_ptr<OutputDirectory> Open(const std::string& path);
+  /// Opens the directory at path only if it is there; null, with errno set, when it cannot be.
+  static std::unique_ptr<OutputDirectory> OpenExisting(const std::string& path);
   ~OutputDirectory();
   OutputDirectory(const OutputDirectory&) = delete;
   OutputDirectory& operator=(const OutputDirectory&) = delete;
@@ -32,6 +34,8 @@ class OutputDirectory {
   bool HoldsFile(const std::string& name) const;
   /// The contents of the regular file name, when it holds at most max_bytes.
   std::optional<std::string> ReadSmallFile(const std::string& name, size_t max_bytes) const;
+  /// Removes the entry name (a link itself, never what it leads to), if there.
+  void RemoveEntry(const std::string& name) const;
   /// The directory's descriptor, for the *at calls.
   int fd() const { return fd_; }
 

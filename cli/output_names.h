@@ -22,6 +22,8 @@ struct OutputNames {
   std::string edges;
   /// "NOMBRE-DIGEST.AJUSTES.origen": what the outputs were made from (cli/input_identity.h).
   std::string record;
+  /// "NOMBRE-DIGEST.AJUSTES.fallo": why the input's last run failed, until it is done.
+  std::string failure;
 };
 
 /// The last component of path without its extension, at most 80 bytes of it cut between

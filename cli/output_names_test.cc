@@ -90,7 +90,8 @@ TEST(OutputNamesFor, PlacesEveryOutputDirectlyInTheDirectory) {
   for (const std::string path :
        {"../x.avi", "a/../../b.avi", "/etc/.avi", "\n/..\n", "-", "-\u202Ex\u2215y.avi"}) {
     const OutputNames names = OutputNamesFor(path, options);
-    for (const std::string& name : {names.json, names.annotated, names.edges, names.record}) {
+    for (const std::string& name :
+         {names.json, names.annotated, names.edges, names.record, names.failure}) {
       EXPECT_EQ(name_checks::NameFault(name), "") << name;
     }
   }
@@ -104,6 +105,7 @@ TEST(OutputNamesFor, DependsOnThePathAsGivenAndTheSettingsOnly) {
   EXPECT_EQ(names.annotated, stem + ".cuadrados.avi");
   EXPECT_EQ(names.edges, stem + ".bordes.avi");
   EXPECT_EQ(names.record, stem + ".origen");
+  EXPECT_EQ(names.failure, stem + ".fallo");
   EXPECT_NE(OutputNamesFor("b/clip.avi", contours).json, names.json);
   // The contours mode ignores the threshold; the Hough modes and the frame limit do not.
   CliOptions other = contours;
@@ -131,7 +133,8 @@ TEST(OutputNamesFor, LeavesRoomForATemporaryPrefixUnderTheLongestSettings) {
   std::string path;
   for (int i = 0; i < 100; ++i) path += "\U00020000";
   const OutputNames names = OutputNamesFor(path + ".avi", longest);
-  for (const std::string& name : {names.json, names.annotated, names.edges, names.record}) {
+  for (const std::string& name :
+       {names.json, names.annotated, names.edges, names.record, names.failure}) {
     EXPECT_LE(name.size() + 64, 255u) << name;
   }
 }

@@ -1,19 +1,41 @@
 #!/usr/bin/env bash
-# Runs the README's GNU parallel command, word for word, against two "hosts" that are sshd
-# instances on 127.0.0.1 started here with keys made on the spot, and holds every output it
-# brings back to a local run's, byte for byte. Leaves nothing behind: the sshd processes are
-# stopped and the temporary directory removed however the test ends.
-# Usage: parallel_hosts_test.sh DIRECTORY_OF_rectangulos-cli README.md
+# Runs the README's GNU parallel recipe, word for word, against two "hosts" that are sshd
+# instances on 127.0.0.1 started here with keys made on the spot: the inputs not yet done sent
+# through parallel, then the report. Holds every output it brings back to a local run's, byte
+# for byte; deletes one output and changes one input, runs the recipe again and checks that
+# exactly those two were sent (the jobs in the joblog); then adds a broken input and checks that
+# the report tells its reason, brought back beside the outputs; last, runs the recipe's form for
+# a shared file system (the hosts see this directory at the same path). Leaves nothing behind:
+# the sshd processes are stopped and the temporary directory removed however the test ends.
+# Usage: parallel_hosts_test.sh DIRECTORY_OF_rectangulos-cli README.md [CLIPS]
+# With CLIPS (5 by default) clips in the list, and the time of each run told.
 set -euo pipefail
 cli_dir=$(cd "$1" && pwd)
-readme=$2
+readme=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+clips=${3:-5}
 
 for tool in parallel /usr/sbin/sshd ssh ssh-keygen rsync ffmpeg python3; do
   command -v "$tool" >/dev/null || { echo "falta $tool (scripts/debian-packages.txt)" >&2; exit 1; }
 done
-# The one command line of the README that starts GNU parallel.
-command=$(sed -n 's/^    \(parallel --will-cite .*\)$/\1/p' "$readme")
-[ "$(printf '%s\n' "$command" | grep -c .)" -eq 1 ] || { echo "README: no single parallel command" >&2; exit 1; }
+# The README's recipe: the commands of its GNU parallel section, the pending inputs sent through
+# parallel and then the report.
+recipe=$(sed -n '/^### Across machines: GNU parallel/,/^### On/s/^    \(rectangulos-cli .*\)$/\1/p' "$readme")
+send=$(printf '%s\n' "$recipe" | sed -n 1p)
+report=$(printf '%s\n' "$recipe" | sed -n 2p)
+shared=$(printf '%s\n' "$recipe" | sed -n 3p)
+case "$send" in
+  *--pendientes*"| parallel --will-cite "*--joblog*) ;;
+  *) echo "README: no «--pendientes | parallel --joblog»: $send" >&2; exit 1 ;;
+esac
+case "$report" in *--informe*) ;; *) echo "README: no --informe after it: $report" >&2; exit 1 ;; esac
+case "$shared" in
+  *--pendientes*"| parallel --will-cite "*"--workdir . "*) ;;
+  *) echo "README: no shared file system form: $shared" >&2; exit 1 ;;
+esac
+[ "$(printf '%s\n' "$recipe" | wc -l)" -eq 3 ] || { echo "README: $recipe" >&2; exit 1; }
+joblog=$(printf '%s\n' "$send" | sed -n 's/.*--joblog \([^ ]*\) .*/\1/p')
+# The same settings on this machine alone, as the jobs run them.
+settings=$(printf '%s\n' "$send" | sed -n 's/.*| parallel .* rectangulos-cli \(.*\) --directorio .*/\1/p')
 
 work=$(mktemp -d /tmp/rectangulos-hosts.XXXXXX)
 sshd_pids=()
@@ -45,40 +67,77 @@ UsePAM no
 PidFile none
 PasswordAuthentication no
 KbdInteractiveAuthentication no
+# Every job opens several connections at once; sshd's default drops some past ten unsettled.
+MaxStartups 200
 SetEnv HOME=$work/remote PATH=$cli_dir:/usr/bin:/bin
 CONFIG
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
-ssh_options="-i $work/client_key -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o BatchMode=yes -o LogLevel=ERROR"
+# The hosts as a user's ~/.ssh/config names them, each with its port and key; ssh reads that
+# file from the account's home, not $HOME, so parallel is given this one through $PARALLEL_SSH.
+export PARALLEL_SSH="ssh -F $work/ssh_config"
 : > máquinas.txt
+: > ssh_config
 for host in 1 2; do
   port=$(free_port)
   /usr/sbin/sshd -D -e -f sshd_config -p "$port" 2> "sshd$host.log" &
   sshd_pids+=($!)
-  # A sshlogin may be a whole ssh command: the port and key of this host.
-  echo "ssh -p $port $ssh_options $(id -un)@127.0.0.1" >> máquinas.txt
+  cat >> ssh_config <<HOST
+Host maquina$host
+  HostName 127.0.0.1
+  Port $port
+  User $(id -un)
+  IdentityFile $work/client_key
+  StrictHostKeyChecking no
+  UserKnownHostsFile /dev/null
+  BatchMode yes
+  LogLevel ERROR
+HOST
+  echo "maquina$host" >> máquinas.txt
   for _ in $(seq 50); do
-    ssh -p "$port" $ssh_options "$(id -un)@127.0.0.1" true 2>/dev/null && break
+    $PARALLEL_SSH "maquina$host" true 2>/dev/null && break
     sleep 0.2
   done
 done
 
-# A handful of small clips, two of one base name in different folders.
+# Small clips, two of one base name in different folders.
 mkdir -p videos/a videos/b
-angle=1
-for clip in a/clip b/clip c d e; do
-  ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=10:duration=1" \
-    -vf "rotate=0.$angle" -c:v mjpeg "videos/$clip.avi"
-  angle=$((angle + 1))
-done
-printf '%s\n' videos/a/clip.avi videos/b/clip.avi videos/c.avi videos/d.avi videos/e.avi > lista.txt
+clip() {
+  ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=320x240:rate=10:duration=1" \
+    -vf "rotate=0.$2" -c:v mjpeg "videos/$1.avi"
+}
+names=(a/clip b/clip c d e)
+for ((i = 5; i < clips; i++)); do names+=("f$i"); done
+for i in "${!names[@]}"; do clip "${names[$i]}" "$i"; done
+printf 'videos/%s.avi\n' "${names[@]}" > lista.txt
+export PATH=$cli_dir:$PATH
 
-# The README's command, then the same settings on this machine alone.
-eval "$command"
-settings=$(printf '%s\n' "$command" | sed -n 's/.*rectangulos-cli \(.*\) --directorio .*/\1/p')
-PATH=$cli_dir:$PATH rectangulos-cli $settings --directorio local --lista lista.txt 2>/dev/null
-[ "$(ls local | wc -l)" -eq 20 ] || { echo "local run: $(ls local)" >&2; exit 1; }
+# The inputs the jobs of the last run were given, from the joblog, sorted.
+jobs_sent() { tail -n +2 "$joblog" | awk -F '\t' '{ print $NF }' | sed 's/.* //' | sort; }
+# Runs the recipe; parallel's exit status in send_status, the report's in report_status.
+run_recipe() {
+  local start=$SECONDS
+  set +e
+  eval "$send"
+  send_status=$?
+  eval "$report" > informe.txt
+  report_status=$?
+  set -e
+  echo "$(jobs_sent | wc -l) trabajos en $((SECONDS - start)) s"
+}
+# Both runs ended with status $1, and the report is $2.
+expect_report() {
+  [ "$send_status" -eq "$1" ] && [ "$report_status" -eq "$1" ] && [ "$(cat informe.txt)" = "$2" ] ||
+    { echo "parallel $send_status, informe $report_status" >&2; cat informe.txt >&2; exit 1; }
+}
+run_local() { rectangulos-cli $settings --directorio local --lista lista.txt 2>/dev/null || true; }
+
+run_recipe
+[ "$(jobs_sent | wc -l)" -eq "$clips" ] || { jobs_sent >&2; exit 1; }
+expect_report 0 "$clips de $clips archivos hechos, 0 fallidos, 0 pendientes"
+run_local
+[ "$(ls local | wc -l)" -eq $((4 * clips)) ] || { echo "local run: $(ls local)" >&2; exit 1; }
 diff -r local salidas
 # Both hosts took jobs: more logins than the one that waited for each to listen.
 for host in 1 2; do
@@ -87,3 +146,33 @@ done
 # The jobs' work directories on the hosts were removed.
 [ -z "$(find remote -type f)" ] || { find remote -type f >&2; exit 1; }
 echo "salidas de las dos máquinas iguales a las locales: $(ls salidas | wc -l) archivos"
+
+# One output lost, one input changed (a minute later, as an edit would leave it): exactly those
+# two are sent again, and the outputs are again those of a local run.
+rm salidas/c-*.jsonl
+clip d 9
+touch -d "@$(($(stat -c %Y videos/d.avi) + 60))" videos/d.avi
+run_recipe
+[ "$(jobs_sent)" = "$(printf '%s\n' videos/c.avi videos/d.avi)" ] || { jobs_sent >&2; exit 1; }
+expect_report 0 "$clips de $clips archivos hechos, 0 fallidos, 0 pendientes"
+run_local
+diff -r local salidas
+
+# A broken input fails on its host; its reason comes back and the report tells it.
+echo 'no es un vídeo' > videos/roto.avi
+echo videos/roto.avi >> lista.txt
+run_recipe
+[ "$(jobs_sent)" = videos/roto.avi ] || { jobs_sent >&2; exit 1; }
+expect_report 1 "$(printf '%s\n' "$clips de $((clips + 1)) archivos hechos, 1 fallido, 0 pendientes" \
+  'Fallaron 1:' "  «videos/roto.avi»: $(cat salidas/roto-*.fallo)")"
+run_local
+diff -r local salidas
+
+# On a file system the hosts share: the jobs write into salidas where they are.
+rm salidas/c-*.jsonl salidas/e-*.origen
+send=$shared
+run_recipe
+[ "$(jobs_sent)" = "$(printf '%s\n' videos/c.avi videos/e.avi videos/roto.avi)" ] ||
+  { jobs_sent >&2; exit 1; }
+[ "$send_status" -eq 1 ] || exit 1
+diff -r local salidas

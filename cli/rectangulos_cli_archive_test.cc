@@ -128,7 +128,11 @@ TEST(RectangulosCliArchive, ABadFileInTheMiddleStopsNoOtherAndIsListed) {
     EXPECT_NE(listed.find(bad), std::string::npos) << run.err;
   }
   EXPECT_NE(run.err.find("Total: 2 de 4 archivos hechos"), std::string::npos) << run.err;
-  EXPECT_EQ(FilesIn(out).size(), 4u);  // No temporary file left behind.
+  // No temporary file left behind; each bad input's reason beside the outputs.
+  size_t reasons = 0;
+  for (const std::string& name : FilesIn(out)) reasons += name.find(".fallo") != std::string::npos;
+  EXPECT_EQ(reasons, 2u);
+  EXPECT_EQ(FilesIn(out).size(), 4u + reasons);
   ExpectSameAsSingleRuns(good, out, {"--modo", "contornos"}, false);
 }
 
@@ -155,7 +159,7 @@ TEST(RectangulosCliArchive, ADirectoryThatCannotBeWrittenFailsEveryInput) {
       << run.err;
 }
 
-TEST(RectangulosCliArchive, AnInputWhoseOutputFillsTheDiskLeavesNothingBehind) {
+TEST(RectangulosCliArchive, AnInputWhoseOutputFillsTheDiskLeavesOnlyItsReason) {
   TemporaryDirectory dir;
   const std::vector<std::string> inputs = WriteClips(dir.path(), {"uno.avi", "dos.avi"});
   const std::string out = dir / "salidas";
@@ -167,7 +171,10 @@ TEST(RectangulosCliArchive, AnInputWhoseOutputFillsTheDiskLeavesNothingBehind) {
   EXPECT_NE(run.err.find("No se pudieron hacer 2:"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("No se puede escribir el archivo «" + out + "/uno-"), std::string::npos)
       << run.err;
-  EXPECT_EQ(FilesIn(out), std::vector<std::string>{});
+  std::string error;
+  const CliOptions options = *ParseCliOptions({"--directorio", out, "x"}, error);
+  EXPECT_EQ(FilesIn(out), (std::vector<std::string>{OutputNamesFor(inputs[1], options).failure,
+                                                    OutputNamesFor(inputs[0], options).failure}));
 }
 
 TEST(RectangulosCliArchive, TakesOnlyOutputsOfTheSameSettingsAsDone) {
@@ -366,7 +373,12 @@ TEST(RectangulosCliArchive, RefusesOptionsThatNameOneOutputWithManyInputs) {
         Case{{"--directorio", "d", "--bordes", "s.avi", "a.avi"}, "--bordes no vale"},
         Case{{"--directorio", "d", "--camara"}, "--camara no vale"},
         Case{{"--directorio", "d"}, "falta la entrada"},
-        Case{{"--directorio", "", "a.avi"}, "--directorio espera"}}) {
+        Case{{"--directorio", "", "a.avi"}, "--directorio espera"},
+        Case{{"--pendientes", "a.avi"}, "--pendientes pide --directorio"},
+        Case{{"--informe", "--lista", "l.txt"}, "--informe pide --directorio"},
+        Case{{"--directorio", "d", "--pendientes", "--informe", "a.avi"},
+             "o --pendientes o --informe"},
+        Case{{"--directorio", "d", "--informe"}, "falta la entrada"}}) {
     SCOPED_TRACE(c.args[0]);
     const CommandResult run = RunCli(c.args);
     EXPECT_EQ(run.status, 2);

@@ -122,8 +122,13 @@ TEST(RectangulosCli, ABatchRunLeavesACutFileNotDoneAndDoesItAgainNextTime) {
     size_t jsons = 0;
     for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
       const std::string name = entry.path().filename();
-      EXPECT_EQ(name.rfind("entero", 0), 0u) << name;
       jsons += entry.path().extension() == ".jsonl";
+      // Of the cut file, only the reason it is not done.
+      if (name.rfind("entero", 0) == 0) continue;
+      EXPECT_EQ(entry.path().extension(), ".fallo") << name;
+      std::ifstream reason(entry.path());
+      EXPECT_TRUE(std::regex_match(std::string(std::istreambuf_iterator<char>(reason), {}),
+                                   std::regex(kCutMessage + "\n")));
     }
     EXPECT_EQ(jsons, 1u);
   }

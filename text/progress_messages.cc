@@ -68,3 +68,11 @@ std::string TotalLine(bool interrupted, long done, size_t inputs, long before,
 std::string NotDoneHeading(size_t count) {
   return "No se pudieron hacer " + std::to_string(count) + ":";
 }
+
+std::string StandingLine(long done, size_t inputs, long failed, long pending) {
+  return std::to_string(done) + " de " + std::to_string(inputs) + " archivos hechos, " +
+         std::to_string(failed) + (failed == 1 ? " fallido, " : " fallidos, ") +
+         std::to_string(pending) + (pending == 1 ? " pendiente" : " pendientes");
+}
+
+std::string FailedHeading(size_t count) { return "Fallaron " + std::to_string(count) + ":"; }

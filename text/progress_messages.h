@@ -43,4 +43,11 @@ std::string TotalLine(bool interrupted, long done, size_t inputs, long before,
 /// "No se pudieron hacer 2:", before the lines of the inputs not done.
 std::string NotDoneHeading(size_t count);
 
+/// "3 de 5 archivos hechos, 1 fallido, 1 pendiente": where the inputs of a run over many stand
+/// in its directory (--informe).
+std::string StandingLine(long done, size_t inputs, long failed, long pending);
+
+/// "Fallaron 2:", before the lines of the inputs whose last run failed, each with its reason.
+std::string FailedHeading(size_t count);
+
 #endif  // TEXT_PROGRESS_MESSAGES_H_

@@ -58,4 +58,11 @@ TEST(TotalLine, TellsTheInputsDoneAndSaysWhenInterrupted) {
   EXPECT_EQ(ListInterruptedMessage("l\n"), "Interrumpido al leer la lista «l?»; no se hizo nada.");
 }
 
+TEST(StandingLine, CountsTheInputsDoneFailedAndPendingInTheirNumber) {
+  EXPECT_EQ(StandingLine(3, 5, 1, 1), "3 de 5 archivos hechos, 1 fallido, 1 pendiente");
+  EXPECT_EQ(StandingLine(0, 4, 2, 2), "0 de 4 archivos hechos, 2 fallidos, 2 pendientes");
+  EXPECT_EQ(StandingLine(1, 1, 0, 0), "1 de 1 archivos hechos, 0 fallidos, 0 pendientes");
+  EXPECT_EQ(FailedHeading(2), "Fallaron 2:");
+}
+
 }  // namespace

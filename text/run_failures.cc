@@ -50,6 +50,14 @@ Failure Failure::SameFile(RunFile first, RunFile second) {
 
 Failure Failure::Directory(const std::string& path) { return About(What::kDirectory, path); }
 
+Failure Failure::DirectoryUnread(const std::string& path) {
+  return About(What::kDirectoryUnread, path);
+}
+
+Failure Failure::PathWithNewline(const std::string& path) {
+  return About(What::kPathWithNewline, path);
+}
+
 Failure Failure::ListUnread(const std::string& path) { return About(What::kListUnread, path); }
 
 Failure Failure::ListRefused(const std::string& path, const ListRefusal& refusal) {
@@ -131,6 +139,12 @@ std::string FailureMessage(const Failure& failure) {
       return NameOf(failure.first) + " y " + NameOf(failure.second) + " son el mismo archivo";
     case Failure::What::kDirectory:
       return "No se puede crear el directorio " + ShownPath(failure.path) + ".";
+    case Failure::What::kDirectoryUnread:
+      return "No se puede leer el directorio " + ShownPath(failure.path) + ".";
+    case Failure::What::kPathWithNewline:
+      return "La entrada " + ShownPath(failure.path) +
+             " tiene un salto de línea y no cabe en una lista de una ruta por línea; "
+             "cámbiele el nombre.";
     case Failure::What::kListUnread:
       return "No se puede leer la lista " + ShownPath(failure.path) + ".";
     case Failure::What::kListRefused:
@@ -146,13 +160,15 @@ std::string FailureMessage(const Failure& failure) {
   return {};
 }
 
-std::string ShownPath(const std::string& path) {
-  std::string shown = path;
+std::string ShownText(const std::string& text) {
+  std::string shown = text;
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
-  return "«" + shown + "»";
+  return shown;
 }
+
+std::string ShownPath(const std::string& path) { return "«" + ShownText(path) + "»"; }
 
 std::string UnexpectedFailureMessage(const std::string& what) {
   return "La orden se detuvo por un fallo inesperado (" + what + ").";

@@ -51,6 +51,10 @@ struct Failure {
     kSameFile,
     /// The output directory at path could not be made or opened.
     kDirectory,
+    /// The output directory at path, there, could not be read.
+    kDirectoryUnread,
+    /// The input at path cannot be listed one a line: it holds a line break.
+    kPathWithNewline,
     /// The list of inputs at path could not be read.
     kListUnread,
     /// The list of inputs at path was refused, as refusal says.
@@ -87,6 +91,10 @@ struct Failure {
   static Failure SameFile(RunFile first, RunFile second);
   /// The output directory at path could not be made or opened.
   static Failure Directory(const std::string& path);
+  /// The output directory at path, there, could not be read.
+  static Failure DirectoryUnread(const std::string& path);
+  /// The input at path holds a line break.
+  static Failure PathWithNewline(const std::string& path);
   /// The list of inputs at path could not be read.
   static Failure ListUnread(const std::string& path);
   /// The list of inputs at path was refused.
@@ -97,6 +105,10 @@ struct Failure {
 
 /// What the user is told of failure, in Spanish.
 std::string FailureMessage(const Failure& failure);
+
+/// text with control characters, which could move the cursor or hide text on a terminal, shown
+/// as "?".
+std::string ShownText(const std::string& text);
 
 /// A path as shown between «»: control characters, which could move the cursor or hide text on
 /// a terminal, shown as "?".

@@ -29,6 +29,10 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
        "--json y --salida son el mismo archivo"},
       {Failure::Directory("sal\tida"), "No se puede crear el directorio «sal?ida»."},
       {Failure::ListUnread("-"), "No se puede leer la lista «-»."},
+      {Failure::DirectoryUnread("sal\tida"), "No se puede leer el directorio «sal?ida»."},
+      {Failure::PathWithNewline("a\nb.avi"),
+       "La entrada «a?b.avi» tiene un salto de línea y no cabe en una lista de una ruta por "
+       "línea; cámbiele el nombre."},
       {Failure::ListRefused("l.txt", {ListRefusal::Kind::kNulByte, 0, 3}),
        "No se puede usar la lista «l.txt»: su línea 3 tiene un byte nulo, que ninguna ruta puede "
        "tener."},
@@ -65,6 +69,7 @@ TEST(ListRefusalMessage, TellsTheBoundPassedWithItsDigitsGrouped) {
 TEST(ShownPath, QuotesAPathWithItsControlCharactersMasked) {
   EXPECT_EQ(ShownPath("a/b c.avi"), "«a/b c.avi»");
   EXPECT_EQ(ShownPath(std::string("a\x1b[2J\x7f", 6)), "«a?[2J?»");
+  EXPECT_EQ(ShownText("motivo\r\n"), "motivo??");
 }
 
 TEST(UnexpectedFailureMessage, SaysWhatTheFailureSaid) {
