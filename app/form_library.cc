@@ -139,9 +139,11 @@ QSlider* AddTrackBar(TForm& form, Bounds bounds, int minimum, int maximum, int p
   return bar;
 }
 
-void ShowValueTip(QSlider* bar, const QString& name) {
-  const auto tell = [bar, name](int value) {
-    const QString tip = QString("%1: %2").arg(name).arg(value);
+std::function<void()> ShowValueTip(QSlider* bar, const QString& name,
+                                   std::function<QString(int)> note) {
+  const auto tell = [bar, name, note = std::move(note)](int value) {
+    QString tip = QString("%1: %2").arg(name).arg(value);
+    if (const QString noted = note ? note(value) : QString(); !noted.isEmpty()) tip += noted;
     bar->setToolTip(tip);
     // While dragging, the tip follows the handle; otherwise it shows on hovering.
     if (bar->isSliderDown()) QToolTip::showText(BelowHandle(*bar, value), tip, bar);
@@ -149,6 +151,7 @@ void ShowValueTip(QSlider* bar, const QString& name) {
   QObject::connect(bar, &QSlider::valueChanged, bar, tell);
   QObject::connect(bar, &QSlider::sliderPressed, bar, [bar, tell] { tell(bar->value()); });
   tell(bar->value());
+  return [bar, tell] { tell(bar->value()); };
 }
 
 void OnClick(QAbstractButton* button, std::function<void()> handler) {

@@ -60,9 +60,11 @@ QRadioButton* AddRadioButton(TForm& form, Bounds bounds, const QString& caption,
 QComboBox* AddDropDownList(TForm& form, Bounds bounds, const QStringList& items, int item_height);
 /// A horizontal track bar from minimum to maximum at position, a tick for every value below it.
 QSlider* AddTrackBar(TForm& form, Bounds bounds, int minimum, int maximum, int position);
-/// Shows the track bar's value as "name: value": its tooltip on hovering, and beside the handle
-/// while it is dragged.
-void ShowValueTip(QSlider* bar, const QString& name);
+/// Shows the track bar's value as "name: value", followed by what note says of the value when
+/// it says anything: its tooltip on hovering, and beside the handle while it is dragged. Returns
+/// what tells the value again, for when the note would change.
+std::function<void()> ShowValueTip(QSlider* bar, const QString& name,
+                                   std::function<QString(int)> note = nullptr);
 /// Runs handler when button is clicked; an exception it throws is shown, not thrown.
 void OnClick(QAbstractButton* button, std::function<void()> handler);
 

@@ -24,7 +24,9 @@ int main(int argc, char* argv[]) {
     Form1 = &form;
     form.show();
     // QApplication has taken Qt's own arguments out of argv.
-    if (argc > 1) form.OpenVideo(QFile::decodeName(argv[1]));
+    QStringList videos;
+    for (int i = 1; i < argc; ++i) videos << QFile::decodeName(argv[i]);
+    form.OpenVideos(videos);
     QApplication::exec();
   });
   return 0;
