@@ -1,11 +1,13 @@
 #include "app/highgui_windows.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <opencv2/highgui.hpp>
 #include <utility>
@@ -51,6 +53,11 @@ int HighguiEvents::TakeKey() { return std::exchange(key_, -1); }
 
 bool HighguiEvents::eventFilter(QObject* target, QEvent* event) {
   if (!target->isWidgetType()) return false;
+  if (auto* dialog = qobject_cast<QFileDialog*>(target); dialog && event->type() == QEvent::Show) {
+    // highgui's view inside the window asks where to save.
+    if (dialog->parentWidget() && dialog->parentWidget()->window()->inherits("CvWindow"))
+      TranslateSaveDialog(*dialog);
+  }
   // highgui's Qt windows are of its class CvWindow; keys in the panel do not count.
   QWidget* window = static_cast<QWidget*>(target)->window();
   if (!window->inherits("CvWindow")) return false;
@@ -60,6 +67,9 @@ bool HighguiEvents::eventFilter(QObject* target, QEvent* event) {
   // presses in the panel (the arrows picking a mode) must stay there.
   if (event->type() == QEvent::Show && target == window) {
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    // The X11 platform reads the window's own property when it maps the window.
+    if (window->windowHandle())
+      window->windowHandle()->setProperty("_q_showWithoutActivating", true);
   }
   return false;
 }
