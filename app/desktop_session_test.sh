@@ -102,6 +102,10 @@ XDG_CONFIG_HOME=$work/config "$program" "$work/clip.avi" >/dev/null 2>&1 & app=$
 panel=$(visible_window "Detección de rectángulos") || { echo "el panel no aparece"; exit 1; }
 visible_window Cuadrados >/dev/null || fail "la ejecución no empieza"
 expect_panel_active "al empezar la ejecución"
+for name in "Detección de rectángulos" Entrada Cuadrados; do
+  xprop -id "$(visible_window "$name")" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
+    fail "«$name» no lleva el icono del programa"
+done
 expect_no_overlap "contornos" Entrada Cuadrados
 step "a un modo Hough"
 pick_mode "$panel" 1

@@ -4,6 +4,7 @@
 // manager's "Abrir con" does through the menu entry.
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <opencv2/core/utils/logger.hpp>
 
 #include "analysis/frame_memory.h"
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
   OpenClosedStandardDescriptors();
   KeepFreedMemoryBetweenFrames();
   QApplication application(argc, argv);
+  // Every window without an icon of its own, OpenCV's image windows included.
+  QApplication::setWindowIcon(QIcon(":/rectangulos-64.png"));
   // The panel is Spanish, so Qt's own buttons are too, whatever the user's language.
   const std::unique_ptr<QTranslator> spanish = InstallQtSpanish();
   HandleExceptions([argc, argv] {
