@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -24,6 +25,14 @@ std::optional<QString> DraggedFile(const QMimeData& data) {
   const QList<QUrl> urls = data.urls();
   if (urls.size() != 1 || !urls[0].isLocalFile()) return std::nullopt;
   return urls[0].toLocalFile();
+}
+
+// What the threshold's tooltip adds for mode: nothing while the mode can still find lines.
+QString ThresholdNote(AnalysisMode mode, int threshold) {
+  const int highest = RecordOf(mode).highest_useful_threshold;
+  if (threshold <= highest) return QString();
+  return QString::fromUtf8(" (por encima de %1: este modo no puede hallar ninguna línea)")
+      .arg(highest);
 }
 
 QFont PanelFont() {
@@ -55,7 +64,11 @@ void TForm1::CreateControls() {
   Label5 = AddLabel(*this, {48, 110, 47, 16}, "Umbral:");
   TrackBar1 =
       AddTrackBar(*this, {96, 104, 209, 33}, kMinThreshold, kMaxThreshold, kDefaultThreshold);
-  ShowValueTip(TrackBar1, "Umbral");
+  const std::function<void()> tell_threshold = ShowValueTip(TrackBar1, "Umbral", [this](int value) {
+    return ThresholdNote(ModeAtListIndex(ComboBox1->currentIndex()).value(), value);
+  });
+  QObject::connect(ComboBox1, QOverload<int>::of(&QComboBox::currentIndexChanged), TrackBar1,
+                   tell_threshold);
   setTabOrder(Button1, RadioButton1);
   setTabOrder(RadioButton1, RadioButton2);
   setTabOrder(RadioButton2, Button2);
@@ -137,6 +150,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     PlayVideoSoon(std::exchange(video_when_shown_, QString()));
   }
   return TForm::eventFilter(watched, event);
+}
+
+void TForm1::OpenVideos(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  if (paths.size() > 1) {
+    QStringList others;
+    for (const QString& path : paths.mid(1)) others << "«" + QFileInfo(path).fileName() + "»";
+    const QString text =
+        QString::fromUtf8("Se abre un solo vídeo cada vez: se reproduce «%1»; no se abre %2.")
+            .arg(QFileInfo(paths[0]).fileName(), others.join(", "));
+    QMetaObject::invokeMethod(
+        this, [text] { ::ShowMessage(text); }, Qt::QueuedConnection);
+  }
+  OpenVideo(paths[0]);
 }
 
 void TForm1::PlayVideoSoon(const QString& path) {

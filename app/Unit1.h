@@ -50,6 +50,9 @@ class TForm1 : public TForm, public CapturePanel {
   /// the panel is on screen and the handler in progress has returned; nothing while a run is in
   /// progress. For a file named on the command line or dropped on the panel.
   void OpenVideo(const QString& path);
+  /// The video files named on the command line: plays the first as OpenVideo does, and a
+  /// message, shown first, tells that the others are not opened.
+  void OpenVideos(const QStringList& paths);
 
   /// For tests: the image windows and source openers that later capture runs use.
   void UseCaptureDevices(ImageWindows& windows, SourceOpeners open);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QMimeData>
@@ -124,6 +125,44 @@ TEST_F(DesktopPanel, PlaysAFileNamedOnTheCommandLineAtOnceThenGoesOnAsAfterAnyRu
   ModalAnswers next({CancelFileDialog(), PressOk(texts)});
   QTest::mouseClick(form.Button1, Qt::LeftButton);
   EXPECT_EQ(next.Given(), 2u) << "the next run asks for a file";
+}
+
+TEST_F(DesktopPanel, PlaysTheFirstOfTwoFilesNamedOnTheCommandLineAndSaysTheOtherIsNotOpened) {
+  TemporaryDirectory dir;
+  std::vector<std::string> texts;
+  ModalAnswers modals({PressOk(texts)});
+  form.OpenVideos({QString::fromStdString(TwoFrameVideo(dir, "a.avi")),
+                   QString::fromStdString(TwoFrameVideo(dir, "b.avi"))});
+  DeliverEventsUntil([this] { return !windows.shown.empty(); });
+  EXPECT_EQ(windows.In(kInputWindow).size(), 2u);
+  EXPECT_EQ(texts,
+            std::vector<std::string>{
+                "Se abre un solo vídeo cada vez: se reproduce «a.avi»; no se abre «b.avi»."});
+}
+
+TEST_F(DesktopPanel, TheThresholdsTipSaysWhenTheModeCanFindNoLineThere) {
+  const int multiscale = 3;  // the list's item for the multi-scale mode
+  const struct Case {
+    int mode;
+    int value;
+    const char* tip;
+  } cases[] = {
+      {multiscale, 42, "Umbral: 42"},
+      {multiscale, 43, "Umbral: 43 (por encima de 42: este modo no puede hallar ninguna línea)"},
+      {0, 43, "Umbral: 43"},
+      {2, 100, "Umbral: 100"},
+      {multiscale, 100, "Umbral: 100 (por encima de 42: este modo no puede hallar ninguna línea)"},
+  };
+  for (const Case& c : cases) {
+    form.ComboBox1->setCurrentIndex(c.mode);
+    form.TrackBar1->setValue(c.value);
+    EXPECT_EQ(form.TrackBar1->toolTip(), c.tip) << c.mode << " " << c.value;
+  }
+  form.TrackBar1->setValue(60);
+  form.ComboBox1->setCurrentIndex(multiscale);
+  EXPECT_EQ(form.TrackBar1->toolTip(),
+            "Umbral: 60 (por encima de 42: este modo no puede hallar ninguna línea)")
+      << "told again when the mode changes";
 }
 
 TEST_F(DesktopPanel, PlaysTheOneLocalFileDroppedOnItWhenNoRunIsInProgress) {

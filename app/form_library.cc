@@ -3,11 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,9 +139,11 @@ QSlider* AddTrackBar(TForm& form, Bounds bounds, int minimum, int maximum, int p
   return bar;
 }
 
-void ShowValueTip(QSlider* bar, const QString& name) {
-  const auto tell = [bar, name](int value) {
-    const QString tip = QString("%1: %2").arg(name).arg(value);
+std::function<void()> ShowValueTip(QSlider* bar, const QString& name,
+                                   std::function<QString(int)> note) {
+  const auto tell = [bar, name, note = std::move(note)](int value) {
+    QString tip = QString("%1: %2").arg(name).arg(value);
+    if (const QString noted = note ? note(value) : QString(); !noted.isEmpty()) tip += noted;
     bar->setToolTip(tip);
     // While dragging, the tip follows the handle; otherwise it shows on hovering.
     if (bar->isSliderDown()) QToolTip::showText(BelowHandle(*bar, value), tip, bar);
@@ -150,6 +151,7 @@ void ShowValueTip(QSlider* bar, const QString& name) {
   QObject::connect(bar, &QSlider::valueChanged, bar, tell);
   QObject::connect(bar, &QSlider::sliderPressed, bar, [bar, tell] { tell(bar->value()); });
   tell(bar->value());
+  return [bar, tell] { tell(bar->value()); };
 }
 
 void OnClick(QAbstractButton* button, std::function<void()> handler) {
@@ -157,31 +159,19 @@ void OnClick(QAbstractButton* button, std::function<void()> handler) {
                    [handler = std::move(handler)] { HandleExceptions(handler); });
 }
 
-TOpenDialog::TOpenDialog(TForm& owner) : QFileDialog(&owner) {
-  setOption(QFileDialog::DontUseNativeDialog);
-  setFileMode(QFileDialog::AnyFile);
-  setAcceptMode(QFileDialog::AcceptOpen);
+TOpenDialog::TOpenDialog(TForm& owner) : QObject(&owner), owner_(owner) {}
+
+bool TOpenDialog::Execute() {
+  QFileDialog dialog(&owner_);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!directory_.isEmpty()) dialog.setDirectory(directory_);
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  directory_ = dialog.directory().absolutePath();
+  if (chosen) file_name_ = dialog.selectedFiles().value(0);
+  return chosen;
 }
-
-bool TOpenDialog::Execute() { return exec() == QDialog::Accepted && !selectedFiles().isEmpty(); }
-
-void TOpenDialog::showEvent(QShowEvent* event) {
-  if (QLineEdit* name = findChild<QLineEdit*>("fileNameEdit")) {
-    if (name->completer()) name->completer()->setWidget(name);
-  }
-  QFileDialog::showEvent(event);
-}
-
-void TOpenDialog::hideEvent(QHideEvent* event) {
-  // The name's completer lists a folder's files once they have been read, on another thread,
-  // and then shows its popup whether the dialog is still open or not: a stray box over the
-  // desktop that takes the next click. Without its line edit it shows nothing, and hides what it
-  // shows.
-  for (QCompleter* completer : findChildren<QCompleter*>()) completer->setWidget(nullptr);
-  QFileDialog::hideEvent(event);
-}
-
-QString TOpenDialog::FileName() const { return selectedFiles().value(0); }
 
 void ShowMessage(const QString& text) { ShowModalBox(QMessageBox::NoIcon, text); }
 

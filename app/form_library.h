@@ -8,7 +8,6 @@
 #define APP_FORM_LIBRARY_H_
 
 #include <QDialog>
-#include <QFileDialog>
 #include <QTranslator>
 #include <functional>
 #include <memory>
@@ -61,27 +60,31 @@ QRadioButton* AddRadioButton(TForm& form, Bounds bounds, const QString& caption,
 QComboBox* AddDropDownList(TForm& form, Bounds bounds, const QStringList& items, int item_height);
 /// A horizontal track bar from minimum to maximum at position, a tick for every value below it.
 QSlider* AddTrackBar(TForm& form, Bounds bounds, int minimum, int maximum, int position);
-/// Shows the track bar's value as "name: value": its tooltip on hovering, and beside the handle
-/// while it is dragged.
-void ShowValueTip(QSlider* bar, const QString& name);
+/// Shows the track bar's value as "name: value", followed by what note says of the value when
+/// it says anything: its tooltip on hovering, and beside the handle while it is dragged. Returns
+/// what tells the value again, for when the note would change.
+std::function<void()> ShowValueTip(QSlider* bar, const QString& name,
+                                   std::function<QString(int)> note = nullptr);
 /// Runs handler when button is clicked; an exception it throws is shown, not thrown.
 void OnClick(QAbstractButton* button, std::function<void()> handler);
 
 /// A file-open dialog: Qt's own on every platform, no filter, the caption bar's default title,
 /// first showing the current directory, later the one it showed last. A name typed
-/// is taken in the directory shown and need not exist; the caller finds out.
-class TOpenDialog : public QFileDialog {
+/// is taken in the directory shown and need not exist; the caller finds out. Owned by its form;
+/// Qt's dialog lives only while shown, so that nothing of it (the folders it watches, the
+/// completions it reads) stays behind once it is closed.
+class TOpenDialog : public QObject {
  public:
   explicit TOpenDialog(TForm& owner);
   /// Shows the dialog modally; true when the user chose a file, then named by FileName.
   bool Execute();
   /// The full path of the file chosen last.
-  QString FileName() const;
+  QString FileName() const { return file_name_; }
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  /// Nothing of the dialog stays on screen once it is closed.
-  void hideEvent(QHideEvent* event) override;
+ private:
+  TForm& owner_;
+  QString directory_;  // the one shown last; empty before the first
+  QString file_name_;
 };
 
 /// Shows text in a modal box with one OK button, titled with the main form's caption and over

@@ -7,13 +7,17 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <opencv2/core.hpp>
 #include <stdexcept>
 
 #include "app/gui_testing.h"
+#include "testing/avi_files.h"
 
 namespace {
 
@@ -65,11 +69,35 @@ TEST(HandleExceptions, ShowsASpanishErrorForWhateverWasThrownAndGoesOn) {
 TEST(TOpenDialog, ReturnsTheFullPathOfANameTyped) {
   TForm form("Formulario", QSize(200, 100), QFont());
   TOpenDialog dialog(form);
-  const QDir shown = dialog.directory();
   ModalAnswers answers({ChooseFileNamed("todavía no existe.avi"), CancelFileDialog()});
   ASSERT_TRUE(dialog.Execute());
-  EXPECT_EQ(dialog.FileName(), shown.absoluteFilePath("todavía no existe.avi"));
+  EXPECT_EQ(dialog.FileName(), QDir::current().absoluteFilePath("todavía no existe.avi"));
   EXPECT_FALSE(dialog.Execute()) << "cancelled";
+  EXPECT_EQ(dialog.FileName(), QDir::current().absoluteFilePath("todavía no existe.avi"));
+}
+
+TEST(TOpenDialog, ShowsTheFolderShownLastAndLeavesNothingBehindOnceClosed) {
+  TForm form("Formulario", QSize(200, 100), QFont());
+  TOpenDialog dialog(form);
+  TemporaryDirectory dir;
+  QString shown;
+  ModalAnswers answers({[&](QWidget* modal) {
+                          qobject_cast<QFileDialog*>(modal)->setDirectory(
+                              QString::fromStdString(dir.path()));
+                          modal->close();
+                        },
+                        [&](QWidget* modal) {
+                          shown = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+                          modal->close();
+                        }});
+  for (int time = 1; time <= 2; ++time) {
+    EXPECT_FALSE(dialog.Execute());
+    // Qt's dialog watches every folder it shows, which keeps an idle program busy when files
+    // change there.
+    EXPECT_TRUE(form.findChildren<QFileDialog*>().isEmpty()) << time;
+    EXPECT_TRUE(form.findChildren<QFileSystemWatcher*>().isEmpty()) << time;
+  }
+  EXPECT_EQ(shown, QDir(QString::fromStdString(dir.path())).absolutePath());
 }
 
 TEST(InstallQtSpanish, QtsDialogsAndBoxesSpeakSpanish) {
@@ -113,22 +141,21 @@ TEST(ShowMessage, TitlesTheBoxWithTheMainFormsCaptionAndShowsItOverTheForm) {
 TEST(TOpenDialog, CompletesNamesWhileOpenAndCannotShowACompletionOnceClosed) {
   TForm form("Formulario", QSize(200, 100), QFont());
   TOpenDialog dialog(form);
-  QLineEdit* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-  ASSERT_NE(name, nullptr);
-  QCompleter* completer = name->completer();
-  ASSERT_NE(completer, nullptr);
+  QPointer<QCompleter> completer;
   const auto type_and_open = [&](QWidget* modal) {
-    EXPECT_EQ(completer->widget(), name) << "completes the name typed";
+    QLineEdit* name = modal->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    completer = name->completer();
+    EXPECT_NE(completer, nullptr) << "completes the name typed";
     QTest::keyClicks(name, "nuevo");
     modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
   };
   ModalAnswers answers({type_and_open, type_and_open});
   for (int time = 1; time <= 2; ++time) {
     ASSERT_TRUE(dialog.Execute());
-    // Qt completes a name late, once the folder's files have been read on another thread, and
-    // shows the list then only for a completer that still has its field.
-    EXPECT_EQ(completer->widget(), nullptr) << time;
-    EXPECT_FALSE(completer->popup()->isVisible()) << time;
+    // Qt completes a name late, once the folder's files have been read on another thread; a
+    // completer gone with its dialog cannot show a stray list over the desktop.
+    EXPECT_TRUE(completer.isNull()) << time;
   }
   EXPECT_EQ(answers.Given(), 2u);
 }

@@ -1,6 +1,8 @@
 #include "app/highgui_spanish.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QWidget>
 #include <cstring>
 
@@ -46,6 +48,13 @@ void TranslateHighguiWindow(QWidget& window) {
     if (const char* spanish = Spanish(english.constData())) {
       action->setText(QString::fromUtf8(spanish));
     }
+  }
+}
+
+void TranslateSaveDialog(QFileDialog& dialog) {
+  // highgui writes the name without tr(), so no translator sees it.
+  if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) {
+    name->setText(name->text().replace("_screenshot_", "_captura_"));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QToolButton>
 #include <opencv2/highgui.hpp>
@@ -76,17 +77,20 @@ TEST_F(SpanishWindow, SaysTheZoomInSpanish) {
 TEST_F(SpanishWindow, AsksWhereToSaveTheImageInSpanish) {
   QAction* save = ActionNamed("Guardar la imagen (Ctrl+S)");
   ASSERT_NE(save, nullptr);
-  QString title;
+  QString title, proposed;
   QStringList filters;
   ModalAnswers modals({[&](QWidget* modal) {
     title = modal->windowTitle();
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) filters = dialog->nameFilters();
+    if (auto* name = modal->findChild<QLineEdit*>("fileNameEdit")) proposed = name->text();
     modal->close();
   }});
   save->trigger();
   EXPECT_EQ(modals.Given(), 1u);
   EXPECT_TRUE(title.startsWith(QString("Guardar ") + kName)) << title.toStdString();
   EXPECT_EQ(filters, QStringList{"Imágenes (*.png *.jpg *.bmp *.jpeg)"});
+  EXPECT_TRUE(proposed.startsWith(QString(kName) + "_captura_")) << proposed.toStdString();
+  EXPECT_TRUE(proposed.endsWith(".png")) << proposed.toStdString();
 }
 
 TEST(HighguiSpanish, LeavesOtherTextsToTheNextTranslator) {

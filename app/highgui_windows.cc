@@ -1,11 +1,14 @@
 #include "app/highgui_windows.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <opencv2/highgui.hpp>
 #include <utility>
 
@@ -46,19 +49,33 @@ QMargins FrameMargins(const QWidget& window) {
 
 }  // namespace
 
-int HighguiKeyCatcher::TakeKey() { return std::exchange(key_, -1); }
+int HighguiEvents::TakeKey() { return std::exchange(key_, -1); }
 
-bool HighguiKeyCatcher::eventFilter(QObject* target, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && target->isWidgetType()) {
-    // highgui's Qt windows are of its class CvWindow; keys in the panel do not count.
-    const QWidget* window = static_cast<QWidget*>(target)->window();
-    if (window->inherits("CvWindow")) key_ = static_cast<QKeyEvent*>(event)->key();
+bool HighguiEvents::eventFilter(QObject* target, QEvent* event) {
+  if (!target->isWidgetType()) return false;
+  if (auto* dialog = qobject_cast<QFileDialog*>(target); dialog && event->type() == QEvent::Show) {
+    // highgui's view inside the window asks where to save.
+    if (dialog->parentWidget() && dialog->parentWidget()->window()->inherits("CvWindow"))
+      TranslateSaveDialog(*dialog);
+  }
+  // highgui's Qt windows are of its class CvWindow; keys in the panel do not count.
+  QWidget* window = static_cast<QWidget*>(target)->window();
+  if (!window->inherits("CvWindow")) return false;
+  if (event->type() == QEvent::KeyPress) key_ = static_cast<QKeyEvent*>(event)->key();
+  // Qt sends a window its show event before asking the window system to map it, so the
+  // attribute still decides whether the window manager gives it the focus: the keys the user
+  // presses in the panel (the arrows picking a mode) must stay there.
+  if (event->type() == QEvent::Show && target == window) {
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    // The X11 platform reads the window's own property when it maps the window.
+    if (window->windowHandle())
+      window->windowHandle()->setProperty("_q_showWithoutActivating", true);
   }
   return false;
 }
 
 HighguiWindows::HighguiWindows() {
-  QCoreApplication::instance()->installEventFilter(&keys_);
+  QCoreApplication::instance()->installEventFilter(&events_);
   QCoreApplication::installTranslator(&spanish_);
   row_.available = QGuiApplication::primaryScreen()->availableGeometry();
 }
@@ -66,11 +83,14 @@ HighguiWindows::HighguiWindows() {
 HighguiWindows::~HighguiWindows() {
   if (!QCoreApplication::instance()) return;
   QCoreApplication::removeTranslator(&spanish_);
-  QCoreApplication::instance()->removeEventFilter(&keys_);
+  QCoreApplication::instance()->removeEventFilter(&events_);
 }
 
 void HighguiWindows::ArrangeNextRun(const WindowRow& row) {
   row_ = row;
+  highest_slot_in_frame_ = -1;
+  // Left from a run in another mode, the window would cover the new row with an old clip.
+  HideBeyond(row_.windows);
   for (auto& [name, placement] : placements_) {
     placement.arranged_in_run = false;
     // An image window framed already tells the frame better than the panel, whose window
@@ -86,7 +106,9 @@ QWidget* HighguiWindows::Window(const std::string& name, Placement& placement) {
   if (placement.window) return placement.window;
   placement = Placement();
   placement.window = FindHighguiWindow(name);
-  if (placement.window) TranslateHighguiWindow(*placement.window);
+  if (!placement.window) return nullptr;
+  TranslateHighguiWindow(*placement.window);
+  placement.status = HighguiStatus::Attach(*placement.window);
   return placement.window;
 }
 
@@ -113,22 +135,51 @@ void HighguiWindows::ShowImage(const std::string& window, const cv::Mat& image) 
   const bool found = Window(window, placement);
   cv::imshow(window, image);
   const int slot = SlotOf(window);
-  if (found && slot >= 0 && !placement.arranged_in_run)
-    Arrange(slot, placement, {image.cols, image.rows});
+  if (!found || slot < 0) return;
+  placement.image = QSize(image.cols, image.rows);
+  highest_slot_in_frame_ = std::max(highest_slot_in_frame_, slot);
+  if (slot >= row_.windows) ArrangeRow(slot + 1);
+  if (!placement.arranged_in_run) Arrange(slot, placement, placement.image);
+}
+
+void HighguiWindows::ArrangeRow(int count) {
+  row_.windows = count;
+  for (auto& [name, placement] : placements_) {
+    const int slot = SlotOf(name);
+    // A window not shown yet in the run takes its place on its first show, at its new size.
+    if (slot >= 0 && placement.arranged_in_run && placement.window && placement.window->isVisible())
+      Arrange(slot, placement, placement.image);
+  }
+}
+
+void HighguiWindows::HideBeyond(int count) {
+  for (auto& [name, placement] : placements_) {
+    if (SlotOf(name) >= count && placement.window) placement.window->hide();
+  }
+}
+
+void HighguiWindows::EndFrame() {
+  // "Entrada" and "Cuadrados" always make the row.
+  const int count = std::max(highest_slot_in_frame_ + 1, 2);
+  if (highest_slot_in_frame_ >= 0 && count < row_.windows) {
+    HideBeyond(count);
+    ArrangeRow(count);
+  }
+  highest_slot_in_frame_ = -1;
 }
 
 void HighguiWindows::ShowStatus(const std::string& window, const std::string& text) {
   // highgui fails when no window of its own exists yet.
   const auto shown = placements_.find(window);
-  if (shown == placements_.end() || !shown->second.window) return;
-  // Delay 0: the text stays until the next one.
-  cv::displayStatusBar(window, text, 0);
+  if (shown == placements_.end() || !shown->second.status) return;
+  shown->second.status->Show(QString::fromStdString(text));
 }
 
 int HighguiWindows::PollKey(int delay_ms) {
   // highgui's own key wait always waits out its delay (over 2 ms with its Qt timer), several
   // times the cost of the rest of the loop; the same key presses reach the catcher through
   // the same Qt event loop.
+  EndFrame();
   QCoreApplication::processEvents(QEventLoop::AllEvents, delay_ms);
-  return keys_.TakeKey();
+  return events_.TakeKey();
 }

@@ -1,7 +1,8 @@
 // The image windows as OpenCV's highgui draws them, in Spanish, arranged in a row under the
-// panel on their first show in each run (app/window_arrangement), with the places and sizes
-// the user gives them kept. GUI thread only; needs the application's QApplication, which
-// highgui's Qt windows share with the panel.
+// panel on their first show in each run (app/window_arrangement) and again whenever the set of
+// windows a frame uses changes, with the places and sizes the user gives them kept. They never
+// take the keyboard focus by appearing. GUI thread only; needs the application's QApplication,
+// which highgui's Qt windows share with the panel.
 #ifndef APP_HIGHGUI_WINDOWS_H_
 #define APP_HIGHGUI_WINDOWS_H_
 
@@ -12,10 +13,12 @@
 
 #include "app/capture_loop.h"
 #include "app/highgui_spanish.h"
+#include "app/highgui_status.h"
 #include "app/window_arrangement.h"
 
-/// Notes the last key pressed in one of highgui's windows, as Qt delivers it.
-class HighguiKeyCatcher : public QObject {
+/// Notes the last key pressed in one of highgui's windows, as Qt delivers it, and has those
+/// windows shown without activating them, as a viewer's secondary windows are.
+class HighguiEvents : public QObject {
  public:
   /// The key noted since the last call, or -1; forgets it.
   int TakeKey();
@@ -31,36 +34,49 @@ class HighguiKeyCatcher : public QObject {
 /// destroyed, so a later capture run reuses them. "Entrada", "Cuadrados" and "Bordes de Canny"
 /// take, on their first show in a run, their place in the run's row and the size of the image
 /// shown, except a place or a size the user gave them by hand, which they keep from then on.
+/// The row holds the windows the last frame used: "Bordes de Canny" joins it when a frame shows
+/// edges, and is hidden, the row closing up, when a frame of a run shows none.
 class HighguiWindows : public ImageWindows {
  public:
   /// Windows arranged in a row across the primary screen until a run says otherwise.
   HighguiWindows();
   ~HighguiWindows() override;
-  /// Starts a run whose windows are arranged in row.
+  /// Starts a run whose windows are arranged in row; hides a window beyond it.
   void ArrangeNextRun(const WindowRow& row);
   void ShowImage(const std::string& window, const cv::Mat& image) override;
   /// In the status bar that highgui's Qt windows carry under the image, once the window exists.
   void ShowStatus(const std::string& window, const std::string& text) override;
-  /// Delivers pending GUI events for at most delay_ms, without sleeping, and returns a key
-  /// pressed in an image window since the last poll, or -1.
+  /// Ends the frame shown since the last poll (the row takes its windows), delivers pending GUI
+  /// events for at most delay_ms, without sleeping, and returns a key pressed in an image window
+  /// since the last poll, or -1.
   int PollKey(int delay_ms) override;
 
  private:
   // One window, as this program last placed it.
   struct Placement {
     QPointer<QWidget> window;
+    QPointer<HighguiStatus> status;
     QRect given;  // client geometry last given; null before the first
+    QSize image;  // size of the image last shown
     bool moved_by_user = false;
     bool sized_by_user = false;
     bool arranged_in_run = false;
   };
   QWidget* Window(const std::string& name, Placement& placement);
   void Arrange(int slot, Placement& placement, QSize image);
+  /// Lays the row out again for count windows.
+  void ArrangeRow(int count);
+  /// Hides the windows at slot count and beyond.
+  void HideBeyond(int count);
+  /// Fits the row to the windows the frame just shown used.
+  void EndFrame();
 
-  HighguiKeyCatcher keys_;
+  HighguiEvents events_;
   HighguiSpanish spanish_;
   WindowRow row_;
   std::map<std::string, Placement> placements_;
+  // The highest slot a window shown since the last poll has, or -1.
+  int highest_slot_in_frame_ = -1;
 };
 
 #endif  // APP_HIGHGUI_WINDOWS_H_

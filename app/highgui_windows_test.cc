@@ -77,8 +77,10 @@ class ArrangedWindows : public testing::Test {
   }
   // Where the row puts the window at slot for images of size; in a run after the one that
   // showed framed, the row takes the frame the window system gave it.
-  static QRect Expected(int slot, cv::Size size, const QWidget* framed = nullptr) {
+  static QRect Expected(int slot, cv::Size size, const QWidget* framed = nullptr,
+                        int count = kRow.windows) {
     WindowRow row = kRow;
+    row.windows = count;
     if (framed) {
       const QRect outer = framed->frameGeometry(), inner = framed->geometry();
       row.frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
@@ -162,6 +164,61 @@ TEST_F(ArrangedWindows, AWindowClosedDuringARunReopensWhereItWas) {
   Show(kEdgesWindow, cv::Size(160, 120));
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->geometry(), before);
+}
+
+// Shows one frame of a run in the real order: "Entrada", the edges when the mode has them,
+// "Cuadrados", then the poll for a key.
+void ShowFrame(HighguiWindows& windows, bool edges, cv::Size size) {
+  const cv::Mat image = SolidFrame(size, cv::Scalar(40, 90, 160));
+  windows.ShowImage(kInputWindow, image);
+  if (edges) windows.ShowImage(kEdgesWindow, image);
+  windows.ShowImage(kQuadsWindow, image);
+  windows.PollKey(1);
+}
+
+TEST_F(ArrangedWindows, TheRowTakesInTheEdgesAndClosesUpWithoutThemSoNoWindowCoversAnother) {
+  const cv::Size size(160, 120);
+  const struct Step {
+    const char* name;
+    int run_row;  // windows the run starts with, or 0 for a frame of the same run
+    bool edges;
+  } steps[] = {
+      {"a contours run", 2, false},       {"its mode changed to a Hough mode", 0, true},
+      {"and back to contours", 0, false}, {"a Hough run", 3, true},
+      {"then a contours run", 2, false},  {"then a run planned for two, showing edges", 2, true},
+  };
+  // A run takes the frame from the windows already framed, as the first run cannot.
+  const QWidget* framed = nullptr;
+  for (const Step& step : steps) {
+    if (step.run_row > 0) {
+      framed = WindowTitled(kInputWindow);
+      WindowRow row = kRow;
+      row.windows = step.run_row;
+      windows.ArrangeNextRun(row);
+    }
+    ShowFrame(windows, step.edges, size);
+    const int count = step.edges ? 3 : 2;
+    const char* names[] = {kInputWindow, kQuadsWindow, kEdgesWindow};
+    for (int slot = 0; slot < count; ++slot) {
+      QWidget* window = WindowTitled(names[slot]);
+      ASSERT_NE(window, nullptr) << step.name;
+      EXPECT_TRUE(window->isVisible()) << step.name << ": " << names[slot];
+      EXPECT_EQ(window->geometry(), Expected(slot, size, framed, count))
+          << step.name << ": " << names[slot];
+    }
+    if (!step.edges && WindowTitled(kEdgesWindow)) {
+      EXPECT_FALSE(WindowTitled(kEdgesWindow)->isVisible()) << step.name;
+    }
+  }
+}
+
+TEST_F(ArrangedWindows, AppearWithoutTakingTheFocus) {
+  windows.ArrangeNextRun(kRow);
+  ShowFrame(windows, true, cv::Size(160, 120));
+  for (const char* name : {kInputWindow, kQuadsWindow, kEdgesWindow}) {
+    ASSERT_NE(WindowTitled(name), nullptr) << name;
+    EXPECT_TRUE(WindowTitled(name)->testAttribute(Qt::WA_ShowWithoutActivating)) << name;
+  }
 }
 
 TEST(HighguiWindows, ShowsNoStatusInAWindowNotShownYet) {

@@ -4,6 +4,7 @@
 // manager's "Abrir con" does through the menu entry.
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <opencv2/core/utils/logger.hpp>
 
 #include "app/Unit1.h"
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
   OpenClosedStandardDescriptors();
   KeepFreedMemoryBetweenFrames();
   QApplication application(argc, argv);
+  // Every window without an icon of its own, OpenCV's image windows included.
+  QApplication::setWindowIcon(QIcon(":/rectangulos-64.png"));
   // The panel is Spanish, so Qt's own buttons are too, whatever the user's language.
   const std::unique_ptr<QTranslator> spanish = InstallQtSpanish();
   HandleExceptions([argc, argv] {
@@ -24,7 +27,9 @@ int main(int argc, char* argv[]) {
     Form1 = &form;
     form.show();
     // QApplication has taken Qt's own arguments out of argv.
-    if (argc > 1) form.OpenVideo(QFile::decodeName(argv[1]));
+    QStringList videos;
+    for (int i = 1; i < argc; ++i) videos << QFile::decodeName(argv[i]);
+    form.OpenVideos(videos);
     QApplication::exec();
   });
   return 0;

@@ -7,7 +7,7 @@ FrameAnalysis ProcessFrame(const cv::Mat& frame, const AnalysisPanel& panel, Ima
   found.mode = settings.mode;
   if (frame.empty()) return found;
   found = analyse(frame, settings);
-  // The contours mode leaves "Bordes de Canny" as it was.
+  // The contours mode has no edges to show; the image windows then hide "Bordes de Canny".
   if (!found.edges.empty()) display.ShowImage(kEdgesWindow, found.edges);
   display.ShowImage(kQuadsWindow, found.annotated);
   return found;
