@@ -22,6 +22,11 @@
 #include "bench/ratio_reporter.h"
 #include "bench/straightforward_frame.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 constexpr int kThreshold = 40;

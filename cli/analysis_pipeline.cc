@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <utility>
 
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 int PipelineThreads() {

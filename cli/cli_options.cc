@@ -9,6 +9,11 @@
 #include "cli/avi_path.h"
 #include "cli/failure_report.h"
 
+using rectangulos::AnalysisMode;
+using rectangulos::kDefaultThreshold;
+using rectangulos::kMaxThreshold;
+using rectangulos::kMinThreshold;
+
 namespace {
 
 // The command names of every mode, in the panel's order, joined by separator and, before the

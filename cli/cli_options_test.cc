@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 TEST(ParseCliOptions, ReadsEveryOptionInAnyOrder) {

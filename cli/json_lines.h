@@ -9,6 +9,6 @@
 /// One JSON object with a newline: {"frame":N,...} and, under the mode's JSON key, "quads"
 /// (four [x,y] points each, in list order), "lines" ([rho,theta], read back as the same floats)
 /// or "segments" ([x1,y1,x2,y2]).
-std::string DetectionsJsonLine(long frame, const FrameAnalysis& found);
+std::string DetectionsJsonLine(long frame, const rectangulos::FrameAnalysis& found);
 
 #endif  // CLI_JSON_LINES_H_

@@ -16,6 +16,11 @@
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace py = pybind11;
 
 namespace {

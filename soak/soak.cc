@@ -13,6 +13,8 @@
 #include "app/capture_loop.h"
 #include "app/fake_capture.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 constexpr int kWarmUpFrames = 1000;
