@@ -96,8 +96,8 @@ TEST_F(DebianPackage, HasAValidMenuEntryInSpanishThatStartsThePanelWithTheVideoO
 TEST_F(DebianPackage, InstallsTheAnalysisForOtherProgramsAndPython) {
   const std::map<std::string, std::string> modes = ListedModes();
   for (const char* file :
-       {"/usr/include/rectangulos/analysis.h", "/usr/" INSTALL_LIBDIR "/librectangulos.so",
-        "/usr/" INSTALL_LIBDIR "/librectangulos.so.1",
+       {"/usr/include/rectangulos/analysis.h", "/usr/include/rectangulos/version.h",
+        "/usr/" INSTALL_LIBDIR "/librectangulos.so", "/usr/" INSTALL_LIBDIR "/librectangulos.so.1",
         "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/rectangulosConfig.cmake",
         "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/FindOpenCVModules.cmake",
         "/usr/" INSTALL_LIBDIR "/pkgconfig/rectangulos.pc"}) {
