@@ -40,6 +40,8 @@ class CMakeBuild(build_ext):
         shutil.copy2(build / "python" / "rectangulos" / built.name, built)
 
 
+# build-pip, not setuptools' build, the folder the README has CMake build in.
 setup(version=project_version(),
       ext_modules=[Extension("rectangulos._rectangulos", sources=[])],
-      cmdclass={"build_ext": CMakeBuild})
+      cmdclass={"build_ext": CMakeBuild},
+      options={"build": {"build_base": "build-pip"}})
