@@ -10,6 +10,12 @@
 #include "analysis/quadrilaterals.h"
 #include "rectangulos/analysis.h"
 
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+using rectangulos::kMaxThreshold;
+using rectangulos::kMinThreshold;
+
 namespace {
 
 void CheckArguments(const cv::Mat& frame, const AnalysisSettings& settings) {
@@ -74,7 +80,10 @@ void AnalyseLines(const cv::Mat& frame, const AnalysisSettings& settings, FrameA
 
 }  // namespace
 
-FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings) {
+// The version this library was built as, whatever header a program was compiled against.
+const char* rectangulos::Version() { return RECTANGULOS_VERSION; }
+
+FrameAnalysis rectangulos::Analyse(const cv::Mat& frame, const AnalysisSettings& settings) {
   CheckArguments(frame, settings);
   FrameAnalysis found;
   found.mode = settings.mode;

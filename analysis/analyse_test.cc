@@ -8,6 +8,11 @@
 #include "testing/legacy_analysis.h"
 #include "testing/same_image.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 const AnalysisMode kHoughModes[] = {AnalysisMode::kStandardHough, AnalysisMode::kProbabilisticHough,
@@ -19,6 +24,14 @@ cv::Mat FrameWithSquare() {
   cv::Mat frame(240, 320, CV_8UC3, cv::Scalar(40, 40, 40));
   cv::rectangle(frame, cv::Rect(80, 60, 140, 100), cv::Scalar(200, 180, 160), cv::FILLED);
   return frame;
+}
+
+TEST(Version, IsTheLibrarysVersionMadeOfItsThreeNumbers) {
+  EXPECT_STREQ(rectangulos::Version(), RECTANGULOS_VERSION);
+  EXPECT_EQ(std::to_string(RECTANGULOS_VERSION_MAJOR) + "." +
+                std::to_string(RECTANGULOS_VERSION_MINOR) + "." +
+                std::to_string(RECTANGULOS_VERSION_PATCH),
+            RECTANGULOS_VERSION);
 }
 
 TEST(Analyse, ContoursModeReturnsAMarkedCopyAndNoEdges) {

@@ -9,7 +9,7 @@
 #include "rectangulos/analysis.h"
 
 /// Analyses one frame with the given settings, as Analyse does.
-using FrameAnalyser =
-    std::function<FrameAnalysis(const cv::Mat& frame, const AnalysisSettings& settings)>;
+using FrameAnalyser = std::function<rectangulos::FrameAnalysis(
+    const cv::Mat& frame, const rectangulos::AnalysisSettings& settings)>;
 
 #endif  // ANALYSIS_FRAME_ANALYSER_H_

@@ -9,6 +9,8 @@
 #include "analysis/probabilistic_hough.h"
 #include "analysis/standard_hough.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 constexpr int kLineThickness = 3;

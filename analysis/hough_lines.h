@@ -14,8 +14,8 @@
 /// 100, needing more votes than the mode's votes_per_threshold × threshold (analysis/modes.h); the
 /// multi-scale one's coarse votes cast in lanes where the processor runs them (the same lines
 /// either way).
-std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold,
-                                 CoarseLanes lanes = CoarseLanes::kEight);
+std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, rectangulos::AnalysisMode mode,
+                                 int threshold, CoarseLanes lanes = CoarseLanes::kEight);
 
 /// The segments of the probabilistic transform in edges, needing more votes than its
 /// votes_per_threshold × threshold.

@@ -8,6 +8,8 @@
 #include "analysis/edge_stage.h"
 #include "testing/legacy_analysis.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 TEST(LineEndPoints, LiesAThousandPixelsEitherSideOfTheFoot) {

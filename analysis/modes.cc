@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+using rectangulos::AnalysisMode;
+
 const ModeRecord& RecordOf(AnalysisMode mode) {
   for (const ModeRecord& record : kModes) {
     if (record.mode == mode) return record;

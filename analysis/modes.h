@@ -28,7 +28,7 @@ inline constexpr int kMostMultiScaleVotes = 255;
 
 /// One analysis mode.
 struct ModeRecord {
-  AnalysisMode mode;
+  rectangulos::AnalysisMode mode;
   /// The item of the panel's mode list.
   const char* panel_item;
   /// The value of rectangulos-cli's --modo (and of the Python module's mode).
@@ -47,32 +47,34 @@ struct ModeRecord {
 /// asks for more votes than its accumulator can count (6 × 43 > 255), so it finds nothing: the
 /// legacy call's result, kept.
 inline constexpr std::array<ModeRecord, 4> kModes = {{
-    {AnalysisMode::kContours, "Contornos", "contornos", ResultKind::kQuadrilaterals, false, 0,
-     kMaxThreshold},
-    {AnalysisMode::kStandardHough, "Transf. Hough", "hough", ResultKind::kLines, true, 3,
-     kMaxThreshold},
-    {AnalysisMode::kProbabilisticHough, "Transf. Hough Prob.", "hough-prob", ResultKind::kSegments,
-     true, 1, kMaxThreshold},
-    {AnalysisMode::kMultiScaleHough, "Tr.. Hough multiescala", "hough-multiescala",
+    {rectangulos::AnalysisMode::kContours, "Contornos", "contornos", ResultKind::kQuadrilaterals,
+     false, 0, rectangulos::kMaxThreshold},
+    {rectangulos::AnalysisMode::kStandardHough, "Transf. Hough", "hough", ResultKind::kLines, true,
+     3, rectangulos::kMaxThreshold},
+    {rectangulos::AnalysisMode::kProbabilisticHough, "Transf. Hough Prob.", "hough-prob",
+     ResultKind::kSegments, true, 1, rectangulos::kMaxThreshold},
+    {rectangulos::AnalysisMode::kMultiScaleHough, "Tr.. Hough multiescala", "hough-multiescala",
      ResultKind::kLines, true, 6, (kMostMultiScaleVotes - 1) / 6},
 }};
 
 /// The record of mode; throws std::invalid_argument for a value outside AnalysisMode.
-const ModeRecord& RecordOf(AnalysisMode mode);
+const ModeRecord& RecordOf(rectangulos::AnalysisMode mode);
 
 /// Whether mode is one of AnalysisMode's values.
-bool IsKnownMode(AnalysisMode mode);
+bool IsKnownMode(rectangulos::AnalysisMode mode);
 
 /// Whether mode uses the threshold.
-inline bool UsesThreshold(AnalysisMode mode) { return RecordOf(mode).votes_per_threshold > 0; }
+inline bool UsesThreshold(rectangulos::AnalysisMode mode) {
+  return RecordOf(mode).votes_per_threshold > 0;
+}
 
 /// The JSON key of a kind of result: "quads", "lines" or "segments".
 const char* JsonKeyOf(ResultKind result);
 
 /// The mode whose command name is name; nothing when there is none.
-std::optional<AnalysisMode> ModeWithCommandName(std::string_view name);
+std::optional<rectangulos::AnalysisMode> ModeWithCommandName(std::string_view name);
 
 /// The mode at index in the panel's list; nothing outside 0 to 3.
-std::optional<AnalysisMode> ModeAtListIndex(int index);
+std::optional<rectangulos::AnalysisMode> ModeAtListIndex(int index);
 
 #endif  // ANALYSIS_MODES_H_

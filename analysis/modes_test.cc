@@ -5,6 +5,10 @@
 #include <set>
 #include <stdexcept>
 
+using rectangulos::AnalysisMode;
+using rectangulos::kMaxThreshold;
+using rectangulos::kMinThreshold;
+
 namespace {
 
 TEST(Modes, NameEveryModeOnceAndLeadBackToIt) {

@@ -2,6 +2,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+using rectangulos::QuadList;
+
 cv::Mat DrawQuadrilaterals(const cv::Mat& frame, const QuadList& quads) {
   const cv::Scalar kGreen(0, 255, 0);
   constexpr int kThickness = 3;

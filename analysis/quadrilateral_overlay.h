@@ -7,6 +7,6 @@
 #include "rectangulos/analysis.h"
 
 /// A copy of frame with every quadrilateral of quads outlined; frame itself is not changed.
-cv::Mat DrawQuadrilaterals(const cv::Mat& frame, const QuadList& quads);
+cv::Mat DrawQuadrilaterals(const cv::Mat& frame, const rectangulos::QuadList& quads);
 
 #endif  // ANALYSIS_QUADRILATERAL_OVERLAY_H_

@@ -10,6 +10,8 @@
 #include "analysis/sobel5.h"
 #include "analysis/thread_scratch.h"
 
+using rectangulos::QuadList;
+
 double CornerCosine(cv::Point p1, cv::Point p2, cv::Point p0) {
   const double dx1 = p1.x - p0.x, dy1 = p1.y - p0.y;
   const double dx2 = p2.x - p0.x, dy2 = p2.y - p0.y;

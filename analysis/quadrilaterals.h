@@ -16,6 +16,6 @@ bool QualifiesAsQuadrilateral(const std::vector<cv::Point>& polygon);
 
 /// Finds the quadrilaterals of a BGR frame over 3 channels x 11 binarisations. Frames under 2
 /// pixels wide or high yield none.
-QuadList FindQuadrilaterals(const cv::Mat& frame);
+rectangulos::QuadList FindQuadrilaterals(const cv::Mat& frame);
 
 #endif  // ANALYSIS_QUADRILATERALS_H_

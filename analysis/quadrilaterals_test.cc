@@ -6,6 +6,8 @@
 
 #include "testing/legacy_analysis.h"
 
+using rectangulos::QuadList;
+
 namespace {
 
 using Polygon = std::vector<cv::Point>;

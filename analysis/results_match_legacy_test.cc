@@ -14,6 +14,11 @@
 #include "testing/legacy_analysis.h"
 #include "testing/same_image.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::FrameAnalysis;
+using rectangulos::QuadList;
+
 namespace {
 
 const std::string kMedia = RECTANGULOS_MEDIA_DIR;

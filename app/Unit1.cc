@@ -16,6 +16,11 @@
 
 #include "analysis/modes.h"
 
+using rectangulos::AnalysisSettings;
+using rectangulos::kDefaultThreshold;
+using rectangulos::kMaxThreshold;
+using rectangulos::kMinThreshold;
+
 TForm1* Form1 = nullptr;
 
 namespace {

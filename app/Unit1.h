@@ -39,7 +39,7 @@ class TForm1 : public TForm, public CapturePanel {
   /// Places the panel at the top edge of the screen, centred horizontally.
   void FormCreate();
 
-  AnalysisSettings CurrentSettings() const override;
+  rectangulos::AnalysisSettings CurrentSettings() const override;
   bool CameraSelected() const override;
   std::optional<std::string> ChooseFile() override;
   void SetStartButtonEnabled(bool enabled) override;

@@ -19,6 +19,8 @@
 #include "testing/avi_files.h"
 #include "testing/same_image.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 // Frame n (from 1) is a grey of its own with a white square, so frames tell apart and show lines.

@@ -20,7 +20,7 @@ class AnalysisPanel {
  public:
   virtual ~AnalysisPanel() = default;
   /// The selected mode and the threshold slider's value (1 to 100).
-  virtual AnalysisSettings CurrentSettings() const = 0;
+  virtual rectangulos::AnalysisSettings CurrentSettings() const = 0;
 };
 
 /// Shows an image in a named window, creating the window the first time. The image is only

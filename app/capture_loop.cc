@@ -5,6 +5,8 @@
 #include "app/status_text.h"
 #include "text/video_messages.h"
 
+using rectangulos::FrameAnalysis;
+
 bool StopRequested = false;
 
 namespace {

@@ -68,6 +68,6 @@ struct SourceOpeners {
 /// enabled again. A file that cannot be opened is told with its reason; one that turns out
 /// damaged or cut short, or a frame the analysis fails on, ends the run with a message.
 void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {},
-                const FrameAnalyser& analyse = Analyse);
+                const FrameAnalyser& analyse = rectangulos::Analyse);
 
 #endif  // APP_CAPTURE_LOOP_H_

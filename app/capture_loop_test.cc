@@ -15,6 +15,11 @@
 #include "testing/same_image.h"
 #include "text/video_messages.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 // Frame i is a grey level of its own with a white square, so frames tell apart and show lines.

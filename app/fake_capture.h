@@ -16,8 +16,8 @@
 /// A panel whose values the test sets, recording what the capture run asks of it.
 struct FakeCapturePanel : CapturePanel {
   bool camera = true;
-  AnalysisMode mode = AnalysisMode::kContours;
-  int slider = kDefaultThreshold;
+  rectangulos::AnalysisMode mode = rectangulos::AnalysisMode::kContours;
+  int slider = rectangulos::kDefaultThreshold;
   std::optional<std::string> chosen_file;
   std::vector<std::string> messages;
   std::vector<bool> start_button_changes;
@@ -25,7 +25,7 @@ struct FakeCapturePanel : CapturePanel {
   /// Runs at every ProcessPendingMessages, with the call's number from 1: the test's handlers.
   std::function<void(int)> on_pending_messages;
 
-  AnalysisSettings CurrentSettings() const override { return {mode, slider}; }
+  rectangulos::AnalysisSettings CurrentSettings() const override { return {mode, slider}; }
   bool CameraSelected() const override { return camera; }
   std::optional<std::string> ChooseFile() override { return chosen_file; }
   void SetStartButtonEnabled(bool enabled) override { start_button_changes.push_back(enabled); }

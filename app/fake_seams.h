@@ -11,9 +11,9 @@
 
 /// Panel values set directly by the test.
 struct FakePanel : AnalysisPanel {
-  AnalysisMode mode = AnalysisMode::kContours;
-  int slider = kDefaultThreshold;
-  AnalysisSettings CurrentSettings() const override { return {mode, slider}; }
+  rectangulos::AnalysisMode mode = rectangulos::AnalysisMode::kContours;
+  int slider = rectangulos::kDefaultThreshold;
+  rectangulos::AnalysisSettings CurrentSettings() const override { return {mode, slider}; }
 };
 
 /// Remembers the last image of every window and how often each was shown.

@@ -1,5 +1,8 @@
 #include "app/process_frame.h"
 
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 FrameAnalysis ProcessFrame(const cv::Mat& frame, const AnalysisPanel& panel, ImageDisplay& display,
                            const FrameAnalyser& analyse) {
   const AnalysisSettings settings = panel.CurrentSettings();

@@ -12,7 +12,8 @@
 /// Analyses an upright 8-bit BGR frame with the panel's current settings through analyse, and
 /// shows the frame with what was found in "Cuadrados" and, in the Hough modes, the edge image
 /// in "Bordes de Canny". An empty frame is left alone. Returns what the analysis found.
-FrameAnalysis ProcessFrame(const cv::Mat& frame, const AnalysisPanel& panel, ImageDisplay& display,
-                           const FrameAnalyser& analyse = Analyse);
+rectangulos::FrameAnalysis ProcessFrame(const cv::Mat& frame, const AnalysisPanel& panel,
+                                        ImageDisplay& display,
+                                        const FrameAnalyser& analyse = rectangulos::Analyse);
 
 #endif  // APP_PROCESS_FRAME_H_

@@ -7,6 +7,11 @@
 #include "app/fake_seams.h"
 #include "testing/same_image.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 cv::Mat FrameWithSquare() {

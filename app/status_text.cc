@@ -1,9 +1,11 @@
 #include "app/status_text.h"
 
-#include <algorithm>
-
 #include "analysis/modes.h"
 #include "text/spanish_decimal.h"
+
+using rectangulos::DistinctQuadrilaterals;
+using rectangulos::FrameAnalysis;
+using rectangulos::QuadList;
 
 namespace {
 
@@ -11,19 +13,10 @@ std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// True when each corner of a lies within the tolerance of some corner of b.
-bool CornersNear(const cv::Point* a, const cv::Point* b) {
-  return std::all_of(a, a + 4, [b](cv::Point corner) {
-    return std::any_of(b, b + 4, [corner](cv::Point other) {
-      return cv::norm(corner - other) <= kSameRectangleTolerance;
-    });
-  });
-}
-
 std::string RectanglesText(const QuadList& quads) {
   // Four vertices a quadrilateral.
   const size_t found = quads.size() / 4;
-  const size_t distinct = CountDistinctQuads(quads);
+  const size_t distinct = DistinctQuadrilaterals(quads).size() / 4;
   const std::string text = Counted(distinct, "rectángulo", "rectángulos");
   if (distinct == found) return text;
   return text + " (" + Counted(found, "hallazgo", "hallazgos") + ")";
@@ -44,18 +37,6 @@ std::string CountText(const FrameAnalysis& found) {
 std::string RateText(double frames_per_second) { return OneDecimal(frames_per_second) + " fps"; }
 
 }  // namespace
-
-size_t CountDistinctQuads(const QuadList& quads) {
-  std::vector<const cv::Point*> counted;
-  for (size_t i = 0; i + 4 <= quads.size(); i += 4) {
-    const cv::Point* quad = &quads[i];
-    const bool seen = std::any_of(counted.begin(), counted.end(), [quad](const cv::Point* other) {
-      return CornersNear(quad, other) && CornersNear(other, quad);
-    });
-    if (!seen) counted.push_back(quad);
-  }
-  return counted.size();
-}
 
 std::string StatusText(const FrameAnalysis& found, std::optional<double> frames_per_second) {
   const std::string count = CountText(found);

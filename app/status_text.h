@@ -9,20 +9,12 @@
 
 #include "rectangulos/analysis.h"
 
-/// How far apart, in pixels, the corners of two found quadrilaterals may lie for them to count
-/// as one rectangle: the detector finds one outline in several channels and binarisations, a few
-/// pixels apart, and outlines drawn 3 pixels wide that close read as one.
-inline constexpr double kSameRectangleTolerance = 8;
-
-/// The number of distinct quadrilaterals in quads (four vertices each): a quadrilateral counts
-/// unless each of its corners lies within kSameRectangleTolerance of a corner of one counted
-/// before it, and each of that one's corners within the tolerance of one of its own.
-size_t CountDistinctQuads(const QuadList& quads);
-
-/// "3 rectángulos · 28,4 fps" in the contours mode ("6 rectángulos (23 hallazgos) · …" when the
-/// detector found some more than once), "12 líneas · …" in the standard and multi-scale Hough
-/// modes, "5 segmentos · …" in the probabilistic one; the count alone while there is no rate yet.
-std::string StatusText(const FrameAnalysis& found, std::optional<double> frames_per_second);
+/// "3 rectángulos · 28,4 fps" in the contours mode, counting rectangulos::DistinctQuadrilaterals
+/// ("6 rectángulos (23 hallazgos) · …" when the detector found some more than once), "12 líneas ·
+/// …" in the standard and multi-scale Hough modes, "5 segmentos · …" in the probabilistic one; the
+/// count alone while there is no rate yet.
+std::string StatusText(const rectangulos::FrameAnalysis& found,
+                       std::optional<double> frames_per_second);
 
 /// How a capture run ended.
 enum class RunEnding {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using rectangulos::AnalysisMode;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 // A 60 x 40 rectangle with its top-left corner at (x, y), corners clockwise from there.
@@ -45,39 +48,6 @@ TEST(StatusText, CountsARectangleFoundSeveralTimesOnceAndSaysHowOftenItWasFound)
   for (cv::Point corner : Rectangle(100, 0)) detections.quads.push_back(corner);
   for (cv::Point corner : Rectangle(0, 0)) detections.quads.push_back(corner);
   EXPECT_EQ(StatusText(detections, 24.3), "2 rectángulos (5 hallazgos) · 24,3 fps");
-}
-
-TEST(CountDistinctQuads, CountsQuadsWhoseCornersAllLieWithinTheToleranceOfAnotherOnce) {
-  const std::vector<cv::Point> base = Rectangle(50, 50);
-  const struct Case {
-    const char* name;
-    std::vector<std::vector<cv::Point>> quads;
-    size_t distinct;
-  } cases[] = {
-      {"none", {}, 0},
-      {"the same corners twice", {base, base}, 1},
-      {"shifted by the tolerance", {base, Rectangle(58, 50)}, 1},
-      {"shifted just beyond it", {base, Rectangle(58, 51)}, 2},
-      {"each corner a different way, none beyond it",
-       {base, {{45, 45}, {115, 55}, {108, 86}, {56, 94}}},
-       1},
-      {"one corner beyond it", {base, {{50, 50}, {110, 50}, {110, 90}, {50, 99}}}, 2},
-      {"the same corners from another vertex, the other way round",
-       {base, {base[2], base[1], base[0], base[3]}},
-       1},
-      {"three corners shared, the fourth near a shared one",
-       {base, {base[0], base[1], base[2], base[2] + cv::Point(-5, 0)}},
-       2},
-      {"far apart", {base, Rectangle(200, 50), Rectangle(50, 200)}, 3},
-      // A quad near one that was not counted itself is compared with those that were.
-      {"a chain of small shifts", {base, Rectangle(56, 50), Rectangle(62, 50)}, 2},
-  };
-  for (const Case& c : cases) {
-    QuadList quads;
-    for (const std::vector<cv::Point>& quad : c.quads)
-      quads.insert(quads.end(), quad.begin(), quad.end());
-    EXPECT_EQ(CountDistinctQuads(quads), c.distinct) << c.name;
-  }
 }
 
 TEST(ClosingStatusText, SaysHowTheRunEndedHowManyFramesItShowedAndTheirAverageRate) {

@@ -22,6 +22,11 @@
 #include "bench/straightforward_frame.h"
 #include "process/frame_memory.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 constexpr int kThreshold = 40;

@@ -5,6 +5,8 @@
 #include "cli/cli_options.h"
 #include "process/standard_descriptors.h"
 
+using rectangulos::Analyse;
+
 int main(int argc, char** argv) {
   OpenClosedStandardDescriptors();
   int status = 0;

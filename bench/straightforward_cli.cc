@@ -16,6 +16,9 @@
 #include "cli/cli_options.h"
 #include "process/standard_descriptors.h"
 
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 long failed_frames = 0;

@@ -6,6 +6,10 @@
 #include "analysis/quadrilateral_overlay.h"
 #include "testing/legacy_analysis.h"
 
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 FrameAnalysis AnalyseStraightforward(const cv::Mat& frame, const AnalysisSettings& settings) {
   FrameAnalysis found;
   found.mode = settings.mode;

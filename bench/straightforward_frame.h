@@ -8,6 +8,7 @@
 #include "rectangulos/analysis.h"
 
 /// Analyse's work on a frame of at least 2 x 2 pixels, done with testing/legacy_analysis.
-FrameAnalysis AnalyseStraightforward(const cv::Mat& frame, const AnalysisSettings& settings);
+rectangulos::FrameAnalysis AnalyseStraightforward(const cv::Mat& frame,
+                                                  const rectangulos::AnalysisSettings& settings);
 
 #endif  // BENCH_STRAIGHTFORWARD_FRAME_H_

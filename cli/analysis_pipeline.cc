@@ -8,6 +8,10 @@
 
 #include "video/usable_cpus.h"
 
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 int PipelineThreads() {

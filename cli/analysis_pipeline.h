@@ -31,7 +31,7 @@
 /// contours mode, whose searches spread over the cores but leave one idle while a frame is
 /// smoothed and its last searches end; in the others one in all, whose analysis spreads over the
 /// cores itself (more measured no faster there).
-int FramesInFlightFor(AnalysisMode mode);
+int FramesInFlightFor(rectangulos::AnalysisMode mode);
 
 /// Analyses frames_in_flight frames at once at most (fewer where the budget asks), on one
 /// thread per CPU the process may use (video/usable_cpus.h) up to four (two at least when more than
@@ -39,8 +39,8 @@ int FramesInFlightFor(AnalysisMode mode);
 class AnalysisPipeline {
  public:
   /// videos: how many videos the frames' images go to.
-  AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings, int frames_in_flight,
-                   int videos = 0);
+  AnalysisPipeline(const FrameAnalyser& analyse, rectangulos::AnalysisSettings settings,
+                   int frames_in_flight, int videos = 0);
   /// Waits for the frames still being analysed; their results are dropped.
   ~AnalysisPipeline();
   AnalysisPipeline(const AnalysisPipeline&) = delete;
@@ -57,7 +57,7 @@ class AnalysisPipeline {
   void Give();
   /// The oldest frame's analysis, once done; throws what the analyser threw. Only when
   /// InFlight() > 0.
-  FrameAnalysis TakeOldest();
+  rectangulos::FrameAnalysis TakeOldest();
 
  private:
   struct Slot {
@@ -66,7 +66,7 @@ class AnalysisPipeline {
     bool given = false;
     long turn = 0;
     bool done = false;
-    FrameAnalysis found;
+    rectangulos::FrameAnalysis found;
     std::exception_ptr failure;
   };
 
@@ -78,7 +78,7 @@ class AnalysisPipeline {
   Slot* EarliestGiven();
 
   const FrameAnalyser analyse_;
-  const AnalysisSettings settings_;
+  const rectangulos::AnalysisSettings settings_;
   const int videos_;
   bool planned_ = false;
   // The bytes reserved in the process's budget, and whether alone.

@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <thread>
 
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 // A frame whose one pixel holds its number.

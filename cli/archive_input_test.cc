@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 // An input is done when its JSON is there, so the JSON is given its name last, after the

@@ -11,6 +11,11 @@
 #include "cli/avi_path.h"
 #include "cli/failure_report.h"
 
+using rectangulos::AnalysisMode;
+using rectangulos::kDefaultThreshold;
+using rectangulos::kMaxThreshold;
+using rectangulos::kMinThreshold;
+
 namespace {
 
 // More workers than this only wait: each holds a file open, and the memory budget lets few start.

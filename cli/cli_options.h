@@ -11,9 +11,9 @@
 
 /// What one run of the command was asked to do.
 struct CliOptions {
-  AnalysisMode mode = AnalysisMode::kContours;
+  rectangulos::AnalysisMode mode = rectangulos::AnalysisMode::kContours;
   /// kMinThreshold to kMaxThreshold.
-  int threshold = kDefaultThreshold;
+  int threshold = rectangulos::kDefaultThreshold;
   /// Where the JSON lines go: a file, "-" for standard output, or nowhere.
   std::optional<std::string> json;
   /// The "Cuadrados" video, if wanted.

@@ -8,6 +8,8 @@
 
 #include "analysis/modes.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 TEST(ParseCliOptions, ReadsEveryOptionInAnyOrder) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 // Bytes per pixel, each measured as peak resident sizes at 7680 x 4320 (one frame in flight

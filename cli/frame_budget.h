@@ -20,7 +20,7 @@ constexpr long long kFrameBudgetBytes = 1'100'000'000;
 
 /// What a run over one file keeps per pixel of its frames.
 struct FrameCosts {
-  AnalysisMode mode = AnalysisMode::kContours;
+  rectangulos::AnalysisMode mode = rectangulos::AnalysisMode::kContours;
   /// Whether the analysis draws images (a video is written).
   bool images = false;
   /// Videos written, 0 to 2.

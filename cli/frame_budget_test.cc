@@ -7,6 +7,8 @@
 #include <future>
 #include <tuple>
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 constexpr long long kFullHd = 1920LL * 1080, kEightK = 7680LL * 4320;

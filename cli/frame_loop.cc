@@ -5,6 +5,8 @@
 #include "cli/json_lines.h"
 #include "cli/signals.h"
 
+using rectangulos::FrameAnalysis;
+
 long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
   const long count = source.FrameCount();
   if (!options.max_frames) return count;

@@ -44,7 +44,7 @@ class FrameLoop {
  private:
   /// Writes one frame's analysis to every output; false when it could not, with the reason in
   /// failure (none when an interrupt cut the write short).
-  bool Write(const FrameAnalysis& found, std::optional<Failure>& failure);
+  bool Write(const rectangulos::FrameAnalysis& found, std::optional<Failure>& failure);
   /// The failure of the videos.
   Failure VideoFailure() const;
 

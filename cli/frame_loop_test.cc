@@ -8,6 +8,10 @@
 
 #include "testing/fake_frame_source.h"
 
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 // Where the fakes say they failed.

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 struct stat InfoOf(off_t size, time_t seconds, long nanoseconds) {

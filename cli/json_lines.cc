@@ -4,6 +4,9 @@
 
 #include "analysis/modes.h"
 
+using rectangulos::FrameAnalysis;
+using rectangulos::QuadList;
+
 namespace {
 
 // Nine significant digits are enough for every float to read back as itself.

@@ -10,6 +10,6 @@
 /// microsecond, without trailing zeros) and, under the mode's JSON key, "quads"
 /// (four [x,y] points each, in list order), "lines" ([rho,theta], read back as the same floats)
 /// or "segments" ([x1,y1,x2,y2]).
-std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found);
+std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found);
 
 #endif  // CLI_JSON_LINES_H_

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <sstream>
 
+using rectangulos::AnalysisMode;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 TEST(DetectionsJsonLine, WritesTheKeyOfEachModeEvenWhenNothingWasFound) {

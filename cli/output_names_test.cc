@@ -9,6 +9,8 @@
 
 #include "testing/name_checks.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 TEST(SafeBaseName, KeepsLettersDigitsAndMarksOfAnyScriptAndMakesTheRestHarmless) {

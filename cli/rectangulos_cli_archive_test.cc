@@ -17,6 +17,10 @@
 #include "testing/avi_files.h"
 #include "testing/run_command.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+
 namespace {
 
 CommandResult RunCli(const std::vector<std::string>& args) {

@@ -13,6 +13,10 @@
 #include "testing/run_command.h"
 #include "video/capture_source.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 constexpr int kClipFrames = 6;

@@ -10,6 +10,12 @@
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::FrameAnalysis;
+using rectangulos::kMaxThreshold;
+using rectangulos::kMinThreshold;
+
 namespace {
 
 bool Inside(cv::Point p, cv::Size size) { return cv::Rect(cv::Point(), size).contains(p); }

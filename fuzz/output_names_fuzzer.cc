@@ -13,6 +13,8 @@
 #include "cli/output_names.h"
 #include "testing/name_checks.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 // The names seen so far with the path each came from, up to a bound on memory.

@@ -11,6 +11,10 @@
 #include "rectangulos/analysis.h"
 #include "video/capture_source.h"
 
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::FrameAnalysis;
+
 namespace {
 
 constexpr int kFramesRead = 8;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and uses it there as another program would: builds
-# examples/consumer.cc with CMake's find_package and with pkg-config, and runs
-# examples/analyse_example.py on the installed Python module. All three must print the same
-# quadrilaterals, and the library must export Analyse alone.
+# examples/consumer.cc with CMake's find_package and with pkg-config (run once through
+# LD_LIBRARY_PATH, once through an rpath, as the README says), builds a program with names of its
+# own that the library's namespace keeps apart, and runs examples/analyse_example.py on the
+# installed Python package. All must print the same rectangles, and the library must export its
+# public API alone.
 # Usage: packaging/installed_library_test.sh BUILD_DIR LIBDIR PYTHON
 set -euo pipefail
 examples=$(cd "$(dirname "$0")/../examples" && pwd)
@@ -13,23 +15,62 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 library=$prefix/$libdir/librectangulos.so
 
-exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | c++filt)
-expected='Analyse(cv::Mat const&, AnalysisSettings const&)@@RECTANGULOS_1'
+exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | c++filt | sort)
+expected="rectangulos::Analyse(cv::Mat const&, rectangulos::AnalysisSettings const&)@@RECTANGULOS_1
+rectangulos::DistinctQuadrilaterals(std::vector<cv::Point_<int>, std::allocator<cv::Point_<int> > > const&)@@RECTANGULOS_1
+rectangulos::Version()@@RECTANGULOS_1"
 [ "$exported" = "$expected" ] || { echo "exported: $exported" >&2; exit 1; }
 
 cmake -S "$examples" -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/cmake-consumer" >/dev/null
 "$work/cmake-consumer/consumer" >"$work/cmake.txt"
 
-# shellcheck disable=SC2046  # pkg-config's flags are separate words
-g++ -o "$work/pkg-config-consumer" "$examples/consumer.cc" \
-  $(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags --libs rectangulos)
+# The pkg-config file requires OpenCV's own, opencv4.pc, which Debian's libopencv-dev installs;
+# where only the per-module -dev packages are, one naming OpenCV's core stands for it.
+pkg_config_path=$prefix/$libdir/pkgconfig
+if ! pkg-config --exists opencv4; then
+  mkdir "$work/opencv4"
+  printf '%s\n' 'Name: opencv4' 'Description: OpenCV core' 'Version: 4' \
+    'Cflags: -I/usr/include/opencv4' 'Libs: -lopencv_core' >"$work/opencv4/opencv4.pc"
+  pkg_config_path=$pkg_config_path:$work/opencv4
+fi
+[ "$(PKG_CONFIG_PATH=$pkg_config_path pkg-config --print-requires rectangulos)" = opencv4 ]
+flags=$(PKG_CONFIG_PATH=$pkg_config_path pkg-config --cflags --libs rectangulos)
+# shellcheck disable=SC2086  # pkg-config's flags are separate words
+g++ -o "$work/pkg-config-consumer" "$examples/consumer.cc" $flags
 LD_LIBRARY_PATH="$prefix/$libdir" "$work/pkg-config-consumer" >"$work/pkg-config.txt"
+# shellcheck disable=SC2086
+g++ -o "$work/rpath-consumer" "$examples/consumer.cc" $flags -Wl,-rpath,"$prefix/$libdir"
+"$work/rpath-consumer" >"$work/rpath.txt"
+
+# A program with its own FrameAnalysis, QuadList and Analyse, and the version's macros.
+cat >"$work/own_names.cc" <<'PROGRAM'
+#include <rectangulos/analysis.h>
+
+#include <cstring>
+
+struct FrameAnalysis { int frames; };
+using QuadList = int;
+int Analyse(int frames) { return frames; }
+static_assert(RECTANGULOS_VERSION_MAJOR >= 1 && RECTANGULOS_VERSION_MINOR >= 0 &&
+              RECTANGULOS_VERSION_PATCH >= 0);
+
+int main() {
+  const FrameAnalysis own{Analyse(0)};
+  const rectangulos::FrameAnalysis found =
+      rectangulos::Analyse(cv::Mat(8, 8, CV_8UC3, cv::Scalar()), rectangulos::AnalysisSettings{});
+  const QuadList none = static_cast<int>(found.quads.size());
+  return own.frames + none + std::strcmp(rectangulos::Version(), RECTANGULOS_VERSION);
+}
+PROGRAM
+# shellcheck disable=SC2086
+g++ -std=c++17 -Wall -Wextra -Werror -o "$work/own-names" "$work/own_names.cc" $flags \
+  -Wl,-rpath,"$prefix/$libdir"
+"$work/own-names"
 
 PYTHONPATH="$prefix/lib/python3/dist-packages" PYTHONDONTWRITEBYTECODE=1 \
   "$python" "$examples/analyse_example.py" >"$work/python.txt"
 
 [ -s "$work/python.txt" ] || { echo "the Python example found nothing" >&2; exit 1; }
-diff -u "$work/python.txt" "$work/cmake.txt"
-diff -u "$work/python.txt" "$work/pkg-config.txt"
-echo "find_package, pkg-config and Python agree: $(wc -l <"$work/python.txt") quadrilaterals"
+for output in cmake pkg-config rpath; do diff -u "$work/python.txt" "$work/$output.txt"; done
+echo "find_package, pkg-config and Python agree: $(wc -l <"$work/python.txt") rectangles"

@@ -85,11 +85,17 @@ TEST_F(DebianPackage, PutsEachFileInThePackageThatUsesIt) {
         "/usr/share/rectangulos/linea.schema.json"}},
       {kLibrary, {"/usr/" INSTALL_LIBDIR "/librectangulos.so.1"}},
       {"librectangulos-dev",
-       {"/usr/include/rectangulos/analysis.h", "/usr/" INSTALL_LIBDIR "/librectangulos.so",
+       {"/usr/include/rectangulos/analysis.h", "/usr/include/rectangulos/version.h",
+        "/usr/" INSTALL_LIBDIR "/librectangulos.so",
         "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/rectangulosConfig.cmake",
         "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/FindOpenCVModules.cmake",
         "/usr/" INSTALL_LIBDIR "/pkgconfig/rectangulos.pc"}}};
-  if (kWithPython) files[kPython] = {"/usr/lib/python3/dist-packages/" PYTHON_MODULE_FILE};
+  if (kWithPython) {
+    files[kPython] = {"/usr/lib/python3/dist-packages/" PYTHON_MODULE_FILE,
+                      "/usr/lib/python3/dist-packages/rectangulos/__init__.py",
+                      "/usr/lib/python3/dist-packages/rectangulos/__init__.pyi",
+                      "/usr/lib/python3/dist-packages/rectangulos/py.typed"};
+  }
   for (const auto& [package, paths] : files) {
     const std::set<std::string> held = packages.Files(package);
     for (const std::string& path : paths) EXPECT_EQ(held.count(path), 1u) << package << path;

@@ -78,28 +78,61 @@ WRONG_INPUTS = {
     "a list": ([[[0, 0, 0]]], {}, TypeError, "must be a NumPy array, not <class 'list'>"),
     "floats": (FRAME.astype(np.float32), {}, TypeError, "must have dtype uint8, not float32"),
     "signed bytes": (FRAME.astype(np.int8), {}, TypeError, "must have dtype uint8, not int8"),
-    "grey": (FRAME[:, :, 0], {}, ValueError, r"height x width x 3 \(BGR\), not of shape \(48, 64\)"),
-    "four channels": (np.zeros((48, 64, 4), np.uint8), {}, ValueError, r"shape \(48, 64, 4\)"),
+    "two channels": (FRAME[:, :, :2], {}, ValueError,
+                     r"x 4 \(BGRA\), not of shape \(48, 64, 2\)"),
+    "five channels": (np.zeros((48, 64, 5), np.uint8), {}, ValueError, r"shape \(48, 64, 5\)"),
+    "one dimension": (FRAME[0, 0], {}, ValueError, r"shape \(3,\)"),
     "four dimensions": (FRAME[np.newaxis], {}, ValueError, r"shape \(1, 48, 64, 3\)"),
     "no rows": (FRAME[:0], {}, ValueError, r"empty: shape \(0, 64, 3\)"),
     "no columns": (FRAME[:, :0], {}, ValueError, r"empty: shape \(48, 0, 3\)"),
     "an English mode": (FRAME, {"mode": "contours"}, ValueError,
                         "unknown mode 'contours': use one of 'contornos', 'hough'"),
     "a mode in capitals": (FRAME, {"mode": "HOUGH"}, ValueError, "unknown mode 'HOUGH'"),
-    "a mode by number": (FRAME, {"mode": 1}, TypeError, "incompatible function arguments"),
+    "a mode by number": (FRAME, {"mode": 1}, TypeError, "mode must be a str, not int"),
     "threshold 0": (FRAME, {"mode": "hough", "threshold": 0}, ValueError,
                     "threshold must be 1 to 100"),
     "threshold 101": (FRAME, {"threshold": 101}, ValueError, "threshold must be 1 to 100"),
+    "a threshold as text": (FRAME, {"threshold": "40"}, TypeError,
+                            "threshold must be an int, not str"),
     "a fractional threshold": (FRAME, {"threshold": 40.5}, TypeError,
-                               "incompatible function arguments"),
+                               "threshold must be an int, not float"),
+    "images as a number": (FRAME, {"images": 0}, TypeError, "images must be a bool, not int"),
+    "a misspelt keyword": (FRAME, {"thresold": 40}, TypeError,
+                           "unexpected keyword argument 'thresold'"),
+    "too many arguments": (FRAME, {"mode": "hough", "threshold": 9, "images": True, "x": 1},
+                           TypeError, "unexpected keyword argument 'x'"),
 }
 
 
 @pytest.mark.parametrize("image, options, error, message", WRONG_INPUTS.values(),
                          ids=WRONG_INPUTS.keys())
 def test_refuses_wrong_inputs_with_a_clear_error(image, options, error, message):
-    with pytest.raises(error, match=message):
+    with pytest.raises(error, match=message) as raised:
         rectangulos.analyse(image, **options)
+    # Never the image's pixels: one short line.
+    assert len(str(raised.value)) < 160 and "\n" not in str(raised.value), str(raised.value)
+
+
+# Grey, grey with one channel and BGRA frames, and the BGR frame cv2.cvtColor makes of each
+# (GRAY2BGR repeats the grey level, BGRA2BGR drops alpha).
+COLOUR = rectangles_frame()
+OTHER_CHANNELS = {
+    "grey": (COLOUR[:, :, 1], lambda grey: np.repeat(grey[:, :, np.newaxis], 3, axis=2)),
+    "grey, one channel": (COLOUR[:, :, 1:2], lambda grey: np.repeat(grey, 3, axis=2)),
+    "BGRA": (np.dstack([COLOUR, np.full(COLOUR.shape[:2], 7, np.uint8)]),
+             lambda bgra: bgra[:, :, :3]),
+}
+
+
+@pytest.mark.parametrize("image, as_bgr", OTHER_CHANNELS.values(), ids=OTHER_CHANNELS.keys())
+@pytest.mark.parametrize("mode", ["contornos", "hough-prob"])
+def test_analyses_grey_and_bgra_frames_as_their_bgr_conversions(image, as_bgr, mode):
+    found = rectangulos.analyse(image, mode, 20)
+    expected = rectangulos.analyse(np.ascontiguousarray(as_bgr(image)), mode, 20)
+    assert len(expected.quads) + len(expected.segments) > 0
+    for name in ["quads", "segments", "annotated"]:
+        np.testing.assert_array_equal(getattr(found, name), getattr(expected, name), name)
+    assert found.annotated.shape == image.shape[:2] + (3,)
 
 
 def test_other_threads_run_while_a_frame_is_analysed():
@@ -130,3 +163,8 @@ def test_other_threads_run_while_a_frame_is_analysed():
         thread.join()
         sys.setswitchinterval(interval)
     assert counter[0] != before, "no other thread ran while frames were analysed"
+
+
+def test_takes_a_numpy_integer_as_the_threshold():
+    found = rectangulos.analyse(FRAME, "hough-prob", np.int64(20))
+    np.testing.assert_array_equal(found.segments, rectangulos.analyse(FRAME, "hough-prob", 20).segments)

@@ -1,7 +1,10 @@
-// The Python module rectangulos: Analyse over NumPy images. analyse() returns new arrays that
-// belong to the caller; the two images share their memory with the cv::Mat that Analyse made,
-// which they keep alive. It releases the interpreter lock while the frame is analysed, so other
-// Python threads run meanwhile: they must not change the image until analyse() returns.
+// The extension module rectangulos._rectangulos behind the Python package rectangulos (the
+// package's __init__.py names its arguments): Analyse over NumPy images. analyse() returns new
+// arrays that belong to the caller; the two images share their memory with the cv::Mat that
+// Analyse made, which they keep alive. It releases the interpreter lock while the frame is
+// analysed, so other Python threads run meanwhile: they must not change the image until analyse()
+// returns. Its arguments arrive as Python objects and are checked here, so that an error never
+// shows the image (pybind11's own message would print every argument).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -10,11 +13,20 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <opencv2/imgproc.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
+
+using rectangulos::Analyse;
+using rectangulos::AnalysisMode;
+using rectangulos::AnalysisSettings;
+using rectangulos::DistinctQuadrilaterals;
+using rectangulos::FrameAnalysis;
+using rectangulos::QuadList;
 
 namespace py = pybind11;
 
@@ -35,8 +47,14 @@ struct PythonAnalysis {
 
 std::string Text(const py::handle& object) { return py::str(object).cast<std::string>(); }
 
-// The image as an 8-bit BGR frame's pixels, copied when its rows or pixels are not stored one
-// after another (a crop, a transposed or reversed view) so that a cv::Mat can point at them.
+// The image's channels: 1 for height x width (grey), else its third dimension.
+int Channels(const py::array& array) {
+  return array.ndim() == 2 ? 1 : static_cast<int>(array.ndim() == 3 ? array.shape(2) : 0);
+}
+
+// The image as an 8-bit frame's pixels, grey, BGR or BGRA, copied when its rows or pixels are not
+// stored one after another (a crop, a transposed or reversed view) so that a cv::Mat can point at
+// them.
 Image CheckedImage(const py::handle& image) {
   if (!py::isinstance<py::array>(image)) {
     throw py::type_error("image must be a NumPy array, not " + Text(py::type::of(image)));
@@ -46,8 +64,12 @@ Image CheckedImage(const py::handle& image) {
     throw py::type_error("image must have dtype uint8, not " + Text(array.dtype()));
   }
   const std::string shape = Text(array.attr("shape"));
-  if (array.ndim() != 3 || array.shape(2) != 3) {
-    throw py::value_error("image must be height x width x 3 (BGR), not of shape " + shape);
+  const int channels = Channels(array);
+  if (channels != 1 && channels != 3 && channels != 4) {
+    throw py::value_error(
+        "image must be height x width (grey), height x width x 3 (BGR) or height x width x 4 "
+        "(BGRA), not of shape " +
+        shape);
   }
   if (array.size() == 0) throw py::value_error("image is empty: shape " + shape);
   if (array.shape(0) > INT_MAX || array.shape(1) > INT_MAX) {
@@ -56,6 +78,33 @@ Image CheckedImage(const py::handle& image) {
   Image pixels = Image::ensure(array);
   if (!pixels) throw std::bad_alloc();  // the only way a copy of the same type fails
   return pixels;
+}
+
+// The frame Analyse takes: the pixels themselves when BGR, else converted as cv2.cvtColor does
+// (GRAY2BGR, BGRA2BGR).
+cv::Mat BgrFrame(const Image& pixels) {
+  const int channels = Channels(pixels);
+  const cv::Mat frame(static_cast<int>(pixels.shape(0)), static_cast<int>(pixels.shape(1)),
+                      CV_8UC(channels), const_cast<std::uint8_t*>(pixels.data()));
+  if (channels == 3) return frame;
+  cv::Mat bgr;
+  cv::cvtColor(frame, bgr, channels == 1 ? cv::COLOR_GRAY2BGR : cv::COLOR_BGRA2BGR);
+  return bgr;
+}
+
+// The argument's value when it is a T (a Python subclass of it included; for an int, any
+// integer, NumPy's too), else a TypeError naming the argument and the type given, without its
+// value.
+template <typename T>
+T Argument(const py::handle& value, const char* name, const char* type_name) {
+  const bool fits = std::is_same_v<T, bool>  ? py::isinstance<py::bool_>(value)
+                    : std::is_same_v<T, int> ? PyIndex_Check(value.ptr()) != 0
+                                             : py::isinstance<py::str>(value);
+  if (!fits) {
+    throw py::type_error(std::string(name) + " must be " + type_name + ", not " +
+                         Text(py::type::of(value).attr("__name__")));
+  }
+  return value.cast<T>();
 }
 
 std::string CommandNames() {
@@ -101,36 +150,60 @@ PythonAnalysis Converted(const FrameAnalysis& found) {
           ImageArray(found.edges)};
 }
 
-PythonAnalysis AnalyseImage(const py::object& image, const std::string& mode, int threshold,
-                            bool images) {
+PythonAnalysis AnalyseImage(const py::object& image, const py::object& mode,
+                            const py::object& threshold, const py::object& images) {
   const Image pixels = CheckedImage(image);
-  const AnalysisSettings settings{ModeNamed(mode), threshold, images};
-  const cv::Mat frame(static_cast<int>(pixels.shape(0)), static_cast<int>(pixels.shape(1)), CV_8UC3,
-                      const_cast<std::uint8_t*>(pixels.data()));
+  const AnalysisSettings settings{ModeNamed(Argument<std::string>(mode, "mode", "a str")),
+                                  Argument<int>(threshold, "threshold", "an int"),
+                                  Argument<bool>(images, "images", "a bool")};
   FrameAnalysis found;
   {
     // pixels holds a reference to the array, so its memory stays while the lock is released.
     const py::gil_scoped_release release;
-    found = Analyse(frame, settings);
+    found = Analyse(BgrFrame(pixels), settings);
   }
   return Converted(found);
 }
 
-constexpr const char* kAnalyseDoc = R"(Analyses one video frame.
+// quads as N x 4 x 2 integers, the shape analyse() gives them.
+QuadList QuadsOf(const py::handle& quads) {
+  const auto array = py::array::ensure(quads);
+  if (!array || (array.dtype().kind() != 'i' && array.dtype().kind() != 'u')) {
+    throw py::type_error("quads must be an array of integers, not " +
+                         Text(py::type::of(quads).attr("__name__")));
+  }
+  if (array.ndim() != 3 || array.shape(1) != 4 || array.shape(2) != 2) {
+    throw py::value_error("quads must be N x 4 x 2, not of shape " + Text(array.attr("shape")));
+  }
+  const auto points = py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>(array);
+  const auto* first = reinterpret_cast<const cv::Point*>(points.data());
+  return QuadList(first, first + points.size() / 2);
+}
 
-image: a NumPy uint8 array of height x width x 3, in BGR order (any strides).
-mode: one of rectangulos.modes, the names of rectangulos-cli's --modo.
-threshold: 1 to 100, as rectangulos-cli's --umbral; the contours mode does not use it.
-images: False leaves annotated and edges None, which is quicker when only what was found
-is kept.
+py::array_t<std::int32_t> DistinctQuads(const py::object& quads) {
+  const QuadList distinct = DistinctQuadrilaterals(QuadsOf(quads));
+  return ArrayOf<std::int32_t>(distinct, {static_cast<py::ssize_t>(distinct.size() / 4), 4, 2});
+}
 
-Returns a FrameAnalysis. Raises TypeError for an image that is not a uint8 array and
-ValueError for one of another shape, an empty one, an unknown mode or a threshold out of
-range. Other Python threads run while the frame is analysed.)";
+// What pickles a FrameAnalysis: its fields in order.
+py::tuple State(const PythonAnalysis& found) {
+  return py::make_tuple(found.mode, found.quads, found.lines, found.segments, found.annotated,
+                        found.edges);
+}
+
+PythonAnalysis FromState(const py::tuple& state) {
+  if (state.size() != 6) throw py::value_error("a FrameAnalysis's state has 6 items");
+  return {state[0].cast<std::string>(),
+          state[1].cast<py::array_t<std::int32_t>>(),
+          state[2].cast<py::array_t<float>>(),
+          state[3].cast<py::array_t<std::int32_t>>(),
+          state[4],
+          state[5]};
+}
 
 }  // namespace
 
-PYBIND11_MODULE(rectangulos, module) {
+PYBIND11_MODULE(_rectangulos, module) {
   module.doc() = "Finds rectangles and straight lines in video frames (Detección de rectángulos).";
   py::class_<PythonAnalysis>(module, "FrameAnalysis",
                              "What analyse() found in a frame, and the images it drew.")
@@ -144,12 +217,13 @@ PYBIND11_MODULE(rectangulos, module) {
       .def_readonly("annotated", &PythonAnalysis::annotated,
                     "Height x width x 3 uint8: the frame with what was found drawn on it.")
       .def_readonly("edges", &PythonAnalysis::edges,
-                    "Height x width x 3 uint8: the Canny edge image; None in the contours mode.");
+                    "Height x width x 3 uint8: the Canny edge image; None in the contours mode.")
+      .def(py::pickle(&State, &FromState));
   py::tuple modes(kModes.size());
   for (size_t i = 0; i < kModes.size(); ++i) modes[i] = kModes[i].command_name;
   module.attr("modes") = modes;
-  module.def("analyse", &AnalyseImage, kAnalyseDoc, py::arg("image"),
-             py::arg("mode") = RecordOf(AnalysisMode::kContours).command_name,
-             py::arg("threshold") = AnalysisSettings{}.threshold,
-             py::arg("images") = AnalysisSettings{}.images);
+  module.attr("__version__") = rectangulos::Version();
+  // Positional only: the package's analyse() names and documents them.
+  module.def("analyse", &AnalyseImage);
+  module.def("distinct_quadrilaterals", &DistinctQuads);
 }

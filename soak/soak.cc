@@ -13,6 +13,8 @@
 #include "app/fake_capture.h"
 #include "process/frame_memory.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 constexpr int kWarmUpFrames = 1000;

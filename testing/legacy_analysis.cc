@@ -7,6 +7,8 @@
 
 #include "analysis/quadrilaterals.h"
 
+using rectangulos::QuadList;
+
 namespace legacy {
 namespace {
 

@@ -18,7 +18,7 @@ namespace legacy {
 std::vector<std::vector<cv::Point>> FindContours(const cv::Mat& binary);
 
 /// The quadrilaterals of a BGR frame (at least 2 x 2 pixels).
-QuadList FindQuadrilaterals(const cv::Mat& frame);
+rectangulos::QuadList FindQuadrilaterals(const cv::Mat& frame);
 
 /// Grey conversion, 3 x 3 Gaussian smoothing and Canny 100/250 of a BGR frame.
 cv::Mat DetectEdges(const cv::Mat& frame);

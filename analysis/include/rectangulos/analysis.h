@@ -1,12 +1,21 @@
 // Finding rectangles and straight lines in video frames: the frame analysis of Detección de
-// rectángulos, as a library. Analyse depends on its arguments alone and may run on several
-// threads at once; what it returns belongs to the caller. The contours mode spreads its work
-// over OpenCV's thread pool and keeps working buffers with each thread between calls.
+// rectángulos, as a library, in namespace rectangulos. Analyse and DistinctQuadrilaterals depend
+// on their arguments alone and may run on several threads at once; what they return belongs to
+// the caller. The contours mode spreads its work over OpenCV's thread pool and keeps working
+// buffers with each thread between calls.
 #ifndef RECTANGULOS_ANALYSIS_H_
 #define RECTANGULOS_ANALYSIS_H_
 
 #include <opencv2/core.hpp>
 #include <vector>
+
+#include "rectangulos/version.h"
+
+namespace rectangulos {
+
+/// The version of the library loaded, "MAJOR.MINOR.PATCH"; RECTANGULOS_VERSION is that of the
+/// header compiled against.
+const char* Version();
 
 /// What a frame is searched for.
 enum class AnalysisMode {
@@ -63,5 +72,17 @@ struct FrameAnalysis {
 /// of another type, a mode outside AnalysisMode or a threshold outside 1 to 100. An empty frame
 /// gives empty images; a frame under 2 pixels wide or high is analysed as having nothing.
 FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings);
+
+/// How far apart, in pixels, the corners of two found quadrilaterals may lie for them to count
+/// as one rectangle: the contours mode finds one outline in several channels and binarisations,
+/// a few pixels apart, and outlines drawn 3 pixels wide that close read as one.
+inline constexpr double kSameRectangleTolerance = 8;
+
+/// The distinct quadrilaterals of quads (four vertices each), in their order: a quadrilateral is
+/// kept unless each of its corners lies within kSameRectangleTolerance of a corner of one kept
+/// before it, and each of that one's corners within the tolerance of one of its own.
+QuadList DistinctQuadrilaterals(const QuadList& quads);
+
+}  // namespace rectangulos
 
 #endif  // RECTANGULOS_ANALYSIS_H_
