@@ -16,6 +16,7 @@
 
 #include "analysis/modes.h"
 
+using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::kDefaultThreshold;
 using rectangulos::kMaxThreshold;

@@ -10,6 +10,8 @@
 #include "cli/input_identity.h"
 #include "testing/avi_files.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 void WriteFile(const std::string& path, const std::string& text) {

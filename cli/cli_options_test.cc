@@ -9,6 +9,7 @@
 #include "analysis/modes.h"
 
 using rectangulos::AnalysisMode;
+using rectangulos::kDefaultThreshold;
 
 namespace {
 

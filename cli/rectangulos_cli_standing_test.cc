@@ -10,6 +10,8 @@
 #include "testing/avi_files.h"
 #include "testing/run_command.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 CommandResult RunCli(const std::vector<std::string>& args) {
