@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and runs
-# the test suite there, less the tests of packaging and of the GNU parallel recipe, which run
-# the same programs as other tests do and spend their time in dpkg and ssh. Qt and OpenCV are
-# not instrumented, so stacks are unwound the slow, complete way: that lets .ci/lsan.supp name
-# the few known leaks of theirs exactly.
+# the test suite there, less the tests of packaging, of the GNU parallel recipe and of the panel
+# on a virtual desktop, which run the same programs as other tests do and spend their time in
+# dpkg, ssh and the window manager. Qt and OpenCV are not instrumented, so stacks are unwound the
+# slow, complete way: that lets .ci/lsan.supp name the few known leaks of theirs exactly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh scripts/debian-packages.txt
@@ -14,5 +14,5 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTANGULOS_SANITIZE=ON \
   -DRECTANGULOS_WERROR=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
-cd build-asan && ctest --output-on-failure -j"$(nproc)" \
+cd build-asan && ctest --output-on-failure -j"$(nproc)" -LE desktop \
   -E "^DebianPackage|^debian_packages$|^RectangulosCliOverSshHosts$"
