@@ -15,6 +15,7 @@
 #include "cli/batch_run.h"
 #include "cli/output_names.h"
 #include "testing/avi_files.h"
+#include "testing/file_contents.h"
 #include "testing/run_command.h"
 
 using rectangulos::Analyse;
@@ -25,11 +26,6 @@ namespace {
 
 CommandResult RunCli(const std::vector<std::string>& args) {
   return RunCommand(RECTANGULOS_CLI, args);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 std::vector<std::string> FilesIn(const std::string& directory) {

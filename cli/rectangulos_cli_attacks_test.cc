@@ -12,16 +12,12 @@
 #include "cli/cli_options.h"
 #include "cli/output_names.h"
 #include "testing/avi_files.h"
+#include "testing/file_contents.h"
 #include "testing/run_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 std::string WriteClip(const TemporaryDirectory& dir) {
   const std::string path = dir / "clip.avi";

@@ -10,6 +10,7 @@
 
 #include "testing/avi_files.h"
 #include "testing/chosen_files.h"
+#include "testing/file_contents.h"
 #include "testing/run_command.h"
 #include "text/video_messages.h"
 #include "video/capture_source.h"
@@ -24,11 +25,6 @@ std::string WriteClip(const TemporaryDirectory& dir) {
   const std::string path = dir / "clip.avi";
   WriteUncompressedAvi(path, {SolidFrame(cv::Size(32, 24), cv::Scalar(0, 0, 255))}, true);
   return path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 bool Contains(const std::string& text, const std::string& part) {

@@ -12,6 +12,7 @@
 #include <opencv2/core/persistence.hpp>
 
 #include "testing/avi_files.h"
+#include "testing/file_contents.h"
 #include "testing/run_command.h"
 #include "video/capture_source.h"
 
@@ -23,11 +24,6 @@ std::string WriteClip(const TemporaryDirectory& dir) {
   const std::string path = dir / "clip.avi";
   WriteUncompressedAvi(path, MovingRectangleFrames(kClipFrames), true);
   return path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // The lines of text that end in a newline; rest gets what follows the last.

@@ -8,6 +8,7 @@
 
 #include "cli/output_names.h"
 #include "testing/avi_files.h"
+#include "testing/file_contents.h"
 #include "testing/run_command.h"
 
 using rectangulos::AnalysisMode;
@@ -16,11 +17,6 @@ namespace {
 
 CommandResult RunCli(const std::vector<std::string>& args) {
   return RunCommand(RECTANGULOS_CLI, args);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 bool Exists(const std::string& path) {

@@ -10,6 +10,7 @@
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 #include "testing/avi_files.h"
+#include "testing/file_contents.h"
 #include "testing/run_command.h"
 #include "video/capture_source.h"
 
@@ -54,11 +55,6 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // A JSON number or array as read back, numbers as floats: whole numbers stay exact, and lines
