@@ -1,5 +1,6 @@
-"""The README's examples are the files in examples/, and the Python ones work."""
+"""The README's examples are the files in examples/, and the Python and command ones work as shown."""
 import os
+import re
 import subprocess
 import sys
 from pathlib import Path
@@ -62,3 +63,52 @@ def test_the_plot_snippet_draws_the_detections_over_time(tmp_path):
     assert png.startswith(b"\x89PNG\r\n\x1a\n")
     # Width and height from the IHDR chunk: Matplotlib's 6.4 x 4.8 inches at 80 dots an inch.
     assert (int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")) == (512, 384)
+
+
+def readme_sessions(first_command):
+    """The commands of the README's indented block that starts with "$ first_command", each with
+    the lines printed after it, as [(command, [line, ...]), ...]."""
+    block = readme_block("$ " + first_command).splitlines()
+    sessions = []
+    for line in block:
+        if line.startswith("$ "):
+            sessions.append([line[2:], []])
+        elif sessions[-1][0].endswith("\\"):
+            sessions[-1][0] = sessions[-1][0][:-1] + line.strip()
+        elif line:
+            sessions[-1][1].append(line)
+    return sessions
+
+
+def printed_as_shown(shown, printed):
+    """True when a line printed matches one the README shows: whole, up to a "..." that cuts it
+    short, or, in a line of speed, with the time and rate of this machine."""
+    if "..." in shown:
+        return printed.startswith(shown.split("...")[0])
+    speed = re.fullmatch(r"(\d+ fotogramas) en [\d,]+ s \([\d,]+ fotogramas/s\)", shown)
+    if speed:
+        return re.fullmatch(speed.group(1) + r" en [\d,]+ s \([\d,]+ fotogramas/s\)",
+                            printed) is not None
+    return printed == shown
+
+
+def test_the_commands_single_runs_print_what_the_readme_shows(tmp_path):
+    # Run from a folder laid out as a checkout: the sample clip under media/, the command under
+    # build/cli/ (a link; the command finds its modules beside its real file).
+    (tmp_path / "build/cli").mkdir(parents=True)
+    (tmp_path / "build/cli/rectangulos-cli").symlink_to(os.environ["RECTANGULOS_CLI"])
+    (tmp_path / "media").symlink_to(ROOT / "media")
+    for first in ["build/cli/rectangulos-cli --modo hough --json - media/",
+                  "build/cli/rectangulos-cli --modo hough-prob --umbral 60 --json segmentos.jsonl"]:
+        first_line = next(line[6:] for line in (ROOT / "README.md").read_text().splitlines()
+                          if line.startswith("    $ " + first))
+        for command, shown in readme_sessions(first_line):
+            # The command's standard error joins what head prints in either order.
+            run = subprocess.run(["bash", "-c", command], cwd=tmp_path, capture_output=True,
+                                 text=True)
+            printed = (run.stdout + run.stderr).splitlines()
+            for line in shown:
+                match = next((p for p in printed if printed_as_shown(line, p)), None)
+                assert match is not None, f"{command}: {line!r} not in {printed!r}"
+                printed.remove(match)
+            assert printed == [], command
