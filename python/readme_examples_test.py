@@ -1,4 +1,4 @@
-"""The README's examples are the files in examples/, and the Python and command ones work as shown."""
+"""The README's examples are the files in examples/; its Python and command ones work as shown."""
 import os
 import re
 import subprocess
