@@ -51,7 +51,18 @@ QMargins FrameMargins(const QWidget& window) {
 
 int HighguiEvents::TakeKey() { return std::exchange(key_, -1); }
 
+bool HighguiEvents::TakeGeometryReport(const QWidget* window) {
+  return reported_.erase(window) > 0;
+}
+
 bool HighguiEvents::eventFilter(QObject* target, QEvent* event) {
+  // The window system's reports reach the native window before the widget, which hears of
+  // them only when they differ from what the program last asked for.
+  const bool geometry = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+  if (geometry && target->isWindowType() && event->spontaneous()) {
+    const QWidget* window = QWidget::find(static_cast<QWindow*>(target)->winId());
+    if (window && window->inherits("CvWindow")) reported_.insert(window);
+  }
   if (!target->isWidgetType()) return false;
   if (auto* dialog = qobject_cast<QFileDialog*>(target); dialog && event->type() == QEvent::Show) {
     // highgui's view inside the window asks where to save.
@@ -122,8 +133,13 @@ void HighguiWindows::Arrange(int slot, Placement& placement, QSize image) {
   if (placement.moved_by_user) geometry.moveTopLeft(window.geometry().topLeft());
   if (placement.sized_by_user) geometry.setSize(window.size());
   // Client geometry: before the window manager has framed a new window, a frame position
-  // would not yet account for the caption bar.
-  window.setGeometry(geometry);
+  // would not yet account for the caption bar. The window system answers only a request that
+  // changes something; a report from before this one is no answer to it.
+  if (window.geometry() != geometry) {
+    events_.TakeGeometryReport(&window);
+    window.setGeometry(geometry);
+    placement.answer_pending = true;
+  }
   placement.given = geometry;
   placement.arranged_in_run = true;
 }
@@ -181,5 +197,17 @@ int HighguiWindows::PollKey(int delay_ms) {
   // the same Qt event loop.
   EndFrame();
   QCoreApplication::processEvents(QEventLoop::AllEvents, delay_ms);
+  TakeAnswers();
   return events_.TakeKey();
+}
+
+void HighguiWindows::TakeAnswers() {
+  for (auto& [name, placement] : placements_) {
+    if (!placement.window || !placement.answer_pending) continue;
+    if (!events_.TakeGeometryReport(placement.window)) continue;
+    // The window manager may keep a window on the screen or within its limits; a move or a
+    // resize by the user is one away from what it gave.
+    placement.given = placement.window->geometry();
+    placement.answer_pending = false;
+  }
 }

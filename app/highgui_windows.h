@@ -10,30 +10,36 @@
 #include <QPointer>
 #include <QRect>
 #include <map>
+#include <set>
 
 #include "app/capture_loop.h"
 #include "app/highgui_spanish.h"
 #include "app/highgui_status.h"
 #include "app/window_arrangement.h"
 
-/// Notes the last key pressed in one of highgui's windows, as Qt delivers it, and has those
-/// windows shown without activating them, as a viewer's secondary windows are.
+/// Notes the last key pressed in one of highgui's windows, as Qt delivers it, and the windows
+/// whose place or size the window system reported, and has those windows shown without
+/// activating them, as a viewer's secondary windows are.
 class HighguiEvents : public QObject {
  public:
   /// The key noted since the last call, or -1; forgets it.
   int TakeKey();
+  /// Whether the window system reported window's place or size since the last call; forgets it.
+  bool TakeGeometryReport(const QWidget* window);
 
  protected:
   bool eventFilter(QObject* target, QEvent* event) override;
 
  private:
   int key_ = -1;
+  std::set<const QWidget*> reported_;
 };
 
 /// Named highgui windows, created on first use (resizable, the image scaled to fit) and never
 /// destroyed, so a later capture run reuses them. "Entrada", "Cuadrados" and "Bordes de Canny"
 /// take, on their first show in a run, their place in the run's row and the size of the image
-/// shown, except a place or a size the user gave them by hand, which they keep from then on.
+/// shown, except a place or a size the user gave them by hand, which they keep from then on;
+/// what the window manager gave in answer to the program's request is not the user's.
 /// The row holds the windows the last frame used: "Bordes de Canny" joins it when a frame shows
 /// edges, and is hidden, the row closing up, when a frame of a run shows none.
 class HighguiWindows : public ImageWindows {
@@ -56,8 +62,11 @@ class HighguiWindows : public ImageWindows {
   struct Placement {
     QPointer<QWidget> window;
     QPointer<HighguiStatus> status;
-    QRect given;  // client geometry last given; null before the first
-    QSize image;  // size of the image last shown
+    // Client geometry last asked for, then the one the window manager gave for it (which
+    // may differ: a window kept on the screen); null before the first.
+    QRect given;
+    bool answer_pending = false;  // asked for, the window system not heard from since
+    QSize image;                  // size of the image last shown
     bool moved_by_user = false;
     bool sized_by_user = false;
     bool arranged_in_run = false;
@@ -70,6 +79,8 @@ class HighguiWindows : public ImageWindows {
   void HideBeyond(int count);
   /// Fits the row to the windows the frame just shown used.
   void EndFrame();
+  /// Takes what the window system reported for windows asked to change as given to them.
+  void TakeAnswers();
 
   HighguiEvents events_;
   HighguiSpanish spanish_;

@@ -143,6 +143,54 @@ TEST_F(ArrangedWindows, KeepAPlaceOrASizeTheUserGaveThemInTheNextRuns) {
   }
 }
 
+// Shows kQuadsWindow in a run of row at first, answers the request as a window manager would,
+// moving the window by shift and taking shrink off its size, lets the user move it to moved_to
+// unless null, and shows it in the next run at second; its place (frame included, as the user
+// moves it) and size then.
+QRect GeometryInTheNextRun(HighguiWindows& windows, const WindowRow& row, QPoint shift,
+                           QSize shrink, QPoint moved_to) {
+  windows.ArrangeNextRun(row);
+  windows.ShowImage(kQuadsWindow, SolidFrame(cv::Size(160, 120), cv::Scalar(40, 90, 160)));
+  QWidget* window = WindowTitled(kQuadsWindow);
+  if (!window) return {};
+  const QRect asked = window->geometry();
+  // The answer arrives through the event loop, as a window manager's would.
+  window->setGeometry(QRect(asked.topLeft() + shift, asked.size() - shrink));
+  windows.PollKey(1);
+  if (!moved_to.isNull()) window->move(moved_to);
+  windows.ArrangeNextRun(row);
+  windows.ShowImage(kQuadsWindow, SolidFrame(cv::Size(240, 180), cv::Scalar(40, 90, 160)));
+  const QRect geometry(window->pos(), window->size());
+  cv::destroyWindow(kQuadsWindow);
+  return geometry;
+}
+
+TEST_F(ArrangedWindows, TakeTheirPlaceAgainWhereTheWindowManagerAdjustedWhatTheyAskedFor) {
+  // "Entrada" and "Cuadrados": a frame showing only the latter leaves the row as it is.
+  WindowRow row = kRow;
+  row.windows = 2;
+  const QRect granted = GeometryInTheNextRun(windows, row, {}, {0, 0}, {});
+  ASSERT_EQ(granted.size(), Expected(1, cv::Size(240, 180), nullptr, 2).size());
+  const QPoint moved_to(20, 350);
+  const struct Case {
+    const char* name;
+    QPoint shift;  // what the window manager moves the window by
+    QSize shrink;  // and takes off its size
+    QPoint moved_to;
+  } cases[] = {{"kept on the screen", {0, -4}, {0, 0}, {}},
+               {"kept within its limits", {}, {10, 6}, {}},
+               {"both", {-3, -4}, {10, 6}, {}},
+               {"kept on the screen, then moved by the user", {0, -4}, {0, 0}, moved_to}};
+  for (const Case& c : cases) {
+    const QRect geometry = GeometryInTheNextRun(windows, row, c.shift, c.shrink, c.moved_to);
+    if (c.moved_to.isNull()) {
+      EXPECT_EQ(geometry, granted) << c.name << ": placed as a window given what it asked for";
+    } else {
+      EXPECT_EQ(geometry, QRect(c.moved_to, granted.size())) << c.name;
+    }
+  }
+}
+
 TEST_F(ArrangedWindows, StayWhereTheUserPutThemForTheRestOfTheRun) {
   windows.ArrangeNextRun(kRow);
   Show(kInputWindow, cv::Size(160, 120));
