@@ -8,7 +8,6 @@ set -u
 program=$1
 screen=${2:-1920x1080}
 work=$(mktemp -d)
-display=:$((100 + $$ % 400))
 failures=0
 pids=()
 finish() {
@@ -23,7 +22,8 @@ step() { echo "· $*"; }
 # Waits up to 20 s for a visible window titled exactly $1; its id.
 visible_window() {
   local id
-  for _ in $(seq 200); do
+  # A minute: on a loaded machine the program's first start loads Qt and OpenCV slowly.
+  for _ in $(seq 600); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -87,9 +87,13 @@ expect_busy() {
   else ((used < 5)) || fail "$2: la ejecución sigue ($used ticks/s)"; fi
 }
 
-Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# Xvfb picks a free display itself and writes its number once it takes clients, so that tests
+# run at once, or another X server, never share one.
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb no arranca"; exit 1; }
+export DISPLAY=:$(head -1 "$work/display")
 openbox >/dev/null 2>&1 & pids+=($!)
 sleep 1
 ffmpeg -v error -f lavfi -i testsrc=size=640x480:rate=30 -t 120 -c:v mpeg4 -q:v 20 "$work/clip.avi" ||
