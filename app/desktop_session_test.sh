@@ -94,6 +94,8 @@ pids+=($!)
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb no arranca"; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")
+# The suite runs Qt offscreen; this test wants the real windows on the virtual screen.
+unset QT_QPA_PLATFORM
 openbox >/dev/null 2>&1 & pids+=($!)
 sleep 1
 ffmpeg -v error -f lavfi -i testsrc=size=640x480:rate=30 -t 120 -c:v mpeg4 -q:v 20 "$work/clip.avi" ||
