@@ -97,18 +97,19 @@ using Unsigned = typename Vectors<kLanes>::Unsigned;
 /// float (invariant 1 above); rows are taken from it only kMargin r0 from an integer, which
 /// leaves room for the product's rounding too (invariant 2).
 constexpr float kPolynomialRange = 1.6f;
-constexpr float kCosineError = 6.5e-7f;
-constexpr float kMargin = 1.0f / (1 << 18);
+constexpr float kCosineError = 2e-7f;
+constexpr float kMargin = 1.0f / (1 << 20);
 static_assert(kMargin > 4 * kCosineError);
 
-/// cos(x) for |x| <= 1.6 by its Taylor series up to x^10, in x^4 so that fewer products wait
-/// on one another.
+/// cos(x) for |x| <= 1.6: a polynomial of degree 4 in x^2, cos(sqrt(u)) interpolated at the five
+/// Chebyshev nodes of u in [0, 2.56] (at most 1.73e-7 from cosf), in x^4 so that fewer products
+/// wait on one another. Its small error keeps the margin, and so the rows left to cosf, small.
 template <int kLanes>
 Floats<kLanes> Cosine(Floats<kLanes> x) {
   const Floats<kLanes> x2 = x * x, x4 = x2 * x2;
-  const Floats<kLanes> p01 = x2 * -0.5f + 1.f, p23 = x2 * (-1.f / 720.f) + 1.f / 24.f;
-  const Floats<kLanes> p45 = x2 * (-1.f / 3628800.f) + 1.f / 40320.f;
-  return p01 + x4 * (p23 + x4 * p45);
+  const Floats<kLanes> p01 = x2 * -0x1.ffffb6p-2f + 0x1.fffffep-1f;
+  const Floats<kLanes> p23 = x2 * -0x1.6b186cp-10f + 0x1.554e1ap-5f;
+  return p01 + x4 * (p23 + x4 * 0x1.836d5ep-16f);
 }
 
 /// Where the cell of row-by-row index i (row i / tn, column i % tn of rn x tn) lies in an

@@ -68,10 +68,14 @@ TEST(CoarseAccumulator, CountsTheVotesOfThePlainLoopCellForCell) {
   for (const char* name :
        {"chambord_castle_640x480.jpg", "lincoln_memorial_640x343.jpg", "raccoon_640x480.jpg"}) {
     const cv::Mat photo = cv::imread(media + "/" + name);
-    cv::Mat large;
-    cv::resize(photo, large, cv::Size(1280, 720));
     ExpectSameAsPlain(DetectEdges(photo), name);
-    ExpectSameAsPlain(DetectEdges(large), std::string(name) + " 1280x720");
+    // Up to full HD, where distances, and so the rows' margins, are largest in the clips.
+    for (cv::Size size : {cv::Size(1280, 720), cv::Size(1920, 1080)}) {
+      cv::Mat large;
+      cv::resize(photo, large, size);
+      ExpectSameAsPlain(DetectEdges(large), std::string(name) + " " + std::to_string(size.width) +
+                                                "x" + std::to_string(size.height));
+    }
   }
 }
 

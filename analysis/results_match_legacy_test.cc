@@ -83,12 +83,13 @@ void ExpectSameAsLegacy(const cv::Mat& frame, int mode, int slider, const std::s
 }
 
 // Every mode at several slider values; the line modes also at 10, and the multi-scale one at
-// 42 too, where only coarse cells of 253 to 255 votes pass and every one is refined.
+// 42 too, where only coarse cells of 253 to 255 votes pass and every one is refined, and at 43,
+// where no cell passes.
 void ExpectSameAsLegacyInEveryMode(const cv::Mat& frame, const std::string& what) {
   ExpectSameAsLegacy(frame, 0, 40, what);
   for (int slider : {1, 10, 40, 100}) ExpectSameAsLegacy(frame, 1, slider, what);
   for (int slider : {1, 40, 100}) ExpectSameAsLegacy(frame, 2, slider, what);
-  for (int slider : {1, 10, 40, 42, 100}) ExpectSameAsLegacy(frame, 3, slider, what);
+  for (int slider : {1, 10, 40, 42, 43, 100}) ExpectSameAsLegacy(frame, 3, slider, what);
 }
 
 TEST(ResultsMatchLegacy, OnFramesOfTheClip) {
