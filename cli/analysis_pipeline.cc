@@ -21,7 +21,7 @@ int PipelineThreads() {
 
 // Frames in flight per thread in the modes whose analysis spreads over the cores, when videos
 // are written.
-constexpr int kVideoFramesPerThread = 1;
+constexpr int kVideoFramesPerThread = 2;
 
 }  // namespace
 

@@ -34,8 +34,8 @@
 /// measured best): four in the probabilistic mode, whose transform runs on one thread; two in the
 /// contours mode, whose searches spread over the cores but leave one idle while a frame is
 /// smoothed and its last searches end; in the others one in all, whose analysis spreads over the
-/// cores itself (more measured no faster there), and VIDEOS_IN_FLIGHT when videos are written, so
-/// that a frame's images are encoded while the next frame is analysed.
+/// cores itself (more measured no faster there), but two per thread when videos are written, so
+/// that frames' images are encoded while the next frames are analysed.
 int FramesInFlightFor(rectangulos::AnalysisMode mode, bool videos = false);
 
 /// Analyses frames_in_flight frames at once at most (fewer where the budget asks), on one
