@@ -19,9 +19,13 @@ int PipelineThreads() {
   return std::clamp(UsableCpus(), 2, kMostThreads);
 }
 
+// Frames in flight per thread in the modes whose analysis spreads over the cores, when videos
+// are written.
+constexpr int kVideoFramesPerThread = 2;
+
 }  // namespace
 
-int FramesInFlightFor(AnalysisMode mode) {
+int FramesInFlightFor(AnalysisMode mode, bool videos) {
   switch (mode) {
     case AnalysisMode::kProbabilisticHough:
       return 4 * PipelineThreads();
@@ -31,14 +35,14 @@ int FramesInFlightFor(AnalysisMode mode) {
     case AnalysisMode::kMultiScaleHough:
       break;
   }
-  return 1;
+  return videos ? kVideoFramesPerThread * PipelineThreads() : 1;
 }
 
 AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings,
-                                   int frames_in_flight, int videos)
+                                   int frames_in_flight, VideoEncoders* encoders)
     : analyse_(analyse),
       settings_(settings),
-      videos_(videos),
+      encoders_(encoders),
       slots_(std::max(1, frames_in_flight)) {}
 
 AnalysisPipeline::~AnalysisPipeline() {
@@ -52,13 +56,14 @@ AnalysisPipeline::~AnalysisPipeline() {
 }
 
 void AnalysisPipeline::Plan(cv::Size size) {
-  const FrameCosts costs{settings_.mode, settings_.images, videos_};
+  const FrameCosts costs{settings_.mode, settings_.images, encoders_ ? encoders_->count() : 0};
   const FramePlan plan = PlanWithin(costs, size.area(), static_cast<int>(slots_.size()),
                                     PipelineThreads(), cv::getNumThreads());
   reserved_ = PlanBytes(costs, plan, size.area());
   alone_ = plan.search_threads < cv::getNumThreads();
   FrameBudget::Process().Reserve(reserved_, alone_);
   planned_ = true;
+  if (encoders_) encoders_->Start(size);
   // Alone in the process, so no other thread is in OpenCV's loops.
   if (alone_) cv::setNumThreads(plan.search_threads);
   slots_.resize(plan.frames_in_flight);
@@ -86,16 +91,33 @@ void AnalysisPipeline::Give() {
   changed_.notify_all();
 }
 
-FrameAnalysis AnalysisPipeline::TakeOldest() {
+FrameAnalysis AnalysisPipeline::TakeOldest(FrameVideos* videos) {
   Slot& slot = slots_[oldest_];
   oldest_ = (oldest_ + 1) % static_cast<int>(slots_.size());
   --in_flight_;
-  if (threads_.empty()) return analyse_(slot.frame, settings_);
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&slot] { return slot.done; });
-  slot.done = false;
+  if (threads_.empty()) {
+    Analyse(slot);
+  } else {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&slot] { return slot.done; });
+    slot.done = false;
+  }
   if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
+  if (videos) std::swap(*videos, slot.videos);
   return std::move(slot.found);
+}
+
+void AnalysisPipeline::Analyse(Slot& slot) {
+  try {
+    slot.found = analyse_(slot.frame, settings_);
+    if (!encoders_) return;
+    encoders_->Encode(slot.found, slot.videos);
+    // Only the bytes are written: the images would hold memory until the frame is taken.
+    slot.found.annotated.release();
+    slot.found.edges.release();
+  } catch (...) {
+    slot.failure = std::current_exception();
+  }
 }
 
 AnalysisPipeline::Slot* AnalysisPipeline::EarliestGiven() {
@@ -115,16 +137,8 @@ void AnalysisPipeline::Work() {
     if (stopping_) return;
     slot->given = false;
     lock.unlock();
-    FrameAnalysis found;
-    std::exception_ptr failure;
-    try {
-      found = analyse_(slot->frame, settings_);
-    } catch (...) {
-      failure = std::current_exception();
-    }
+    Analyse(*slot);
     lock.lock();
-    slot->found = std::move(found);
-    slot->failure = failure;
     slot->done = true;
     changed_.notify_all();
   }

@@ -42,7 +42,8 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   WriteVideosOf(options, videos);
   ProgressReport progress(ExpectedFrames(options, *source), stderr);
   FrameLoop loop(options, *source, json, videos, analyse,
-                 frames_in_flight.value_or(FramesInFlightFor(options.mode)));
+                 frames_in_flight.value_or(FramesInFlightFor(
+                     options.mode, options.annotated_video || options.edges_video)));
   std::optional<Failure> failure = loop.Run([&progress](long done) { progress.FrameDone(done); });
   // Finished before the summary, so the files are complete when it is printed.
   const std::optional<Failure> unfinished = loop.Finish();

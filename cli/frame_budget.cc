@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/video_encoders.h"
+
 using rectangulos::AnalysisMode;
 
 namespace {
@@ -10,11 +12,15 @@ namespace {
 // against two, with and without videos, on one core and two).
 // The frame read ahead (3) and the decoder's pictures (1.5).
 constexpr double kRunBytes = 4.5;
-// A video's encoder: its picture copies, its planes and its packet (7.3), and up to 4K its
-// Huffman tables' coefficients (6, counted at every size).
+// A video's encoder, one for each frame encoded at once (cli/video_encoders.h): its picture
+// copies, its planes and its packet (7.3), and up to 4K its Huffman tables' coefficients (6,
+// counted at every size).
 constexpr double kVideoBytes = 13.3;
-// A frame in flight (3), and the images drawn for it until it is written.
+// A frame in flight (3).
 constexpr double kFrameBytes = 3;
+// A frame's JPEG image for one video, from its encoding until it is written: noise at the
+// finest quantiser takes 1.1, textured footage 0.2.
+constexpr double kJpegBytes = 1.1;
 // A thread's own working images for one frame, in the contours mode without its searches.
 double ThreadBytes(AnalysisMode mode) {
   switch (mode) {
@@ -41,9 +47,11 @@ thread_local bool starting_here = false;
 long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, long long pixels) {
   const double drawn = !costs.images ? 0 : costs.mode == AnalysisMode::kContours ? 3 : 6;
   const int threads = std::max(1, plan.threads);
-  double per_pixel = kRunBytes + costs.videos * kVideoBytes +
-                     plan.frames_in_flight * (kFrameBytes + drawn) +
-                     threads * ThreadBytes(costs.mode);
+  const int encoders = std::min(threads, kEncodersPerVideo);
+  // The images drawn for a frame live only while it is analysed and encoded, on its thread.
+  double per_pixel = kRunBytes + costs.videos * encoders * kVideoBytes +
+                     plan.frames_in_flight * (kFrameBytes + costs.videos * kJpegBytes) +
+                     threads * (ThreadBytes(costs.mode) + drawn);
   // The searches run on OpenCV's threads and on each thread that waits for them.
   if (costs.mode == AnalysisMode::kContours) {
     per_pixel += (plan.search_threads + threads - 1) * kSearchBytes;

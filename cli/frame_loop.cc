@@ -1,6 +1,7 @@
 #include "cli/frame_loop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cli/json_lines.h"
 #include "cli/signals.h"
@@ -24,12 +25,10 @@ FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter&
       source_(source),
       json_(json),
       videos_(videos),
+      encoders_(options.annotated_video.has_value(), options.edges_video.has_value()),
       // Without a video to write, the images would be drawn only to be thrown away.
-      pipeline_(analyse,
-                {options.mode, options.threshold,
-                 options.annotated_video.has_value() || options.edges_video.has_value()},
-                frames_in_flight,
-                options.annotated_video.has_value() + options.edges_video.has_value()) {}
+      pipeline_(analyse, {options.mode, options.threshold, encoders_.count() > 0}, frames_in_flight,
+                encoders_.count() > 0 ? &encoders_ : nullptr) {}
 
 std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_done) {
   FrameRead read = FrameRead::kFrame;
@@ -46,15 +45,16 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
     }
     if (pipeline_.InFlight() == 0) break;
     FrameAnalysis found;
+    FrameVideos images;
     // A failure in the image library (a frame it cannot take) ends the run with a message,
     // and the files are finished as after any other failure.
     try {
-      found = pipeline_.TakeOldest();
+      found = pipeline_.TakeOldest(&images);
     } catch (const std::exception&) {
       return Failure::Analyse(done_);
     }
     std::optional<Failure> failure;
-    if (!Write(found, failure)) return failure;
+    if (!Write(found, images, failure)) return failure;
     frame_done(++done_);
   }
   // The frames before a damaged one, or before the end of a cut file, are written first.
@@ -62,11 +62,14 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
   return std::nullopt;
 }
 
-bool FrameLoop::Write(const FrameAnalysis& found, std::optional<Failure>& failure) {
+bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
+                      std::optional<Failure>& failure) {
   const double time = times_.front();
   times_.pop_front();
-  videos_.KeepImage(VideoKind::kAnnotated, found.annotated);
-  if (!found.edges.empty()) videos_.KeepImage(VideoKind::kEdges, found.edges);
+  for (const VideoKind kind : {VideoKind::kAnnotated, VideoKind::kEdges}) {
+    VideoImage& image = images[static_cast<int>(kind)];
+    if (!image.jpeg.empty() || image.failed) videos_.KeepImage(kind, std::move(image));
+  }
   if (!videos_.ReserveFrame()) {
     failure = VideoFailure();
     return false;

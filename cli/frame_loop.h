@@ -1,10 +1,11 @@
 // The frame loop of a headless run over one source: read, analyse and write frame after frame
 // until the source ends, the frame limit is reached, an output fails or the run is interrupted.
 // A frame reaches every output or none: the videos take room for it before its JSON line is
-// written, and get it after. Up to frames_in_flight frames are in flight, analysed on threads of
-// the loop's own (cli/analysis_pipeline.h), and written in order, through the small interfaces
-// of cli/frame_writers.h. Borrows the source, the JSON writer, the videos and the analyser,
-// which must outlive it. Used on one thread; several loops may run on several threads.
+// written, and get it after. Up to frames_in_flight frames are in flight, analysed and their
+// images encoded on threads of the loop's own (cli/analysis_pipeline.h), and written in order,
+// through the small interfaces of cli/frame_writers.h. Borrows the source, the JSON writer, the
+// videos and the analyser, which must outlive it. Used on one thread; several loops may run on
+// several threads.
 #ifndef CLI_FRAME_LOOP_H_
 #define CLI_FRAME_LOOP_H_
 
@@ -17,6 +18,7 @@
 #include "cli/analysis_pipeline.h"
 #include "cli/cli_options.h"
 #include "cli/frame_writers.h"
+#include "cli/video_encoders.h"
 #include "cli/video_outputs.h"
 #include "text/run_failures.h"
 #include "video/frame_source.h"
@@ -44,7 +46,8 @@ class FrameLoop {
  private:
   /// Writes one frame's analysis to every output; false when it could not, with the reason in
   /// failure (none when an interrupt cut the write short).
-  bool Write(const rectangulos::FrameAnalysis& found, std::optional<Failure>& failure);
+  bool Write(const rectangulos::FrameAnalysis& found, FrameVideos& images,
+             std::optional<Failure>& failure);
   /// The failure of the videos.
   Failure VideoFailure() const;
 
@@ -52,6 +55,7 @@ class FrameLoop {
   FrameSource& source_;
   JsonWriter& json_;
   VideoSink& videos_;
+  VideoEncoders encoders_;
   AnalysisPipeline pipeline_;
   // The times of the frames in flight, oldest first.
   std::deque<double> times_;

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "cli/avi_writer.h"
+#include "cli/jpeg_encoder.h"
+#include "testing/avi_files.h"
 #include "testing/fake_frame_source.h"
 
 using rectangulos::AnalysisMode;
@@ -45,7 +53,7 @@ class FakeJson : public JsonWriter {
 class FakeVideos : public VideoSink {
  public:
   FakeVideos(Calls& calls, Step step, long fail_at) : calls_(calls), step_(step), at_(fail_at) {}
-  void KeepImage(VideoKind kind, const cv::Mat&) override {
+  void KeepImage(VideoKind kind, VideoImage) override {
     calls_.push_back(std::string(kind == VideoKind::kEdges ? "keep edges " : "keep annotated ") +
                      std::to_string(frames_));
   }
@@ -242,6 +250,72 @@ TEST(FrameLoop, StopsAtTheFrameLimit) {
   EXPECT_FALSE(loop.Run([](long) {}));
   EXPECT_EQ(loop.done(), 2);
   EXPECT_EQ(source.frames.size(), 3u);
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The file of images written one after the other by one encoder, as a run wrote its videos
+// before their encoding went to the frames' threads.
+std::string EncodedOneByOne(const std::string& path, const std::vector<cv::Mat>& images) {
+  FilesAtPaths files;
+  const std::unique_ptr<AviWriter> writer = AviWriter::Create(files, path, images[0].size(), 25);
+  const std::unique_ptr<JpegEncoder> encoder = JpegEncoder::Create(images[0].size());
+  for (const cv::Mat& image : images) {
+    std::vector<uchar> jpeg;
+    EXPECT_TRUE(encoder->Encode(image, jpeg) && writer->Reserve(jpeg.size()) &&
+                writer->Write(jpeg));
+  }
+  EXPECT_TRUE(writer->Finish());
+  return Bytes(path);
+}
+
+TEST(FrameLoop, WritesTheVideosByteForByteAsOneEncoderInOrderWhateverTheFramesInFlight) {
+  const std::vector<cv::Mat> frames = MovingRectangleFrames(7);
+  for (const AnalysisMode mode :
+       {AnalysisMode::kContours, AnalysisMode::kStandardHough, AnalysisMode::kProbabilisticHough,
+        AnalysisMode::kMultiScaleHough}) {
+    const bool hough = mode != AnalysisMode::kContours;
+    std::vector<cv::Mat> annotated, edges;
+    for (const cv::Mat& frame : frames) {
+      const FrameAnalysis found =
+          rectangulos::Analyse(frame, {mode, rectangulos::kDefaultThreshold, true});
+      annotated.push_back(found.annotated);
+      if (hough) edges.push_back(found.edges);
+    }
+    TemporaryDirectory dir;
+    const std::string expected_annotated = EncodedOneByOne(dir / "a.avi", annotated);
+    const std::string expected_edges = hough ? EncodedOneByOne(dir / "b.avi", edges) : "";
+    // Of each three frames taken, the earlier take longer, so that later ones are encoded first.
+    std::atomic<int> taken = 0;
+    const auto uneven = [&taken](const cv::Mat& frame, const AnalysisSettings& settings) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5 * (2 - taken++ % 3)));
+      return rectangulos::Analyse(frame, settings);
+    };
+    for (const int in_flight : {1, 2, 5}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(mode) << " " << in_flight);
+      Calls calls;
+      FakeFrameSource source(frames);
+      FakeJson json(calls, -1);
+      FilesAtPaths files;
+      VideoOutputs videos(0, files);
+      CliOptions options = Options();
+      options.mode = mode;
+      options.annotated_video = dir / "cuadrados.avi";
+      if (hough) options.edges_video = dir / "bordes.avi";
+      WriteVideosOf(options, videos);
+      FrameLoop loop(options, source, json, videos, uneven, in_flight);
+      EXPECT_FALSE(loop.Run([](long) {}));
+      EXPECT_FALSE(loop.Finish());
+      EXPECT_EQ(loop.done(), 7);
+      EXPECT_TRUE(Bytes(dir / "cuadrados.avi") == expected_annotated);
+      if (hough) {
+        EXPECT_TRUE(Bytes(dir / "bordes.avi") == expected_edges);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // JPEG images for the command's MJPG videos, encoded by FFmpeg's MJPEG encoder: the command
 // already loads FFmpeg to write the files, and OpenCV's encoder would load imgcodecs and the
 // image libraries behind it. Baseline JPEG, 4:2:0 in full range as JFIF says, so every player
-// shows the colours as OpenCV's encoder made them. Owns its encoder; used on one thread.
+// shows the colours as OpenCV's encoder made them. Owns its encoder; used on one thread at a time.
 #ifndef CLI_JPEG_ENCODER_H_
 #define CLI_JPEG_ENCODER_H_
 

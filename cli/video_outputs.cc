@@ -1,7 +1,7 @@
 #include "cli/video_outputs.h"
 
 #include <cerrno>
-#include <opencv2/imgproc.hpp>
+#include <utility>
 
 namespace {
 
@@ -16,19 +16,14 @@ void VideoOutputs::WriteKindTo(VideoKind kind, const std::string& path) {
   outputs_[kind].path = path;
 }
 
-void VideoOutputs::KeepImage(VideoKind kind, const cv::Mat& image) {
+void VideoOutputs::KeepImage(VideoKind kind, VideoImage image) {
   const auto found = outputs_.find(kind);
   if (found == outputs_.end()) return;
   Output& output = found->second;
-  if (output.size.empty()) output.size = image.size();
-  // Keeps one video frame per analysed frame, in a file every player can read.
-  cv::Mat colour = image;
-  if (image.channels() == 1) cv::cvtColor(image, colour, cv::COLOR_GRAY2BGR);
-  cv::Mat fitted = colour;
-  if (colour.size() != output.size) cv::resize(colour, fitted, output.size);
-  if (!output.encoder) output.encoder = JpegEncoder::Create(output.size);
-  // The encoder fails only when it cannot have its buffers.
-  if (!output.encoder || !output.encoder->Encode(fitted, output.image)) Fail(output, ENOMEM);
+  if (image.failed) Fail(output, ENOMEM);
+  if (image.jpeg.empty()) return;
+  if (output.size.empty()) output.size = image.size;
+  output.image = std::move(image.jpeg);
 }
 
 bool VideoOutputs::ReserveFrame() {

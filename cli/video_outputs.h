@@ -1,5 +1,6 @@
 // The videos of the headless command: the annotated frames and the edge images of the
-// analysis, each kind to an MJPG AVI file when asked, one video frame per analysed frame. A frame
+// analysis, each kind to an MJPG AVI file when asked, one video frame per analysed frame, from
+// images already encoded (cli/video_encoders.h). A frame
 // goes to the files in two steps, room first and then the images, so that a run can write a
 // frame to every output or to none. Owns its files, which are finished (playable, with every
 // frame written) once Finish is called or it is destroyed. Used on one thread.
@@ -16,7 +17,6 @@
 #include "cli/avi_path.h"
 #include "cli/avi_writer.h"
 #include "cli/frame_writers.h"
-#include "cli/jpeg_encoder.h"
 #include "cli/output_files.h"
 
 /// Writes the images of the chosen kinds to video files.
@@ -27,10 +27,11 @@ class VideoOutputs : public VideoSink {
   /// and removed through files, which must outlive this.
   VideoOutputs(double source_fps, OutputFileMaker& files);
   /// Writes the images of kind to exactly the file at path, an IsAviPath, created at the first
-  /// frame with that frame's image size; later images of another size are scaled to it.
+  /// frame with that frame's image size.
   void WriteKindTo(VideoKind kind, const std::string& path);
-  /// Keeps the image, encoded, as the next frame of the video of its kind, if one is written.
-  void KeepImage(VideoKind kind, const cv::Mat& image) override;
+  /// Keeps the image as the next frame of the video of its kind, if one is written; an image
+  /// that could not be encoded fails the video.
+  void KeepImage(VideoKind kind, VideoImage image) override;
   /// Takes room in each file for the image kept for it, creating the file at its first frame;
   /// false when a file cannot be created or has no more room (a full disk).
   bool ReserveFrame() override;
@@ -48,7 +49,6 @@ class VideoOutputs : public VideoSink {
   struct Output {
     std::string path;
     std::unique_ptr<AviWriter> writer;
-    std::unique_ptr<JpegEncoder> encoder;
     cv::Size size;
     // The JPEG of the image kept for the next frame; empty when none.
     std::vector<uchar> image;

@@ -3,14 +3,29 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <set>
 
+#include "cli/video_encoders.h"
 #include "testing/avi_files.h"
 
 namespace {
+
+// The image encoded for a video of size, as a run encodes it where the frame is analysed.
+VideoImage Encoded(const cv::Mat& image, cv::Size size) {
+  VideoEncoders encoders(true, false);
+  encoders.Start(size);
+  rectangulos::FrameAnalysis found;
+  found.annotated = image;
+  FrameVideos videos;
+  encoders.Encode(found, videos);
+  return videos[0];
+}
+
+VideoImage Encoded(const cv::Mat& image) { return Encoded(image, image.size()); }
 
 // Makes a directory the working directory for as long as it lives.
 class WorkingDirectory {
@@ -32,8 +47,8 @@ TEST(VideoOutputs, WritesEachChosenKindToItsFileAndScalesLaterSizesToTheFirst) {
   VideoOutputs outputs(10, files);
   outputs.WriteKindTo(VideoKind::kAnnotated, dir / "cuadrados.avi");
   for (const cv::Mat& image : {red, blue}) {
-    outputs.KeepImage(VideoKind::kAnnotated, image);
-    outputs.KeepImage(VideoKind::kEdges, image);
+    outputs.KeepImage(VideoKind::kAnnotated, Encoded(image, red.size()));
+    outputs.KeepImage(VideoKind::kEdges, Encoded(image, red.size()));
     EXPECT_TRUE(outputs.ReserveFrame() && outputs.WriteFrame());
   }
   EXPECT_TRUE(outputs.Finish());
@@ -55,9 +70,9 @@ TEST(VideoOutputs, KeepsPhotographsCloseToTheImagesInEitherKind) {
   VideoOutputs outputs(25, files);
   outputs.WriteKindTo(VideoKind::kAnnotated, dir / "cuadrados.avi");
   outputs.WriteKindTo(VideoKind::kEdges, dir / "bordes.avi");
-  outputs.KeepImage(VideoKind::kAnnotated, photo);
+  outputs.KeepImage(VideoKind::kAnnotated, Encoded(photo));
   // A one-channel image is written as its grey colour.
-  outputs.KeepImage(VideoKind::kEdges, grey);
+  outputs.KeepImage(VideoKind::kEdges, Encoded(grey));
   ASSERT_TRUE(outputs.ReserveFrame() && outputs.WriteFrame() && outputs.Finish());
   const std::vector<cv::Mat> annotated = DecodeVideoFile(dir / "cuadrados.avi");
   const std::vector<cv::Mat> edges = DecodeVideoFile(dir / "bordes.avi");
@@ -80,7 +95,8 @@ TEST(VideoOutputs, WritesExactlyTheNamedFileWhateverItsName) {
   for (const std::string& name : names) {
     VideoOutputs outputs(25, files);
     outputs.WriteKindTo(VideoKind::kAnnotated, name);
-    outputs.KeepImage(VideoKind::kAnnotated, SolidFrame(cv::Size(32, 24), cv::Scalar(0, 255, 0)));
+    outputs.KeepImage(VideoKind::kAnnotated,
+                      Encoded(SolidFrame(cv::Size(32, 24), cv::Scalar(0, 255, 0))));
     EXPECT_TRUE(outputs.ReserveFrame() && outputs.WriteFrame() && outputs.Finish()) << name;
   }
   std::set<std::string> written;
@@ -98,12 +114,30 @@ TEST(VideoOutputs, ReportsAFileItCannotCreateAndWritesNoMore) {
     VideoOutputs outputs(25, files);
     outputs.WriteKindTo(VideoKind::kEdges, path);
     outputs.WriteKindTo(VideoKind::kAnnotated, dir / "cuadrados.avi");
-    outputs.KeepImage(VideoKind::kEdges, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
-    outputs.KeepImage(VideoKind::kAnnotated, SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
+    const VideoImage black = Encoded(SolidFrame(cv::Size(32, 24), cv::Scalar::all(0)));
+    outputs.KeepImage(VideoKind::kEdges, black);
+    outputs.KeepImage(VideoKind::kAnnotated, black);
     EXPECT_FALSE(outputs.ReserveFrame());
     EXPECT_EQ(outputs.failed_path(), path);
     EXPECT_TRUE(outputs.Finish());
   }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(VideoOutputs, ReportsAnImageThatCouldNotBeEncodedAndWritesNoFile) {
+  TemporaryDirectory dir;
+  FilesAtPaths files;
+  VideoOutputs outputs(25, files);
+  outputs.WriteKindTo(VideoKind::kAnnotated, dir / "cuadrados.avi");
+  outputs.WriteKindTo(VideoKind::kEdges, dir / "bordes.avi");
+  outputs.KeepImage(VideoKind::kAnnotated, Encoded(SolidFrame(cv::Size(32, 24), cv::Scalar())));
+  VideoImage failed;
+  failed.failed = true;
+  outputs.KeepImage(VideoKind::kEdges, failed);
+  EXPECT_FALSE(outputs.ReserveFrame());
+  EXPECT_EQ(outputs.failed_path(), dir / "bordes.avi");
+  EXPECT_EQ(outputs.failed_error(), ENOMEM);
+  EXPECT_TRUE(outputs.Finish());
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

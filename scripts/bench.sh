@@ -6,11 +6,14 @@
 #  - whole processes as users meet them (scripts/bench_processes.py): rectangulos-cli against
 #    straightforward-cli, the same command and run with the straightforward analysis one frame
 #    at a time, and one-frame-cli, ours one frame at a time, over clips of real footage at
-#    640 x 480, 1280 x 720 and 1920 x 1080 made here with ffmpeg; a Markdown table at the end
-#    with both ratios (what users gain, and the analysis alone), and --help's start-up.
+#    640 x 480, 1280 x 720 and 1920 x 1080 made here with ffmpeg, without videos and writing
+#    both (--salida, --bordes); a Markdown table at the end for each, with both ratios (what
+#    users gain, and the analysis alone), and --help's start-up.
 # Usage: scripts/bench.sh [--analysis | --processes] [--frames N] [--repetitions N]
-#        [--modes MODE] [Google Benchmark arguments, e.g. --benchmark_filter=contours]
-# Both by default; --frames (per clip, 90) and --repetitions (3) are the processes'.
+#        [--modes MODE] [--videos sin|con|ambos]
+#        [Google Benchmark arguments, e.g. --benchmark_filter=contours]
+# Both by default; --frames (per clip, 90), --repetitions (3) and --videos (ambos: the runs
+# without videos and those with them) are the processes'.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 analysis=1 processes=1
@@ -19,7 +22,7 @@ while (($#)); do
   case "$1" in
     --analysis) processes=0 ;;
     --processes) analysis=0 ;;
-    --frames | --repetitions | --modes) process_args+=("$1" "$2"); shift ;;
+    --frames | --repetitions | --modes | --videos) process_args+=("$1" "$2"); shift ;;
     *) benchmark_args+=("$1") ;;
   esac
   shift

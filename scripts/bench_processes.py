@@ -7,7 +7,10 @@ and run (RunBatch: FFmpeg's decoding read one frame ahead, the JSON lines) with 
 straightforward analysis of bench/straightforward_frame in place of Analyse, one frame at a time
 as a straightforward program takes them; and one-frame-cli (1), rectangulos-cli with one frame
 at a time. s / o is what users gain; s / 1 is the analysis alone as the process meets it,
-start-up included. Each process writes its JSON to /dev/null.
+start-up included. Each process writes its JSON to /dev/null and, with videos, both videos
+(--salida and --bordes; the contours mode has no edge video, so only --salida) into the build
+folder, removed after each run; --videos chooses the runs without them, with them, or both,
+each with a table of its own.
 
 The clips are made here, into the build folder, with Debian's ffmpeg: camera moves (a slow
 zoom and pan with a small handheld-like shake) over the freely licensed photographs in media/
@@ -33,6 +36,7 @@ import time
 PHOTOS = ["chambord_castle_1024x768.jpg", "lincoln_memorial_1024x548.jpg", "raccoon_1024x768.jpg"]
 SIZES = [(640, 480), (1280, 720), (1920, 1080)]
 MODES = ["contornos", "hough", "hough-prob", "hough-multiescala"]
+VIDEOS = {"sin": "without videos", "con": "with both videos (contornos: the annotated one)"}
 
 
 def make_clip(photo, width, height, frames, path):
@@ -69,6 +73,21 @@ def run(command):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_minflt, int(failed[1]) if failed else 0
 
 
+def video_args(mode, videos, folder):
+    """The options that make a run of mode write its videos into folder, if videos says so."""
+    if videos == "sin":
+        return []
+    args = ["--salida", os.path.join(folder, "cuadrados.avi")]
+    if mode != "contornos":
+        args += ["--bordes", os.path.join(folder, "bordes.avi")]
+    return args
+
+
+def remove_videos(folder):
+    for name in os.listdir(folder):
+        os.remove(os.path.join(folder, name))
+
+
 def median_help_ms(program, runs=20):
     times = []
     for _ in range(runs):
@@ -76,53 +95,14 @@ def median_help_ms(program, runs=20):
     return statistics.median(times)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", required=True, help="the build folder")
-    parser.add_argument("--media", required=True, help="the project's media folder")
-    parser.add_argument("--frames", type=int, default=90, help="frames per clip")
-    parser.add_argument("--repetitions", type=int, default=3)
-    parser.add_argument("--modes", nargs="+", choices=MODES, default=MODES,
-                        help="the modes to compare (all by default)")
-    args = parser.parse_args()
-
-    ours = os.path.join(args.build, "cli", "rectangulos-cli")
-    plain = os.path.join(args.build, "bench", "straightforward-cli")
-    one = os.path.join(args.build, "bench", "one-frame-cli")
-    clip_dir = os.path.join(args.build, "bench", "clips")
-    os.makedirs(clip_dir, exist_ok=True)
-    clips = {}
-    for width, height in SIZES:
-        clips[width, height] = []
-        for photo in PHOTOS:
-            name = f"{photo.split('_')[0]}_{width}x{height}_{args.frames}.avi"
-            path = os.path.join(clip_dir, name)
-            make_clip(os.path.join(args.media, photo), width, height, args.frames, path)
-            clips[width, height].append(path)
-    frames = args.frames * len(PHOTOS)
-
-    # (mode, size, program, clip) -> the (wall, cpu, faults, failed) of its fastest run.
-    fastest = {}
-    for repetition in range(args.repetitions):
-        for mode in args.modes:
-            for size in SIZES:
-                for clip in clips[size]:
-                    programs = [("ours", ours), ("one", one), ("plain", plain)]
-                    turn = repetition % len(programs)
-                    for name, program in programs[turn:] + programs[:turn]:
-                        result = run([program, "--modo", mode, "--json", "/dev/null", clip])
-                        key = (mode, size, name, clip)
-                        if key not in fastest or result[0] < fastest[key][0]:
-                            fastest[key] = result
-                print(f"  {repetition + 1}/{args.repetitions} {mode} {size[0]}x{size[1]}",
-                      file=sys.stderr, flush=True)
-
+def print_table(args, videos, clips, frames, fastest):
+    """The table of the runs without videos or with them."""
     def per_frame(mode, size, name, field):
-        return sum(fastest[mode, size, name, clip][field] for clip in clips[size]) / frames
+        return sum(fastest[videos, mode, size, name, clip][field] for clip in clips[size]) / frames
 
-    print(f"\nWhole processes, {len(PHOTOS)} clips of {args.frames} frames per size, each "
-          f"clip's fastest of {args.repetitions} runs; per frame (s: straightforward, 1: ours one "
-          f"frame at a time, o: ours)\n")
+    print(f"\nWhole processes {VIDEOS[videos]}, {len(PHOTOS)} clips of {args.frames} frames per "
+          f"size, each clip's fastest of {args.repetitions} runs; per frame (s: straightforward, "
+          f"1: ours one frame at a time, o: ours)\n")
     print("| mode | size | wall ms s / 1 / o | s / o | s / 1 | CPU ms s / 1 / o "
           "| minor faults s / o | frames/s s / 1 / o |")
     print("|---|---|---|---|---|---|---|---|")
@@ -138,12 +118,65 @@ def main():
                   f"| {cpu[0]:.1f} / {cpu[1]:.1f} / {cpu[2]:.1f} "
                   f"| {faults[0]:.0f} / {faults[1]:.0f} "
                   f"| {1000 / wall[0]:.1f} / {1000 / wall[1]:.1f} / {1000 / wall[2]:.1f} |")
-            failed = sum(fastest[mode, size, "plain", clip][3] for clip in clips[size])
+            failed = sum(fastest[videos, mode, size, "plain", clip][3] for clip in clips[size])
             if failed:
                 notes.append(f"{mode} {size[0]}x{size[1]}: the legacy call failed on {failed:.0f} "
                              f"of {frames} frames (counted, with an empty result)")
     for note in notes:
         print(f"\n{note}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, help="the build folder")
+    parser.add_argument("--media", required=True, help="the project's media folder")
+    parser.add_argument("--frames", type=int, default=90, help="frames per clip")
+    parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--modes", nargs="+", choices=MODES, default=MODES,
+                        help="the modes to compare (all by default)")
+    parser.add_argument("--videos", choices=["sin", "con", "ambos"], default="ambos",
+                        help="runs without videos, with both, or each (each by default)")
+    args = parser.parse_args()
+    variants = ["sin", "con"] if args.videos == "ambos" else [args.videos]
+
+    ours = os.path.join(args.build, "cli", "rectangulos-cli")
+    plain = os.path.join(args.build, "bench", "straightforward-cli")
+    one = os.path.join(args.build, "bench", "one-frame-cli")
+    clip_dir = os.path.join(args.build, "bench", "clips")
+    video_dir = os.path.join(args.build, "bench", "videos")
+    os.makedirs(clip_dir, exist_ok=True)
+    os.makedirs(video_dir, exist_ok=True)
+    clips = {}
+    for width, height in SIZES:
+        clips[width, height] = []
+        for photo in PHOTOS:
+            name = f"{photo.split('_')[0]}_{width}x{height}_{args.frames}.avi"
+            path = os.path.join(clip_dir, name)
+            make_clip(os.path.join(args.media, photo), width, height, args.frames, path)
+            clips[width, height].append(path)
+    frames = args.frames * len(PHOTOS)
+
+    # (videos, mode, size, program, clip) -> the (wall, cpu, faults, failed) of its fastest run.
+    fastest = {}
+    for repetition in range(args.repetitions):
+        for mode in args.modes:
+            for size in SIZES:
+                for clip in clips[size]:
+                    programs = [("ours", ours), ("one", one), ("plain", plain)]
+                    turn = repetition % len(programs)
+                    for videos in variants:
+                        for name, program in programs[turn:] + programs[:turn]:
+                            result = run([program, "--modo", mode, "--json", "/dev/null"] +
+                                         video_args(mode, videos, video_dir) + [clip])
+                            remove_videos(video_dir)
+                            key = (videos, mode, size, name, clip)
+                            if key not in fastest or result[0] < fastest[key][0]:
+                                fastest[key] = result
+                print(f"  {repetition + 1}/{args.repetitions} {mode} {size[0]}x{size[1]}",
+                      file=sys.stderr, flush=True)
+
+    for videos in variants:
+        print_table(args, videos, clips, frames, fastest)
     print(f"\nrectangulos-cli --help: {median_help_ms(ours):.1f} ms (median of 20 runs)")
 
 

@@ -1,0 +1,60 @@
+#include "cli/video_encoders.h"
+
+#include <opencv2/imgproc.hpp>
+#include <utility>
+
+using rectangulos::FrameAnalysis;
+
+VideoEncoders::VideoEncoders(bool annotated, bool edges) : wanted_{annotated, edges} {}
+
+void VideoEncoders::Encode(const FrameAnalysis& found, FrameVideos& videos) {
+  const cv::Mat* images[] = {&found.annotated, &found.edges};
+  std::vector<VideoKind> kinds;
+  for (const VideoKind kind : {VideoKind::kAnnotated, VideoKind::kEdges}) {
+    const int index = static_cast<int>(kind);
+    videos[index] = VideoImage{};
+    if (wanted_[index] && !images[index]->empty()) kinds.push_back(kind);
+  }
+  cv::parallel_for_(cv::Range(0, static_cast<int>(kinds.size())), [&](const cv::Range& range) {
+    for (int i = range.start; i < range.end; ++i) {
+      const int index = static_cast<int>(kinds[i]);
+      EncodeImage(kinds[i], *images[index], videos[index]);
+    }
+  });
+}
+
+void VideoEncoders::EncodeImage(VideoKind kind, const cv::Mat& image, VideoImage& video) {
+  // One video frame per analysed frame, in a file every player can read.
+  cv::Mat colour = image;
+  if (image.channels() == 1) cv::cvtColor(image, colour, cv::COLOR_GRAY2BGR);
+  cv::Mat fitted = colour;
+  if (colour.size() != size_) cv::resize(colour, fitted, size_);
+  Encoders& encoders = encoders_[static_cast<int>(kind)];
+  std::unique_ptr<JpegEncoder> encoder = Take(encoders);
+  video.size = size_;
+  // The encoder fails only when it cannot have its buffers.
+  video.failed = !encoder || !encoder->Encode(fitted, video.jpeg);
+  if (encoder) Return(encoders, std::move(encoder));
+}
+
+std::unique_ptr<JpegEncoder> VideoEncoders::Take(Encoders& video) {
+  std::unique_lock<std::mutex> lock(video.mutex);
+  video.returned.wait(lock,
+                      [&video] { return !video.idle.empty() || video.made < kEncodersPerVideo; });
+  if (video.idle.empty()) {
+    std::unique_ptr<JpegEncoder> made = JpegEncoder::Create(size_);
+    video.made += made != nullptr;
+    return made;
+  }
+  std::unique_ptr<JpegEncoder> encoder = std::move(video.idle.back());
+  video.idle.pop_back();
+  return encoder;
+}
+
+void VideoEncoders::Return(Encoders& video, std::unique_ptr<JpegEncoder> encoder) {
+  {
+    const std::lock_guard<std::mutex> lock(video.mutex);
+    video.idle.push_back(std::move(encoder));
+  }
+  video.returned.notify_one();
+}
