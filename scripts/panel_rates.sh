@@ -41,10 +41,14 @@ export DISPLAY=:$(head -1 "$work/display")
 unset QT_QPA_PLATFORM
 openbox >/dev/null 2>&1 &
 pids+=($!)
-# The accessibility bus, started on the screen, where it leaves its address for the program.
+# The accessibility bus, its address left on the screen's root window, where Qt looks first
+# (the launcher does not always put it there itself).
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
+address=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+  --method org.a11y.Bus.GetAddress | sed "s/^('\(.*\)',)\$/\1/")
+xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "$address"
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
