@@ -19,6 +19,7 @@
 #include "testing/avi_files.h"
 #include "testing/same_image.h"
 
+using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 
 namespace {
@@ -73,7 +74,8 @@ class PanelTest : public testing::Test {
     };
     form.UseCaptureDevices(windows, open);
   }
-  // Runs before_frame(n) as the camera delivers frame n of frame_count.
+  // Runs before_frame(n) as the camera delivers frame n of frame_count; the run reads frame n
+  // while it shows frame n - 1.
   void ScriptCamera(int frame_count, std::function<void(int)> before_frame) {
     UseCamera([=] { return std::make_unique<ScriptedCamera>(frame_count, before_frame); });
   }
@@ -220,7 +222,7 @@ TEST_F(PanelTest, StopOutsideARunHasNoLastingEffect) {
 
 TEST_F(PanelTest, StopDuringARunEndsItAfterTheFrameInProgress) {
   ScriptCamera(5, [this](int n) {
-    if (n == 2) DuringTheRun(&form, [this] { QTest::mouseClick(form.Button2, Qt::LeftButton); });
+    if (n == 3) DuringTheRun(&form, [this] { QTest::mouseClick(form.Button2, Qt::LeftButton); });
   });
   QTest::mouseClick(form.Button1, Qt::LeftButton);
   EXPECT_EQ(windows.In(kInputWindow).size(), 2u);
@@ -230,7 +232,7 @@ TEST_F(PanelTest, StopDuringARunEndsItAfterTheFrameInProgress) {
 
 TEST_F(PanelTest, ClosingDuringARunEndsTheRunAfterTheFrameInProgressThenTheProgram) {
   ScriptCamera(5, [this](int n) {
-    if (n == 2) DuringTheRun(&form, [this] { form.close(); });
+    if (n == 3) DuringTheRun(&form, [this] { form.close(); });
   });
   QTimer::singleShot(0, &form, [this] {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -290,7 +292,7 @@ TEST_F(PanelTest, ReportsASourceItCannotOpen) {
   }
 }
 
-TEST_F(PanelTest, ModeAndThresholdChangesTakeEffectOnTheNextFrame) {
+TEST_F(PanelTest, ModeAndThresholdChangesTakeEffectFromTheNextFrameStarted) {
   ScriptCamera(3, [this](int n) {
     if (n != 2) return;
     DuringTheRun(&form, [this] {
@@ -306,20 +308,15 @@ TEST_F(PanelTest, ModeAndThresholdChangesTakeEffectOnTheNextFrame) {
   ASSERT_EQ(results.size(), 3u);
   for (int n = 1; n <= 3; ++n) {
     FakePanel in_force;
-    in_force.mode = n == 1 ? AnalysisMode::kContours : AnalysisMode::kStandardHough;
-    in_force.slider = n == 1 ? 40 : 1;
-    cv::Mat expected = NumberedFrame(n);
-    RecordingDisplay display;
-    ProcessFrame(expected, in_force, display);
-    EXPECT_TRUE(SameImage(results[n - 1], display.images[kQuadsWindow])) << "frame " << n;
+    // Changed while frame 1 was shown, and frame 2 already in analysis with what it started with.
+    in_force.mode = n <= 2 ? AnalysisMode::kContours : AnalysisMode::kStandardHough;
+    in_force.slider = n <= 2 ? 40 : 1;
+    const cv::Mat expected = Analyse(NumberedFrame(n), in_force.CurrentSettings()).annotated;
+    EXPECT_TRUE(SameImage(results[n - 1], expected)) << "frame " << n;
   }
   // Only a threshold of 1 finds lines in these frames, so the results above show it was used.
-  cv::Mat at_40 = NumberedFrame(2);
-  FakePanel hough_at_40;
-  hough_at_40.mode = AnalysisMode::kStandardHough;
-  RecordingDisplay display;
-  ProcessFrame(at_40, hough_at_40, display);
-  EXPECT_FALSE(SameImage(results[1], display.images[kQuadsWindow]));
+  const cv::Mat at_40 = Analyse(NumberedFrame(3), {AnalysisMode::kStandardHough, 40}).annotated;
+  EXPECT_FALSE(SameImage(results[2], at_40));
 }
 
 TEST_F(PanelTest, ChoosingTheOtherSourceDuringARunWaitsForTheNextRun) {

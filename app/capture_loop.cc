@@ -1,10 +1,12 @@
 #include "app/capture_loop.h"
 
+#include "app/analysis_ahead.h"
 #include "app/frame_rate.h"
 #include "app/process_frame.h"
 #include "app/status_text.h"
 #include "text/video_messages.h"
 
+using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 
 bool StopRequested = false;
@@ -30,17 +32,29 @@ class StartButtonDisabled {
   CapturePanel& panel_;
 };
 
-// Analyses one frame and shows what it found; false when the analysis failed. A failure in
-// the image library (a frame it cannot take) ends the run with a message, never the program.
-bool AnalyseFrame(const cv::Mat& upright, CapturePanel& panel, ImageWindows& windows,
-                  const FrameAnalyser& analyse, FrameRateMeter& rate) {
+// Shows a frame and what its analysis found, between them the pending GUI messages; false when
+// showing the analysis failed. A failure in the image library ends the run with a message,
+// never the program.
+bool ShowFrame(const cv::Mat& frame, const FrameAnalysis& found, CapturePanel& panel,
+               ImageWindows& windows, FrameRateMeter& rate) {
+  windows.ShowImage(kInputWindow, frame);
+  panel.ProcessPendingMessages();
   try {
-    const FrameAnalysis found = ProcessFrame(upright, panel, windows, analyse);
+    ShowFrameAnalysis(found, windows);
     rate.FrameShown(std::chrono::steady_clock::now());
     windows.ShowStatus(kQuadsWindow, StatusText(found, rate.FramesPerSecond()));
     return true;
   } catch (const std::exception&) {
     return false;
+  }
+}
+
+// What the analysis of the frame started last found, or nothing when it failed.
+std::optional<FrameAnalysis> TakeAnalysis(AnalysisAhead& ahead) {
+  try {
+    return ahead.Take();
+  } catch (const std::exception&) {
+    return std::nullopt;
   }
 }
 
@@ -51,30 +65,42 @@ void ShowClosingStatus(ImageWindows& windows, const FrameRateMeter& rate, RunEnd
       kQuadsWindow, ClosingStatusText(ending, rate.FramesCounted(), rate.AverageFramesPerSecond()));
 }
 
-// Shows and analyses frame after frame; the source and the frames are released on return.
-// Returns what the user must be told of how the run ended, or nothing.
+// Shows frame after frame while the next one is analysed; the source and the frames are
+// released on return, with no analysis left running. Returns what the user must be told of how
+// the run ended, or nothing.
 std::optional<std::string> PlayFrames(std::unique_ptr<FrameSource> source, CapturePanel& panel,
                                       ImageWindows& windows, const FrameAnalyser& analyse) {
-  cv::Mat captured, upright;
+  // The sources deliver every frame upright (top row first, bottom-up files included, and
+  // turned as the file asks). The frame shown and the one in analysis take turns in the two.
+  cv::Mat frames[2];
+  int shown = 0;
   FrameRateMeter rate;
   std::optional<std::string> failure;
-  FrameRead read = source->NextFrame(captured);
+  AnalysisAhead ahead([&analyse](const cv::Mat& frame, const AnalysisSettings& settings) {
+    return ProcessFrame(frame, settings, analyse);
+  });
+  FrameRead read = source->NextFrame(frames[shown]);
+  if (read == FrameRead::kFrame) ahead.Start(frames[shown], panel.CurrentSettings());
   while (read == FrameRead::kFrame && windows.PollKey(1) == -1 && !StopRequested) {
-    // The sources deliver every frame upright (top row first, bottom-up files included, and
-    // turned as the file asks), so the upright frame is a plain copy; it takes the new size
-    // when the source's size changes.
-    captured.copyTo(upright);
-    windows.ShowImage(kInputWindow, upright);
-    panel.ProcessPendingMessages();
-    if (!AnalyseFrame(upright, panel, windows, analyse, rate)) {
+    const std::optional<FrameAnalysis> found = TakeAnalysis(ahead);
+    if (!found) {
       failure = kAnalysisFailedMessage;
       break;
     }
-    read = source->NextFrame(captured);
+    // The panel's settings as they are now go to the next frame, analysed while this one is
+    // shown.
+    read = source->NextFrame(frames[1 - shown]);
+    if (read == FrameRead::kFrame) ahead.Start(frames[1 - shown], panel.CurrentSettings());
+    if (!ShowFrame(frames[shown], *found, panel, windows, rate)) {
+      failure = kAnalysisFailedMessage;
+      break;
+    }
+    shown = 1 - shown;
   }
-  if (read == FrameRead::kError) failure = ReadFailureMessage(source->Failure());
-  ShowClosingStatus(windows, rate,
-                    read == FrameRead::kEnd ? RunEnding::kSourceEnded : RunEnding::kStopped);
+  // A frame read ahead of one that failed tells nothing of how the run ended.
+  if (!failure && read == FrameRead::kError) failure = ReadFailureMessage(source->Failure());
+  const bool ended = !failure && read == FrameRead::kEnd;
+  ShowClosingStatus(windows, rate, ended ? RunEnding::kSourceEnded : RunEnding::kStopped);
   return failure;
 }
 

@@ -2,8 +2,9 @@
 // until the source ends, a key is pressed in an image window, or a stop is requested. The status
 // bar under "Cuadrados" tells what each frame's analysis found and the rate frames go by, and
 // once the run is over, how it ended.
-// Everything here runs on the GUI thread; the panel's handlers run nested inside the run,
-// while it processes pending GUI messages once per frame.
+// Everything here runs on the GUI thread but the analysis, which runs on a thread of the run's
+// own, each frame analysed while the one before it is shown (app/analysis_ahead.h); the panel's
+// handlers run nested inside the run, while it processes pending GUI messages once per frame.
 #ifndef APP_CAPTURE_LOOP_H_
 #define APP_CAPTURE_LOOP_H_
 
@@ -64,9 +65,11 @@ struct SourceOpeners {
 };
 
 /// Performs one capture run from beginning to end, each frame analysed by analyse (Analyse,
-/// unless a test or benchmark says otherwise); returns when it is over, with the start button
-/// enabled again. A file that cannot be opened is told with its reason; one that turns out
-/// damaged or cut short, or a frame the analysis fails on, ends the run with a message.
+/// unless a test or benchmark says otherwise) on the run's analysis thread, with the panel's
+/// settings as they were when its analysis started; returns when it is over, with the start
+/// button enabled again and no analysis running. A file that cannot be opened is told with its
+/// reason; one that turns out damaged or cut short, or a frame the analysis fails on, ends the run
+/// with a message.
 void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {},
                 const FrameAnalyser& analyse = rectangulos::Analyse);
 

@@ -182,22 +182,24 @@ TEST(RunCapture, FollowsAFrameSizeChange) {
   }
 }
 
-TEST(RunCapture, PanelChangesDuringARunTakeEffectOnTheNextFrame) {
+TEST(RunCapture, PanelChangesDuringARunTakeEffectFromTheNextFrameStarted) {
   FakeCapturePanel panel;
   FakeImageWindows windows;
-  const std::vector<cv::Mat> frames = NumberedFrames(3);
+  const std::vector<cv::Mat> frames = NumberedFrames(4);
   panel.on_pending_messages = [&panel](int call) {
-    // A Hough mode picked while the second frame is shown.
+    // A Hough mode picked while the second frame is shown, the third already in analysis.
     if (call == 2) panel.mode = AnalysisMode::kStandardHough;
   };
   panel.slider = 5;
   RunCapture(panel, windows, CameraDelivering(frames));
-  EXPECT_EQ(windows.In(kEdgesWindow).size(), 2u) << "frames 2 and 3 in the Hough mode";
+  EXPECT_EQ(windows.In(kEdgesWindow).size(), 1u) << "frame 4 alone in the Hough mode";
   const std::vector<cv::Mat> input = windows.In(kInputWindow);
   const std::vector<cv::Mat> result = windows.In(kQuadsWindow);
-  for (int i = 0; i < 3; ++i)
+  ASSERT_EQ(result.size(), 4u);
+  for (int i = 0; i < 4; ++i)
     EXPECT_TRUE(SameImage(input[i], frames[i])) << "Entrada never shows lines";
-  EXPECT_FALSE(SameImage(result[2], frames[2])) << "red lines drawn in Cuadrados";
+  EXPECT_TRUE(SameImage(result[2], Analyse(frames[2], {AnalysisMode::kContours, 5}).annotated));
+  EXPECT_FALSE(SameImage(result[3], frames[3])) << "red lines drawn in Cuadrados";
 }
 
 TEST(RunCapture, TellsUnderCuadradosWhatEachFrameHoldsAndTheRate) {

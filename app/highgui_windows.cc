@@ -137,6 +137,7 @@ void HighguiWindows::Arrange(int slot, Placement& placement, QSize image) {
   // changes something; a report from before this one is no answer to it.
   if (window.geometry() != geometry) {
     events_.TakeGeometryReport(&window);
+    placement.size_before_request = window.size();
     window.setGeometry(geometry);
     placement.answer_pending = true;
   }
@@ -205,6 +206,10 @@ void HighguiWindows::TakeAnswers() {
   for (auto& [name, placement] : placements_) {
     if (!placement.window || !placement.answer_pending) continue;
     if (!events_.TakeGeometryReport(placement.window)) continue;
+    // A new window's first mapping, at highgui's own size, may be reported after the request
+    // that resized it went out: no answer to that request.
+    const QSize size = placement.window->size();
+    if (size == placement.size_before_request && size != placement.given.size()) continue;
     // The window manager may keep a window on the screen or within its limits; a move or a
     // resize by the user is one away from what it gave.
     placement.given = placement.window->geometry();

@@ -66,6 +66,7 @@ class HighguiWindows : public ImageWindows {
     // may differ: a window kept on the screen); null before the first.
     QRect given;
     bool answer_pending = false;  // asked for, the window system not heard from since
+    QSize size_before_request;    // the window's size when the last change was asked for
     QSize image;                  // size of the image last shown
     bool moved_by_user = false;
     bool sized_by_user = false;

@@ -24,11 +24,9 @@ TEST(ProcessFrame, ShowsWhatTheAnalysisDrewAndTheEdgesOfTheHoughModes) {
   const cv::Mat frame = FrameWithSquare();
   for (AnalysisMode mode : {AnalysisMode::kContours, AnalysisMode::kStandardHough,
                             AnalysisMode::kProbabilisticHough, AnalysisMode::kMultiScaleHough}) {
-    FakePanel panel;
-    panel.mode = mode;
-    panel.slider = 10;
     RecordingDisplay display;
-    const FrameAnalysis found = ProcessFrame(frame, panel, display);
+    const FrameAnalysis found = ProcessFrame(frame, {mode, 10});
+    ShowFrameAnalysis(found, display);
     const FrameAnalysis expected = Analyse(frame, {mode, 10});
     EXPECT_EQ(found.quads, expected.quads);
     EXPECT_EQ(found.lines, expected.lines);
@@ -42,9 +40,7 @@ TEST(ProcessFrame, ShowsWhatTheAnalysisDrewAndTheEdgesOfTheHoughModes) {
   }
 }
 
-TEST(ProcessFrame, ReadsTheSettingsAnewForEveryFrameAndGivesThemToTheAnalysis) {
-  FakePanel panel;
-  RecordingDisplay display;
+TEST(ProcessFrame, GivesTheSettingsToTheAnalysis) {
   std::vector<AnalysisSettings> asked;
   const FrameAnalyser recording = [&asked](const cv::Mat& frame, const AnalysisSettings& s) {
     asked.push_back(s);
@@ -52,9 +48,7 @@ TEST(ProcessFrame, ReadsTheSettingsAnewForEveryFrameAndGivesThemToTheAnalysis) {
   };
   for (auto [mode, slider] :
        {std::pair{AnalysisMode::kProbabilisticHough, 7}, std::pair{AnalysisMode::kContours, 99}}) {
-    panel.mode = mode;
-    panel.slider = slider;
-    EXPECT_EQ(ProcessFrame(FrameWithSquare(), panel, display, recording).mode, mode);
+    EXPECT_EQ(ProcessFrame(FrameWithSquare(), {mode, slider}, recording).mode, mode);
   }
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].mode, AnalysisMode::kProbabilisticHough);
@@ -63,10 +57,17 @@ TEST(ProcessFrame, ReadsTheSettingsAnewForEveryFrameAndGivesThemToTheAnalysis) {
   EXPECT_EQ(asked[1].threshold, 99);
 }
 
-TEST(ProcessFrame, LeavesTheWindowsAloneForAnEmptyFrame) {
-  FakePanel panel;
+TEST(ProcessFrame, LeavesAnEmptyFrameAndTheWindowsAlone) {
+  bool analysed = false;
+  const FrameAnalyser recording = [&analysed](const cv::Mat& frame, const AnalysisSettings& s) {
+    analysed = true;
+    return Analyse(frame, s);
+  };
+  const FrameAnalysis found = ProcessFrame(cv::Mat(), {AnalysisMode::kStandardHough}, recording);
+  EXPECT_FALSE(analysed);
+  EXPECT_EQ(found.mode, AnalysisMode::kStandardHough);
   RecordingDisplay display;
-  ProcessFrame(cv::Mat(), panel, display);
+  ShowFrameAnalysis(found, display);
   EXPECT_TRUE(display.show_count.empty());
 }
 

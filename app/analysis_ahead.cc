@@ -1,0 +1,62 @@
+#include "app/analysis_ahead.h"
+
+#include <cassert>
+#include <utility>
+
+using rectangulos::AnalysisSettings;
+using rectangulos::FrameAnalysis;
+
+AnalysisAhead::AnalysisAhead(FrameAnalyser analyse)
+    : analyse_(std::move(analyse)), worker_([this] { Work(); }) {}
+
+AnalysisAhead::~AnalysisAhead() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // The frame in analysis reads the caller's pixels, which go once this returns.
+    changed_.wait(lock, [this] { return state_ != State::kStarted; });
+    state_ = State::kEnding;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+void AnalysisAhead::Start(const cv::Mat& frame, const AnalysisSettings& settings) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    assert(state_ == State::kIdle);
+    frame_ = frame;
+    settings_ = settings;
+    state_ = State::kStarted;
+  }
+  changed_.notify_all();
+}
+
+FrameAnalysis AnalysisAhead::Take() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return state_ == State::kDone; });
+  state_ = State::kIdle;
+  frame_.release();
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return std::move(found_);
+}
+
+void AnalysisAhead::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return state_ == State::kStarted || state_ == State::kEnding; });
+    if (state_ == State::kEnding) return;
+    lock.unlock();
+    FrameAnalysis found;
+    std::exception_ptr failure;
+    try {
+      found = analyse_(frame_, settings_);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    found_ = std::move(found);
+    failure_ = failure;
+    state_ = State::kDone;
+    changed_.notify_all();
+  }
+}
