@@ -106,12 +106,28 @@ void JpegEncoder::ToPlanes(const cv::Mat& image) {
   if (!in_bands) Subsample(chroma_[0], chroma_[1], cb, cr);
 }
 
+void JpegEncoder::GreyToPlanes(const cv::Mat& grey) {
+  // What the conversion to YCrCb gives a pixel whose three channels are equal: its level as
+  // luma (the weights sum to one exactly) and both chroma 128, so grey skips the BGR copy and
+  // the conversion, a good part of an edge video's time.
+  grey.copyTo(cv::Mat(grey.size(), CV_8UC1, frame_->data[0], frame_->linesize[0]));
+  const cv::Size half((grey.cols + 1) / 2, (grey.rows + 1) / 2);
+  for (int index : {1, 2}) {
+    cv::Mat(half, CV_8UC1, frame_->data[index], frame_->linesize[index]).setTo(128);
+  }
+}
+
 bool JpegEncoder::Encode(const cv::Mat& image, std::vector<uchar>& jpeg) {
-  if (image.type() != CV_8UC3 || image.cols != codec_->width || image.rows != codec_->height) {
+  if ((image.type() != CV_8UC3 && image.type() != CV_8UC1) || image.cols != codec_->width ||
+      image.rows != codec_->height) {
     return false;
   }
   if (av_frame_make_writable(frame_) < 0) return false;
-  ToPlanes(image);
+  if (image.channels() == 1) {
+    GreyToPlanes(image);
+  } else {
+    ToPlanes(image);
+  }
   frame_->quality = codec_->global_quality;
   frame_->pts = next_pts_++;
   if (avcodec_send_frame(codec_, frame_) < 0 || avcodec_receive_packet(codec_, packet_) < 0) {

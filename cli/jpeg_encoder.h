@@ -17,19 +17,22 @@ struct AVPacket;
 /// Encodes images of one size as JPEG.
 class JpegEncoder {
  public:
-  /// An encoder for BGR images of size; null when FFmpeg cannot make one.
+  /// An encoder for images of size; null when FFmpeg cannot make one.
   static std::unique_ptr<JpegEncoder> Create(cv::Size size);
   JpegEncoder(const JpegEncoder&) = delete;
   JpegEncoder& operator=(const JpegEncoder&) = delete;
   ~JpegEncoder();
-  /// Encodes image, 8-bit BGR of the encoder's size, into jpeg; false when FFmpeg fails.
+  /// Encodes image, 8-bit BGR or grey of the encoder's size, into jpeg; false for another image
+  /// or when FFmpeg fails. A grey image gives the bytes of its BGR copy.
   bool Encode(const cv::Mat& image, std::vector<uchar>& jpeg);
 
  private:
   JpegEncoder() = default;
   bool Start(cv::Size size);
-  // Fills the frame's planes with the image's luma and subsampled chroma.
+  // Fills the frame's planes with the BGR image's luma and subsampled chroma.
   void ToPlanes(const cv::Mat& image);
+  // Fills them with the grey image's levels and neutral chroma.
+  void GreyToPlanes(const cv::Mat& grey);
 
   AVCodecContext* codec_ = nullptr;
   AVFrame* frame_ = nullptr;

@@ -59,6 +59,25 @@ TEST(JpegEncoder, KeepsColoursAndLevelsFromBlackToWhite) {
   }
 }
 
+TEST(JpegEncoder, EncodesAGreyImageAsItsBgrCopy) {
+  // An edge image, every level from black to white, odd sides and a single pixel.
+  cv::Mat edges, levels(217, 333, CV_8UC1);
+  cv::Canny(Photograph(cv::Size(640, 480)), edges, 50, 150);
+  cv::randu(levels, 0, 256);
+  for (int i = 0; i < 256; ++i) levels.at<uchar>(i / 200, i % 200) = static_cast<uchar>(i);
+  for (const cv::Mat& grey : {edges, levels, cv::Mat(1, 1, CV_8UC1, cv::Scalar(77))}) {
+    cv::Mat colour;
+    cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
+    const std::unique_ptr<JpegEncoder> encoder = JpegEncoder::Create(grey.size());
+    ASSERT_TRUE(encoder);
+    std::vector<uchar> from_grey, from_colour;
+    // Colour first, so that the grey image's planes are written over a colour image's.
+    ASSERT_TRUE(encoder->Encode(colour, from_colour));
+    ASSERT_TRUE(encoder->Encode(grey, from_grey));
+    EXPECT_TRUE(from_grey == from_colour) << grey.size();
+  }
+}
+
 TEST(JpegEncoder, EncodesEveryImageOfASequenceAndRefusesOthers) {
   const std::unique_ptr<JpegEncoder> encoder = JpegEncoder::Create(cv::Size(32, 24));
   ASSERT_TRUE(encoder);
@@ -69,7 +88,9 @@ TEST(JpegEncoder, EncodesEveryImageOfASequenceAndRefusesOthers) {
     EXPECT_LE(cv::norm(cv::imdecode(jpeg, cv::IMREAD_COLOR), image, cv::NORM_INF), 2) << value;
   }
   EXPECT_FALSE(encoder->Encode(cv::Mat(24, 33, CV_8UC3), jpeg));
-  EXPECT_FALSE(encoder->Encode(cv::Mat(24, 32, CV_8UC1), jpeg));
+  EXPECT_FALSE(encoder->Encode(cv::Mat(24, 33, CV_8UC1), jpeg));
+  EXPECT_FALSE(encoder->Encode(cv::Mat(24, 32, CV_8UC4), jpeg));
+  EXPECT_FALSE(encoder->Encode(cv::Mat(24, 32, CV_16UC3), jpeg));
   EXPECT_FALSE(JpegEncoder::Create(cv::Size(0, 24)));
 }
 

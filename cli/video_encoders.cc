@@ -24,11 +24,12 @@ void VideoEncoders::Encode(const FrameAnalysis& found, FrameVideos& videos) {
 }
 
 void VideoEncoders::EncodeImage(VideoKind kind, const cv::Mat& image, VideoImage& video) {
-  // One video frame per analysed frame, in a file every player can read.
-  cv::Mat colour = image;
-  if (image.channels() == 1) cv::cvtColor(image, colour, cv::COLOR_GRAY2BGR);
-  cv::Mat fitted = colour;
-  if (colour.size() != size_) cv::resize(colour, fitted, size_);
+  // One video frame per analysed frame, in a file every player can read. The edge image is
+  // grey stored as BGR, so its first channel is all of it, and the encoder takes grey faster.
+  cv::Mat pixels = image;
+  if (kind == VideoKind::kEdges && image.channels() == 3) cv::extractChannel(image, pixels, 0);
+  cv::Mat fitted = pixels;
+  if (pixels.size() != size_) cv::resize(pixels, fitted, size_);
   Encoders& encoders = encoders_[static_cast<int>(kind)];
   std::unique_ptr<JpegEncoder> encoder = Take(encoders);
   video.size = size_;

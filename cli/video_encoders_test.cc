@@ -19,18 +19,20 @@ cv::Mat Photograph(cv::Size size, int shift) {
   return scaled;
 }
 
-// The frame's images as the analysis draws them: the annotated colour and the edges grey.
+// The frame's images as the analysis draws them: the annotated colour and the edges grey,
+// stored as BGR.
 FrameAnalysis Drawn(cv::Size size, int shift) {
   FrameAnalysis found;
   found.annotated = Photograph(size, shift);
-  cv::Canny(found.annotated, found.edges, 50, 150);
+  cv::Mat edges;
+  cv::Canny(found.annotated, edges, 50, 150);
+  cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
   return found;
 }
 
-// The image encoded alone, after the conversions the videos make, by an encoder of its own.
-std::vector<uchar> EncodedAlone(const cv::Mat& image, cv::Size size) {
-  cv::Mat colour = image, fitted;
-  if (image.channels() == 1) cv::cvtColor(image, colour, cv::COLOR_GRAY2BGR);
+// The BGR image encoded alone, scaled to size, by an encoder of its own.
+std::vector<uchar> EncodedAlone(const cv::Mat& colour, cv::Size size) {
+  cv::Mat fitted;
   cv::resize(colour, fitted, size);
   std::vector<uchar> jpeg;
   const std::unique_ptr<JpegEncoder> encoder = JpegEncoder::Create(size);
