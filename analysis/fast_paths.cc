@@ -12,28 +12,42 @@ constexpr RowKernels kNarrowRows{
     derivative_lanes::Rows<cv::v_uint16::nlanes>, canny_lanes::Magnitudes<cv::v_int16::nlanes>,
     canny_lanes::MarkRow<cv::v_int16::nlanes>, canny_lanes::EdgeRow<cv::v_int16::nlanes>};
 
-// The AVX2 objects' entry points, where the program is built for amd64 (and so has them).
+// The AVX2 and AVX-512 objects' entry points, where the program is built for amd64 (and so
+// has them).
 #if defined(RECTANGULOS_AVX2)
 bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2"); }
+bool ProcessorHasAvx512() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
 constexpr SinusoidVoter kWideVoter = VoteSinusoidsInEightLanes;
+constexpr SinusoidVoter kWidestVoter = VoteSinusoidsInSixteenLanes;
 constexpr RowKernels kWideRows{SmoothedDerivativeRowsInSixteenLanes, MagnitudesInSixteenLanes,
                                MarkRowInSixteenLanes, EdgeRowInSixteenLanes};
 #else
-bool ProcessorHasAvx2() { return false; }  // None built: the wide kernels are never chosen.
+// None built: the wide kernels are never chosen.
+bool ProcessorHasAvx2() { return false; }
+bool ProcessorHasAvx512() { return false; }
 constexpr SinusoidVoter kWideVoter = kNarrowVoter;
+constexpr SinusoidVoter kWidestVoter = kNarrowVoter;
 constexpr RowKernels kWideRows = kNarrowRows;
 #endif
 
-// Whether the wide kernels may run: looked up once.
+// Whether the wide kernels may run, and the widest: looked up once.
 bool WideRun() {
   static const bool wide = ProcessorHasAvx2();
   return wide;
+}
+bool WidestRun() {
+  static const bool widest = WideRun() && ProcessorHasAvx512();
+  return widest;
 }
 
 }  // namespace
 
 CoarseLanes LanesRun(CoarseLanes lanes) {
-  return lanes == CoarseLanes::kEight && WideRun() ? CoarseLanes::kEight : CoarseLanes::kFour;
+  if (lanes == CoarseLanes::kSixteen && WidestRun()) return CoarseLanes::kSixteen;
+  if (lanes != CoarseLanes::kFour && WideRun()) return CoarseLanes::kEight;
+  return CoarseLanes::kFour;
 }
 
 RowLanes LanesRun(RowLanes lanes) {
@@ -41,7 +55,15 @@ RowLanes LanesRun(RowLanes lanes) {
 }
 
 SinusoidVoter VoterFor(CoarseLanes lanes) {
-  return LanesRun(lanes) == CoarseLanes::kEight ? kWideVoter : kNarrowVoter;
+  switch (LanesRun(lanes)) {
+    case CoarseLanes::kSixteen:
+      return kWidestVoter;
+    case CoarseLanes::kEight:
+      return kWideVoter;
+    case CoarseLanes::kFour:
+      break;
+  }
+  return kNarrowVoter;
 }
 
 const RowKernels& RowKernelsFor(RowLanes lanes) {

@@ -1,23 +1,24 @@
-// Which vector code runs: the one place that knows whether the objects built for AVX2 (see
-// CMakeLists.txt) are in the program and may run on this processor, and that hands out the
-// entry points of each family of kernels for the lanes asked for. Where AVX2 is missing the
-// wider lanes fall back to the 128-bit ones every processor runs, which give the same results:
-// the tests ask for both and compare each with a plain version on every machine. Decided once
-// per process; any thread may call.
+// Which vector code runs: the one place that knows whether the objects built for AVX2 and
+// AVX-512 (see CMakeLists.txt) are in the program and may run on this processor, and that hands
+// out the entry points of each family of kernels for the lanes asked for. Where the processor
+// lacks them the wider lanes fall back to the widest it has, down to the 128-bit ones every
+// processor runs, which give the same results: the tests ask for each and compare it with a
+// plain version on every machine. Decided once per process; any thread may call.
 #ifndef ANALYSIS_FAST_PATHS_H_
 #define ANALYSIS_FAST_PATHS_H_
 
 #include <opencv2/core/hal/interface.h>
 
-// Two enums, as the two families count their lanes differently (floats and 16-bit integers);
-// both mean 128-bit registers or AVX2's 256-bit ones.
+// Two enums, as the two families count their lanes differently (floats and 16-bit integers):
+// 128-bit registers, AVX2's 256-bit ones, and for the coarse stage AVX-512's 512-bit ones.
 
 /// How many pixels of the multi-scale transform's coarse stage vote side by side.
-enum class CoarseLanes { kFour, kEight };
+enum class CoarseLanes { kFour, kEight, kSixteen };
 /// How many pixels the edge stage's row kernels take at a time.
 enum class RowLanes { kEight, kSixteen };
 
-/// The lanes that run when lanes are asked for: the wider only where the processor has AVX2.
+/// The lanes that run when lanes are asked for: the widest of those asked for and narrower that
+/// the processor has.
 CoarseLanes LanesRun(CoarseLanes lanes);
 RowLanes LanesRun(RowLanes lanes);
 

@@ -6,13 +6,19 @@
 
 namespace {
 
-// The eight lanes run wherever the processor has AVX2, and nowhere else; four always.
-TEST(CoarseAccumulator, VotesInEightLanesExactlyWhereTheProcessorHasAvx2) {
+// The eight lanes run wherever the processor has AVX2, sixteen wherever it also has AVX-512
+// with its 16-bit integer instructions, and nowhere else; four always.
+TEST(CoarseAccumulator, VotesInEightOrSixteenLanesExactlyWhereTheProcessorHasThem) {
   EXPECT_EQ(LanesRun(CoarseLanes::kFour), CoarseLanes::kFour);
 #if defined(__x86_64__)
   const bool avx2 = __builtin_cpu_supports("avx2");
-  EXPECT_EQ(LanesRun(CoarseLanes::kEight), avx2 ? CoarseLanes::kEight : CoarseLanes::kFour);
+  const bool avx512 =
+      avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  const CoarseLanes wide = avx2 ? CoarseLanes::kEight : CoarseLanes::kFour;
+  EXPECT_EQ(LanesRun(CoarseLanes::kEight), wide);
+  EXPECT_EQ(LanesRun(CoarseLanes::kSixteen), avx512 ? CoarseLanes::kSixteen : wide);
   if (!avx2) std::cout << "No AVX2 here: the eight lanes are not tested.\n";
+  if (!avx512) std::cout << "No AVX-512 here: the sixteen lanes are not tested.\n";
 #endif
 }
 
@@ -31,6 +37,8 @@ TEST(FastPaths, HandsOutTheWideKernelsExactlyWhereTheyRun) {
   const bool wide = LanesRun(RowLanes::kSixteen) == RowLanes::kSixteen;
   EXPECT_EQ(LanesRun(CoarseLanes::kEight) == CoarseLanes::kEight, wide);
   EXPECT_EQ(VoterFor(CoarseLanes::kEight) != VoterFor(CoarseLanes::kFour), wide);
+  const bool widest = LanesRun(CoarseLanes::kSixteen) == CoarseLanes::kSixteen;
+  EXPECT_EQ(VoterFor(CoarseLanes::kSixteen) != VoterFor(CoarseLanes::kEight), widest);
   const RowKernels& narrow = RowKernelsFor(RowLanes::kEight);
   const RowKernels& asked = RowKernelsFor(RowLanes::kSixteen);
   EXPECT_EQ(&asked != &narrow, wide);

@@ -15,7 +15,7 @@
 /// multi-scale one's coarse votes cast in lanes where the processor runs them (the same lines
 /// either way).
 std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, rectangulos::AnalysisMode mode,
-                                 int threshold, CoarseLanes lanes = CoarseLanes::kEight);
+                                 int threshold, CoarseLanes lanes = CoarseLanes::kSixteen);
 
 /// The segments of the probabilistic transform in edges, needing more votes than its
 /// votes_per_threshold × threshold.

@@ -1,14 +1,14 @@
 // The vector code of the multi-scale transform's coarse stage: pixels' votes along their
 // sinusoids, kLanes pixels side by side in the lanes of a GCC vector. Written once, compiled
-// twice: four lanes in fast_paths.cc for any processor, eight lanes in
-// multiscale_coarse_avx2.cc for AVX2 (without FMA, so that every product and sum is rounded as
-// in the four lanes). Pure functions on the caller's buffers; any thread may call.
+// three times: four lanes in fast_paths.cc for any processor, eight lanes in
+// multiscale_coarse_avx2.cc for AVX2 and sixteen in multiscale_coarse_avx512.cc for AVX-512
+// (both without FMA, so that every product and sum is rounded as in the four lanes). Pure
+// functions on the caller's buffers; any thread may call.
 //
-// Included by those two files, by multiscale_coarse.cc for its types, and by the tests of the
-// cosine. So that no code
-// compiled for AVX2 can stand in for code of the four-lane object (the linker keeps one copy of
-// each inline function), everything here is a template on kLanes, and it calls no inline
-// function of the standard library.
+// Included by those files, by multiscale_coarse.cc for its types, and by the tests of the
+// cosine. So that no code compiled for AVX2 or AVX-512 can stand in for code of the four-lane
+// object (the linker keeps one copy of each inline function), everything here is a template on
+// kLanes, and it calls no inline function of the standard library.
 //
 // What the lanes rely on, and what guards each (tests in multiscale_coarse_test.cc unless
 // named otherwise):
@@ -27,9 +27,9 @@
 //     says so): CoarseAccumulator.CountsTheVotesOfThePlainLoopWithRowsPast16Bits.
 //  5. The caller's accumulator has kSpareCells cells past its end, at least one per lane: the
 //     static_assert in Votes, and the accumulators of multiscale_coarse.cc.
-//  6. The eight-lane object rounds as the four lanes do (no FMA) and shares no function with the
-//     rest of the program: the ctest CoarseAvx2Object (avx2_object_test.sh), and the
-//     comparisons above in both lane counts where the processor has AVX2.
+//  6. The eight- and sixteen-lane objects round as the four lanes do (no FMA) and share no
+//     function with the rest of the program: the ctests CoarseAvx2Object and CoarseAvx512Object
+//     (avx2_object_test.sh), and the comparisons above in every lane count the processor has.
 #ifndef ANALYSIS_MULTISCALE_COARSE_LANES_H_
 #define ANALYSIS_MULTISCALE_COARSE_LANES_H_
 
@@ -39,7 +39,7 @@
 
 #include "analysis/multiscale_steps.h"
 
-#if defined(__AVX2__) || defined(__SSE2__)
+#if defined(__AVX512F__) || defined(__AVX2__) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -51,13 +51,17 @@ struct Sinusoid {
 
 /// The cells past the accumulator that caccum must have, where the lanes cast the votes that
 /// fall in the cell they last voted in (see Votes); their counts mean nothing.
-constexpr int kSpareCells = 8;
+constexpr int kSpareCells = 16;
 
 /// Votes of the count sinusoids of v into caccum (cells cells, column by column: see
 /// ByColumns, then kSpareCells), eight side by side; compiled for AVX2
 /// (multiscale_coarse_avx2.cc): only for processors that have it.
 void VoteSinusoidsInEightLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum,
                                int cells);
+/// The same sixteen side by side, compiled for AVX-512 with its 16-bit integer instructions
+/// (multiscale_coarse_avx512.cc): only for processors that have both.
+void VoteSinusoidsInSixteenLanes(const Sinusoid* v, int count, const Steps& s, uchar* caccum,
+                                 int cells);
 
 // Each pixel votes as HoughLinesSDiv's first stage has it: from its polar position (r, t) one
 // vote in cell ti0 of row 0, then along phi = theta_it - pi/2, phi + theta_it, ... (float
@@ -85,6 +89,12 @@ struct Vectors<8> {
   using Floats = float __attribute__((vector_size(32)));
   using Ints = int __attribute__((vector_size(32)));
   using Unsigned = unsigned __attribute__((vector_size(32)));
+};
+template <>
+struct Vectors<16> {
+  using Floats = float __attribute__((vector_size(64)));
+  using Ints = int __attribute__((vector_size(64)));
+  using Unsigned = unsigned __attribute__((vector_size(64)));
 };
 template <int kLanes>
 using Floats = typename Vectors<kLanes>::Floats;
@@ -124,6 +134,12 @@ int ByColumns(int i, int rn, int tn) {
 /// True when any lane of mask is set.
 template <int kLanes>
 bool Any(Ints<kLanes> mask) {
+#if defined(__AVX512F__)
+  if constexpr (kLanes == 16) {
+    const __m512i m = reinterpret_cast<__m512i>(mask);
+    return _mm512_test_epi32_mask(m, m) != 0;
+  }
+#endif
 #if defined(__AVX2__)
   if constexpr (kLanes == 8) {
     return _mm256_movemask_epi8(reinterpret_cast<__m256i>(mask)) != 0;
@@ -216,6 +232,12 @@ __attribute__((noinline)) Ints<kLanes> Step(int ti1, const Lanes<kLanes>& lanes,
 /// column * rn: in one instruction where both fit in 16 bits, as StaysInside makes sure.
 template <int kLanes>
 Ints<kLanes> TimesRows(Ints<kLanes> column, Ints<kLanes> rn) {
+#if defined(__AVX512BW__)
+  if constexpr (kLanes == 16) {
+    return reinterpret_cast<Ints<kLanes>>(
+        _mm512_madd_epi16(reinterpret_cast<__m512i>(column), reinterpret_cast<__m512i>(rn)));
+  }
+#endif
 #if defined(__AVX2__)
   if constexpr (kLanes == 8) {
     return reinterpret_cast<Ints<kLanes>>(

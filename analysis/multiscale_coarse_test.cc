@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/edge_stage.h"
@@ -45,12 +46,15 @@ std::vector<uchar> PlainCoarseAccumulator(const cv::Mat& img, const Steps& s) {
   return caccum;
 }
 
-// Both ways of voting: four lanes, and eight where this processor has AVX2.
+// Every way of voting: four lanes, eight where this processor has AVX2, sixteen where it has
+// AVX-512.
 void ExpectSameAsPlain(const cv::Mat& edges, const std::string& what, float rho = 4) {
   const Steps s = MakeSteps(edges.size(), rho, static_cast<float>(CV_PI / 90), 2, 2);
   const std::vector<uchar> plain = PlainCoarseAccumulator(edges, s);
-  for (CoarseLanes lanes : {CoarseLanes::kFour, CoarseLanes::kEight}) {
-    const std::string where = what + (lanes == CoarseLanes::kFour ? " in 4 lanes" : " in 8 lanes");
+  for (const auto& [lanes, name] :
+       {std::pair(CoarseLanes::kFour, " in 4 lanes"), std::pair(CoarseLanes::kEight, " in 8 lanes"),
+        std::pair(CoarseLanes::kSixteen, " in 16 lanes")}) {
+    const std::string where = what + name;
     std::vector<cv::Point> points;
     const std::vector<uchar> caccum = CoarseAccumulator(edges, s, points, lanes);
     EXPECT_EQ(points.size(), static_cast<size_t>(cv::countNonZero(edges))) << where;

@@ -16,6 +16,6 @@
 /// where the processor runs them (the same lines either way).
 std::vector<cv::Vec2f> MultiScaleHoughLines(const cv::Mat& edges, double rho, double theta,
                                             int threshold, int srn, int stn,
-                                            CoarseLanes lanes = CoarseLanes::kEight);
+                                            CoarseLanes lanes = CoarseLanes::kSixteen);
 
 #endif  // ANALYSIS_MULTISCALE_HOUGH_H_

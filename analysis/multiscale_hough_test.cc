@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/edge_stage.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The program's steps: 4 pixels and 2 degrees, refined by 2 in both.
 std::vector<cv::Vec2f> ProgramLines(const cv::Mat& edges, int threshold,
-                                    CoarseLanes lanes = CoarseLanes::kEight) {
+                                    CoarseLanes lanes = CoarseLanes::kSixteen) {
   return MultiScaleHoughLines(edges, 4, CV_PI / 90, threshold, 2, 2, lanes);
 }
 
@@ -64,11 +65,14 @@ int ExpectSameAsOpenCV(const cv::Mat& edges, const std::string& what) {
       continue;
     }
     completed++;
-    // The coarse votes in four lanes and, where the processor has AVX2, in eight.
-    EXPECT_EQ(ProgramLines(edges, threshold, CoarseLanes::kFour), expected)
-        << what << " threshold " << threshold << " in 4 lanes";
-    EXPECT_EQ(ProgramLines(edges, threshold, CoarseLanes::kEight), expected)
-        << what << " threshold " << threshold << " in 8 lanes";
+    // The coarse votes in four lanes and, where the processor has AVX2 or AVX-512, in eight or
+    // sixteen.
+    for (const auto& [lanes, name] : {std::pair(CoarseLanes::kFour, " in 4 lanes"),
+                                      std::pair(CoarseLanes::kEight, " in 8 lanes"),
+                                      std::pair(CoarseLanes::kSixteen, " in 16 lanes")}) {
+      EXPECT_EQ(ProgramLines(edges, threshold, lanes), expected)
+          << what << " threshold " << threshold << name;
+    }
   }
   return completed;
 }
