@@ -13,7 +13,7 @@
 
 /// L1 magnitudes of one row of derivatives (|dx| + |dy|, which fit in 16 bits).
 void Magnitudes(const short* dx, const short* dy, int cols, short* mag,
-                RowLanes lanes = RowLanes::kSixteen);
+                RowLanes lanes = RowLanes::kThirtyTwo);
 
 /// The map of Canny's second stage for an image, row by row: each row's peaks are marked from
 /// its derivatives and magnitudes, the rows in any order and on any threads at once, each
@@ -25,7 +25,7 @@ class CannyMap {
   /// A map of size with the thresholds; its memory is storage, which a caller can keep from
   /// image to image so that it is not faulted in again every time. Its rows go through lanes.
   CannyMap(cv::Size size, int low, int high, std::vector<uchar>& storage,
-           RowLanes lanes = RowLanes::kSixteen);
+           RowLanes lanes = RowLanes::kThirtyTwo);
   /// Marks the peaks of row i, pushing the strong ones on stack. prev, cur and next are the
   /// magnitudes of rows i - 1, i and i + 1, zero outside the image, each readable one element
   /// before its first and after its last.
@@ -49,6 +49,6 @@ class CannyMap {
 /// Equals cv::Canny(dx, dy, edges, low, high, false) for 16-bit one-channel derivatives within
 /// +-12240 (those of a 3 x 3 or 5 x 5 Sobel of an 8-bit image) and 0 <= low <= high.
 void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int high, cv::Mat& edges,
-                          RowLanes lanes = RowLanes::kSixteen);
+                          RowLanes lanes = RowLanes::kThirtyTwo);
 
 #endif  // ANALYSIS_CANNY_EDGES_H_

@@ -11,25 +11,24 @@
 
 namespace {
 
-// Holds CannyFromDerivatives, in both lane counts, to cv::Canny on the 5 x 5 derivatives of
+// Holds CannyFromDerivatives, in every lane count, to cv::Canny on the 5 x 5 derivatives of
 // image.
 void ExpectSameAsOpenCv(const cv::Mat& image, int low, int high) {
   cv::Mat dx, dy, want;
   Sobel5x5(image, dx, dy);
   cv::Canny(dx, dy, want, low, high);
-  for (const RowLanes lanes : {RowLanes::kEight, RowLanes::kSixteen}) {
+  for (const RowLanes lanes : {RowLanes::kEight, RowLanes::kSixteen, RowLanes::kThirtyTwo}) {
     cv::Mat edges;
     CannyFromDerivatives(dx, dy, low, high, edges, lanes);
     ASSERT_EQ(edges.size(), want.size());
     ASSERT_EQ(edges.type(), want.type());
     EXPECT_EQ(cv::norm(edges, want, cv::NORM_INF), 0)
-        << image.size() << " " << low << "/" << high << ", " << (lanes == RowLanes::kEight ? 8 : 16)
-        << " lanes";
+        << image.size() << " " << low << "/" << high << ", " << static_cast<int>(lanes) << " lanes";
   }
 }
 
 // The largest derivatives a Sobel of an 8-bit image gives (48 x 255 either way), and their
-// mixes, in both lane counts and the scalar tail: sums up to 24,480, none wrapped.
+// mixes, in every lane count and the scalar tail: sums up to 24,480, none wrapped.
 TEST(Magnitudes, AddsTheLargestDerivativesWithoutOverflow) {
   constexpr short kLargest = 12240;
   const short values[] = {kLargest, -kLargest, 0, 1, -1, kLargest - 1};
@@ -42,7 +41,7 @@ TEST(Magnitudes, AddsTheLargestDerivativesWithoutOverflow) {
   }
   dx.resize(dx.size() - 3);
   dy.resize(dx.size());
-  for (const RowLanes lanes : {RowLanes::kEight, RowLanes::kSixteen}) {
+  for (const RowLanes lanes : {RowLanes::kEight, RowLanes::kSixteen, RowLanes::kThirtyTwo}) {
     std::vector<short> mag(dx.size());
     Magnitudes(dx.data(), dy.data(), static_cast<int>(dx.size()), mag.data(), lanes);
     for (size_t i = 0; i < dx.size(); i++) {
@@ -54,7 +53,7 @@ TEST(Magnitudes, AddsTheLargestDerivativesWithoutOverflow) {
 TEST(CannyFromDerivatives, EqualsOpenCvsCannyOnNoiseOfManySizes) {
   cv::RNG rng(3);
   for (int height : {1, 2, 3, 5, 16, 47}) {
-    for (int width : {1, 2, 3, 4, 17, 31, 32, 33, 64, 101}) {
+    for (int width : {1, 2, 3, 4, 17, 31, 32, 33, 63, 64, 65, 101}) {
       cv::Mat noise(height, width, CV_8UC1), smooth;
       rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
       cv::GaussianBlur(noise, smooth, cv::Size(5, 5), 0);

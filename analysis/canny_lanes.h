@@ -1,10 +1,11 @@
 // The vector code of Canny's second stage (canny_edges.h): magnitudes, non-maximum suppression
 // and the edge image, row by row, in OpenCV's universal intrinsics of the widest registers the
-// including file is built for. Written once, compiled twice: eight 16-bit lanes in
-// fast_paths.cc for any processor, sixteen in canny_edges_avx2.cc for AVX2. Pure
-// functions on the caller's buffers; any thread may call.
+// including file is built for. Written once, compiled three times: eight 16-bit lanes in
+// fast_paths.cc for any processor, sixteen in canny_edges_avx2.cc for AVX2, thirty-two in
+// canny_edges_avx512.cc for AVX-512. Pure functions on the caller's buffers; any thread may
+// call.
 //
-// Included by those two files, and by canny_edges.cc for its types; built as
+// Included by those files, and by canny_edges.cc for its types; built as
 // smoothed_derivative_lanes.h is: everything here is a template on kLanes and calls no inline
 // function of the standard library.
 //
@@ -17,9 +18,9 @@
 //  3. The magnitude rows readable one element past each end, and the map a byte past its last
 //     row: CannyFromDerivatives.EqualsOpenCvsCannyOnNoiseOfManySizes (widths around every lane
 //     count, under the sanitizers in CI too).
-//  4. Each object built for its own register width: the static_asserts on kLanes, and the ctest
-//     CannyAvx2Object (avx2_object_test.sh).
-// Both lane counts are held to cv::Canny on every machine where they run
+//  4. Each object built for its own register width: the static_asserts on kLanes, and the ctests
+//     CannyAvx2Object and CannyAvx512Object (avx2_object_test.sh).
+// Every lane count is held to cv::Canny on every machine where they run
 // (CannyFromDerivatives.EqualsOpenCvsCanny*).
 #ifndef ANALYSIS_CANNY_LANES_H_
 #define ANALYSIS_CANNY_LANES_H_
@@ -51,6 +52,10 @@ struct SuppressionJob {
 void MagnitudesInSixteenLanes(const short* dx, const short* dy, int cols, short* mag);
 int MarkRowInSixteenLanes(const SuppressionJob& job);
 void EdgeRowInSixteenLanes(const uchar* map, int cols, uchar* edges);
+// The same in thirty-two lanes, compiled for AVX-512 (canny_edges_avx512.cc).
+void MagnitudesInThirtyTwoLanes(const short* dx, const short* dy, int cols, short* mag);
+int MarkRowInThirtyTwoLanes(const SuppressionJob& job);
+void EdgeRowInThirtyTwoLanes(const uchar* map, int cols, uchar* edges);
 
 namespace canny_lanes {
 

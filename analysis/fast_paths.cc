@@ -16,13 +16,18 @@ constexpr RowKernels kNarrowRows{
 // has them).
 #if defined(RECTANGULOS_AVX2)
 bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2"); }
+// The instructions the AVX-512 objects are built with (OpenCV's AVX512_SKX set).
 bool ProcessorHasAvx512() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+         __builtin_cpu_supports("avx512vl");
 }
 constexpr SinusoidVoter kWideVoter = VoteSinusoidsInEightLanes;
 constexpr SinusoidVoter kWidestVoter = VoteSinusoidsInSixteenLanes;
 constexpr RowKernels kWideRows{SmoothedDerivativeRowsInSixteenLanes, MagnitudesInSixteenLanes,
                                MarkRowInSixteenLanes, EdgeRowInSixteenLanes};
+constexpr RowKernels kWidestRows{SmoothedDerivativeRowsInThirtyTwoLanes, MagnitudesInThirtyTwoLanes,
+                                 MarkRowInThirtyTwoLanes, EdgeRowInThirtyTwoLanes};
 #else
 // None built: the wide kernels are never chosen.
 bool ProcessorHasAvx2() { return false; }
@@ -30,6 +35,7 @@ bool ProcessorHasAvx512() { return false; }
 constexpr SinusoidVoter kWideVoter = kNarrowVoter;
 constexpr SinusoidVoter kWidestVoter = kNarrowVoter;
 constexpr RowKernels kWideRows = kNarrowRows;
+constexpr RowKernels kWidestRows = kNarrowRows;
 #endif
 
 // Whether the wide kernels may run, and the widest: looked up once.
@@ -51,7 +57,9 @@ CoarseLanes LanesRun(CoarseLanes lanes) {
 }
 
 RowLanes LanesRun(RowLanes lanes) {
-  return lanes == RowLanes::kSixteen && WideRun() ? RowLanes::kSixteen : RowLanes::kEight;
+  if (lanes == RowLanes::kThirtyTwo && WidestRun()) return RowLanes::kThirtyTwo;
+  if (lanes != RowLanes::kEight && WideRun()) return RowLanes::kSixteen;
+  return RowLanes::kEight;
 }
 
 SinusoidVoter VoterFor(CoarseLanes lanes) {
@@ -67,5 +75,13 @@ SinusoidVoter VoterFor(CoarseLanes lanes) {
 }
 
 const RowKernels& RowKernelsFor(RowLanes lanes) {
-  return LanesRun(lanes) == RowLanes::kSixteen ? kWideRows : kNarrowRows;
+  switch (LanesRun(lanes)) {
+    case RowLanes::kThirtyTwo:
+      return kWidestRows;
+    case RowLanes::kSixteen:
+      return kWideRows;
+    case RowLanes::kEight:
+      break;
+  }
+  return kNarrowRows;
 }

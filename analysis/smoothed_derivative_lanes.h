@@ -1,13 +1,15 @@
 // The vector code of SmoothedDerivativeRows: grey conversion, 3 x 3 Gaussian smoothing and the
 // 3 x 3 Sobel derivatives, row by row, in OpenCV's universal intrinsics of the widest registers
-// the including file is built for. Written once, compiled twice: eight 16-bit lanes in
-// fast_paths.cc for any processor, sixteen in smoothed_derivatives_avx2.cc for
-// AVX2. Pure functions on the caller's buffers; any thread may call.
+// the including file is built for. Written once, compiled three times: eight 16-bit lanes in
+// fast_paths.cc for any processor, sixteen in smoothed_derivatives_avx2.cc for AVX2,
+// thirty-two in smoothed_derivatives_avx512.cc for AVX-512. Pure functions on the caller's
+// buffers; any thread may call.
 //
-// Included by those two files, and by smoothed_derivatives.cc for its types. So that no code
-// compiled for AVX2 can stand in for code of the other object (the linker keeps one copy of each
-// inline function), everything here is a template on kLanes, and it calls no inline function of the
-// standard library; OpenCV's own intrinsics live in a namespace of their instruction set.
+// Included by those files, and by smoothed_derivatives.cc for its types. So that no code
+// compiled for AVX2 or AVX-512 can stand in for code of the other object (the linker keeps one copy
+// of each inline function), everything here is a template on kLanes, and it calls no inline
+// function of the standard library; OpenCV's own intrinsics live in a namespace of their
+// instruction set.
 //
 // What the lanes rely on, and what guards each (tests in smoothed_derivatives_test.cc):
 //  1. The grey weights sum to 1 in 1.15 fixed point and each fits a signed 16-bit product with
@@ -18,9 +20,9 @@
 //  3. The buffers' sizes (smoothed_derivatives.cc) cover every vector load and store:
 //     SmoothedDerivatives.EqualsOpenCvOnNoiseOfManySizes (widths around every lane count, under
 //     the sanitizers in CI too).
-//  4. Each object built for its own register width: the static_assert on kLanes, and the ctest
-//     DerivativesAvx2Object (avx2_object_test.sh).
-// Both lane counts are held to OpenCV's cvtColor, GaussianBlur and Sobel on every machine where
+//  4. Each object built for its own register width: the static_assert on kLanes, and the ctests
+//     DerivativesAvx2Object and DerivativesAvx512Object (avx2_object_test.sh).
+// Every lane count is held to OpenCV's cvtColor, GaussianBlur and Sobel on every machine where
 // they run (SmoothedDerivatives.EqualsOpenCv*).
 #ifndef ANALYSIS_SMOOTHED_DERIVATIVE_LANES_H_
 #define ANALYSIS_SMOOTHED_DERIVATIVE_LANES_H_
@@ -51,6 +53,8 @@ struct DerivativeRowsJob {
 /// The job in sixteen lanes; compiled for AVX2 (smoothed_derivatives_avx2.cc): only for
 /// processors that have it.
 void SmoothedDerivativeRowsInSixteenLanes(const DerivativeRowsJob& job);
+/// The same in thirty-two lanes, compiled for AVX-512 (smoothed_derivatives_avx512.cc).
+void SmoothedDerivativeRowsInThirtyTwoLanes(const DerivativeRowsJob& job);
 
 namespace derivative_lanes {
 

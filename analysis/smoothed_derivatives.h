@@ -13,6 +13,6 @@
 /// cv::cvtColor(frame, COLOR_BGR2GRAY), for an 8-bit BGR frame; the same integers. Row r goes
 /// to dx and dy + (r - first) * step, which hold at least frame.cols elements from there.
 void SmoothedDerivativeRows(const cv::Mat& frame, int first, int last, short* dx, short* dy,
-                            size_t step, RowLanes lanes = RowLanes::kSixteen);
+                            size_t step, RowLanes lanes = RowLanes::kThirtyTwo);
 
 #endif  // ANALYSIS_SMOOTHED_DERIVATIVES_H_

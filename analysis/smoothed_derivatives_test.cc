@@ -8,7 +8,7 @@
 
 namespace {
 
-// Holds SmoothedDerivativeRows, in both lane counts, to the OpenCV calls it stands for, over the
+// Holds SmoothedDerivativeRows, in every lane count, to the OpenCV calls it stands for, over the
 // whole frame and over runs of rows at its top, in its middle and at its bottom.
 void ExpectSameAsOpenCv(const cv::Mat& frame) {
   cv::Mat grey, want_dx, want_dy;
@@ -17,7 +17,7 @@ void ExpectSameAsOpenCv(const cv::Mat& frame) {
   cv::Sobel(grey, want_dx, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE);
   cv::Sobel(grey, want_dy, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE);
   const int rows = frame.rows;
-  for (const RowLanes lanes : {RowLanes::kEight, RowLanes::kSixteen}) {
+  for (const RowLanes lanes : {RowLanes::kEight, RowLanes::kSixteen, RowLanes::kThirtyTwo}) {
     for (const cv::Range run :
          {cv::Range(0, rows), cv::Range(0, std::min(rows, 3)),
           cv::Range(rows / 3, rows / 3 + rows / 2), cv::Range(std::max(rows - 2, 0), rows)}) {
@@ -30,7 +30,7 @@ void ExpectSameAsOpenCv(const cv::Mat& frame) {
       const cv::Rect within(0, 0, frame.cols, run.size()), slack(frame.cols, 0, 5, run.size());
       const auto where = [&] {
         return testing::Message() << frame.size() << " rows " << run.start << " to " << run.end
-                                  << ", " << (lanes == RowLanes::kEight ? 8 : 16) << " lanes";
+                                  << ", " << static_cast<int>(lanes) << " lanes";
       };
       EXPECT_EQ(cv::norm(dx(within), want_dx.rowRange(run), cv::NORM_INF), 0) << where();
       EXPECT_EQ(cv::norm(dy(within), want_dy.rowRange(run), cv::NORM_INF), 0) << where();
@@ -45,7 +45,7 @@ TEST(SmoothedDerivatives, EqualsOpenCvOnNoiseOfManySizes) {
   // where every border meets another.
   cv::RNG rng(5);
   for (int height : {1, 2, 3, 31, 32, 33, 65, 100}) {
-    for (int width : {1, 2, 3, 15, 16, 17, 29, 30, 31, 32, 33, 47, 63, 130}) {
+    for (int width : {1, 2, 3, 15, 16, 17, 29, 30, 31, 32, 33, 47, 62, 63, 64, 65, 66, 130}) {
       cv::Mat noise(height, width, CV_8UC3);
       rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
       ExpectSameAsOpenCv(noise);
