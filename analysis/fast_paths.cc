@@ -3,6 +3,7 @@
 #include "analysis/canny_lanes.h"
 #include "analysis/multiscale_coarse_lanes.h"
 #include "analysis/smoothed_derivative_lanes.h"
+#include "analysis/sobel5_lanes.h"
 
 namespace {
 
@@ -10,7 +11,8 @@ namespace {
 constexpr SinusoidVoter kNarrowVoter = coarse_lanes::VoteSinusoids<4>;
 constexpr RowKernels kNarrowRows{
     derivative_lanes::Rows<cv::v_uint16::nlanes>, canny_lanes::Magnitudes<cv::v_int16::nlanes>,
-    canny_lanes::MarkRow<cv::v_int16::nlanes>, canny_lanes::EdgeRow<cv::v_int16::nlanes>};
+    canny_lanes::MarkRow<cv::v_int16::nlanes>, canny_lanes::EdgeRow<cv::v_int16::nlanes>,
+    sobel5_lanes::Row<cv::v_int16::nlanes>};
 
 // The AVX2 and AVX-512 objects' entry points, where the program is built for amd64 (and so
 // has them).
@@ -25,9 +27,11 @@ bool ProcessorHasAvx512() {
 constexpr SinusoidVoter kWideVoter = VoteSinusoidsInEightLanes;
 constexpr SinusoidVoter kWidestVoter = VoteSinusoidsInSixteenLanes;
 constexpr RowKernels kWideRows{SmoothedDerivativeRowsInSixteenLanes, MagnitudesInSixteenLanes,
-                               MarkRowInSixteenLanes, EdgeRowInSixteenLanes};
+                               MarkRowInSixteenLanes, EdgeRowInSixteenLanes,
+                               Sobel5RowInSixteenLanes};
 constexpr RowKernels kWidestRows{SmoothedDerivativeRowsInThirtyTwoLanes, MagnitudesInThirtyTwoLanes,
-                                 MarkRowInThirtyTwoLanes, EdgeRowInThirtyTwoLanes};
+                                 MarkRowInThirtyTwoLanes, EdgeRowInThirtyTwoLanes,
+                                 Sobel5RowInThirtyTwoLanes};
 #else
 // None built: the wide kernels are never chosen.
 bool ProcessorHasAvx2() { return false; }

@@ -26,6 +26,7 @@ struct Sinusoid;
 struct Steps;
 struct DerivativeRowsJob;
 struct SuppressionJob;
+struct Sobel5RowJob;
 
 /// The coarse stage's voting (multiscale_coarse_lanes.h): count sinusoids of v into caccum.
 using SinusoidVoter = void (*)(const Sinusoid* v, int count, const Steps& s, uchar* caccum,
@@ -34,12 +35,14 @@ using SinusoidVoter = void (*)(const Sinusoid* v, int count, const Steps& s, uch
 /// The voting in LanesRun(lanes).
 SinusoidVoter VoterFor(CoarseLanes lanes);
 
-/// The edge stage's row kernels (smoothed_derivative_lanes.h, canny_lanes.h) of one lane count.
+/// The edge stages' row kernels (smoothed_derivative_lanes.h, canny_lanes.h, sobel5_lanes.h) of
+/// one lane count.
 struct RowKernels {
   void (*derivative_rows)(const DerivativeRowsJob& job);
   void (*magnitudes)(const short* dx, const short* dy, int cols, short* mag);
   int (*mark_row)(const SuppressionJob& job);
   void (*edge_row)(const uchar* map, int cols, uchar* edges);
+  void (*sobel5_row)(const Sobel5RowJob& job);
 };
 
 /// The row kernels in LanesRun(lanes); static, never freed.

@@ -48,7 +48,8 @@ TEST(RowLanes, SixteenOrThirtyTwoRunExactlyWhereTheProcessorHasThem) {
 // Whether every entry point of wide differs from narrow's.
 bool AllDiffer(const RowKernels& wide, const RowKernels& narrow) {
   return wide.derivative_rows != narrow.derivative_rows && wide.magnitudes != narrow.magnitudes &&
-         wide.mark_row != narrow.mark_row && wide.edge_row != narrow.edge_row;
+         wide.mark_row != narrow.mark_row && wide.edge_row != narrow.edge_row &&
+         wide.sobel5_row != narrow.sobel5_row;
 }
 
 // The entry points handed out are the wide ones exactly where the wide lanes run, the widest

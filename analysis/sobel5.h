@@ -5,9 +5,11 @@
 
 #include <opencv2/core.hpp>
 
+#include "analysis/fast_paths.h"
+
 /// Equals cv::Sobel(src, dx, CV_16S, 1, 0, 5, 1, 0, cv::BORDER_REPLICATE) and the same with
 /// (0, 1) into dy, for an 8-bit one-channel src of any size, empty included. src is taken as a
-/// whole image: a region's surroundings are not read.
-void Sobel5x5(const cv::Mat& src, cv::Mat& dx, cv::Mat& dy);
+/// whole image: a region's surroundings are not read. Its rows go through lanes.
+void Sobel5x5(const cv::Mat& src, cv::Mat& dx, cv::Mat& dy, RowLanes lanes = RowLanes::kThirtyTwo);
 
 #endif  // ANALYSIS_SOBEL5_H_

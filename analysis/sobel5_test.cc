@@ -8,19 +8,23 @@
 
 namespace {
 
+// In every lane count (those the processor lacks run narrower).
 void ExpectSameAsOpenCv(const cv::Mat& src) {
-  cv::Mat dx, dy, want_dx, want_dy;
-  Sobel5x5(src, dx, dy);
+  cv::Mat want_dx, want_dy;
   cv::Sobel(src, want_dx, CV_16S, 1, 0, 5, 1, 0, cv::BORDER_REPLICATE);
   cv::Sobel(src, want_dy, CV_16S, 0, 1, 5, 1, 0, cv::BORDER_REPLICATE);
-  EXPECT_TRUE(SameImage(dx, want_dx)) << src.size();
-  EXPECT_TRUE(SameImage(dy, want_dy)) << src.size();
+  for (const RowLanes lanes : {RowLanes::kEight, RowLanes::kSixteen, RowLanes::kThirtyTwo}) {
+    cv::Mat dx, dy;
+    Sobel5x5(src, dx, dy, lanes);
+    EXPECT_TRUE(SameImage(dx, want_dx)) << src.size() << ", " << static_cast<int>(lanes);
+    EXPECT_TRUE(SameImage(dy, want_dy)) << src.size() << ", " << static_cast<int>(lanes);
+  }
 }
 
 TEST(Sobel5x5, EqualsOpenCvsSobelOnNoiseOfManySizes) {
   cv::RNG rng(5);
   for (int height : {1, 2, 3, 4, 5, 7, 16, 33}) {
-    for (int width : {1, 2, 3, 5, 8, 15, 16, 17, 31, 40, 641}) {
+    for (int width : {1, 2, 3, 5, 8, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 641}) {
       cv::Mat src(height, width, CV_8UC1);
       rng.fill(src, cv::RNG::UNIFORM, 0, 256);
       ExpectSameAsOpenCv(src);
