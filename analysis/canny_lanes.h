@@ -157,7 +157,8 @@ int MarkRow(const SuppressionJob& job) {
     const cv::v_int16 strong = peak & (m > high);
     // 1 outside, 0 for a weak peak, 2 for a strong one (masks are -1).
     cv::v_pack_store(reinterpret_cast<schar*>(map + j), one + peak - (strong + strong));
-    for (int bits = cv::v_signmask(strong); bits; bits &= bits - 1) {
+    // Unsigned: in thirty-two lanes the last lane's bit is the sign bit.
+    for (unsigned bits = static_cast<unsigned>(cv::v_signmask(strong)); bits; bits &= bits - 1) {
       job.strong[strong_count++] = map + j + __builtin_ctz(bits);
     }
   }
