@@ -14,32 +14,34 @@ constexpr RowKernels kNarrowRows{
     canny_lanes::MarkRow<cv::v_int16::nlanes>, canny_lanes::EdgeRow<cv::v_int16::nlanes>,
     sobel5_lanes::Row<cv::v_int16::nlanes>};
 
-// The AVX2 and AVX-512 objects' entry points, where the program is built for amd64 (and so
-// has them).
+// The AVX2 objects' entry points, where the program is built for amd64 (and so has them), and
+// the AVX-512 ones where it is also built with GCC.
 #if defined(RECTANGULOS_AVX2)
 bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2"); }
+constexpr SinusoidVoter kWideVoter = VoteSinusoidsInEightLanes;
+constexpr RowKernels kWideRows{SmoothedDerivativeRowsInSixteenLanes, MagnitudesInSixteenLanes,
+                               MarkRowInSixteenLanes, EdgeRowInSixteenLanes,
+                               Sobel5RowInSixteenLanes};
+#else
+bool ProcessorHasAvx2() { return false; }  // None built: the wide kernels are never chosen.
+constexpr SinusoidVoter kWideVoter = kNarrowVoter;
+constexpr RowKernels kWideRows = kNarrowRows;
+#endif
+#if defined(RECTANGULOS_AVX512)
 // The instructions the AVX-512 objects are built with (OpenCV's AVX512_SKX set).
 bool ProcessorHasAvx512() {
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
          __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
          __builtin_cpu_supports("avx512vl");
 }
-constexpr SinusoidVoter kWideVoter = VoteSinusoidsInEightLanes;
 constexpr SinusoidVoter kWidestVoter = VoteSinusoidsInSixteenLanes;
-constexpr RowKernels kWideRows{SmoothedDerivativeRowsInSixteenLanes, MagnitudesInSixteenLanes,
-                               MarkRowInSixteenLanes, EdgeRowInSixteenLanes,
-                               Sobel5RowInSixteenLanes};
 constexpr RowKernels kWidestRows{SmoothedDerivativeRowsInThirtyTwoLanes, MagnitudesInThirtyTwoLanes,
                                  MarkRowInThirtyTwoLanes, EdgeRowInThirtyTwoLanes,
                                  Sobel5RowInThirtyTwoLanes};
 #else
-// None built: the wide kernels are never chosen.
-bool ProcessorHasAvx2() { return false; }
-bool ProcessorHasAvx512() { return false; }
-constexpr SinusoidVoter kWideVoter = kNarrowVoter;
-constexpr SinusoidVoter kWidestVoter = kNarrowVoter;
-constexpr RowKernels kWideRows = kNarrowRows;
-constexpr RowKernels kWidestRows = kNarrowRows;
+bool ProcessorHasAvx512() { return false; }  // None built: the widest kernels are never chosen.
+constexpr SinusoidVoter kWidestVoter = kWideVoter;
+constexpr RowKernels kWidestRows = kWideRows;
 #endif
 
 // Whether the wide kernels may run, and the widest: looked up once.

@@ -7,11 +7,16 @@
 namespace {
 
 #if defined(__x86_64__)
-// AVX-512 as the wide objects are built for it: OpenCV's AVX512_SKX set.
+// AVX-512 as the widest objects are built for it (OpenCV's AVX512_SKX set), where they are
+// built at all (with GCC).
 bool ProcessorHasAvx512() {
+#if defined(RECTANGULOS_AVX512)
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
          __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
          __builtin_cpu_supports("avx512vl");
+#else
+  return false;
+#endif
 }
 #endif
 
@@ -26,7 +31,7 @@ TEST(CoarseAccumulator, VotesInEightOrSixteenLanesExactlyWhereTheProcessorHasThe
   EXPECT_EQ(LanesRun(CoarseLanes::kEight), wide);
   EXPECT_EQ(LanesRun(CoarseLanes::kSixteen), avx512 ? CoarseLanes::kSixteen : wide);
   if (!avx2) std::cout << "No AVX2 here: the eight lanes are not tested.\n";
-  if (!avx512) std::cout << "No AVX-512 here: the sixteen lanes are not tested.\n";
+  if (!avx512) std::cout << "No AVX-512 here or in this build: the sixteen lanes are not tested.\n";
 #endif
 }
 
@@ -41,7 +46,8 @@ TEST(RowLanes, SixteenOrThirtyTwoRunExactlyWhereTheProcessorHasThem) {
   EXPECT_EQ(LanesRun(RowLanes::kSixteen), wide);
   EXPECT_EQ(LanesRun(RowLanes::kThirtyTwo), avx512 ? RowLanes::kThirtyTwo : wide);
   if (!avx2) std::cout << "No AVX2 here: the sixteen lanes are not tested.\n";
-  if (!avx512) std::cout << "No AVX-512 here: the thirty-two lanes are not tested.\n";
+  if (!avx512)
+    std::cout << "No AVX-512 here or in this build: the thirty-two lanes are not tested.\n";
 #endif
 }
 
