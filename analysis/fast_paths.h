@@ -13,8 +13,8 @@
 // 128-bit registers, AVX2's 256-bit ones, and AVX-512's 512-bit ones.
 
 /// How many pixels of the multi-scale transform's coarse stage vote side by side.
-enum class CoarseLanes { kFour, kEight, kSixteen };
-/// How many pixels the edge stage's row kernels take at a time.
+enum class CoarseLanes { kFour = 4, kEight = 8, kSixteen = 16 };
+/// How many pixels the edge stages' row kernels take at a time.
 enum class RowLanes { kEight = 8, kSixteen = 16, kThirtyTwo = 32 };
 
 /// The lanes that run when lanes are asked for: the widest of those asked for and narrower that

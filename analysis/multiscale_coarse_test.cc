@@ -9,7 +9,6 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "analysis/edge_stage.h"
@@ -51,10 +50,8 @@ std::vector<uchar> PlainCoarseAccumulator(const cv::Mat& img, const Steps& s) {
 void ExpectSameAsPlain(const cv::Mat& edges, const std::string& what, float rho = 4) {
   const Steps s = MakeSteps(edges.size(), rho, static_cast<float>(CV_PI / 90), 2, 2);
   const std::vector<uchar> plain = PlainCoarseAccumulator(edges, s);
-  for (const auto& [lanes, name] :
-       {std::pair(CoarseLanes::kFour, " in 4 lanes"), std::pair(CoarseLanes::kEight, " in 8 lanes"),
-        std::pair(CoarseLanes::kSixteen, " in 16 lanes")}) {
-    const std::string where = what + name;
+  for (const CoarseLanes lanes : {CoarseLanes::kFour, CoarseLanes::kEight, CoarseLanes::kSixteen}) {
+    const std::string where = what + " in " + std::to_string(static_cast<int>(lanes)) + " lanes";
     std::vector<cv::Point> points;
     const std::vector<uchar> caccum = CoarseAccumulator(edges, s, points, lanes);
     EXPECT_EQ(points.size(), static_cast<size_t>(cv::countNonZero(edges))) << where;

@@ -7,7 +7,6 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "analysis/edge_stage.h"
@@ -67,11 +66,10 @@ int ExpectSameAsOpenCV(const cv::Mat& edges, const std::string& what) {
     completed++;
     // The coarse votes in four lanes and, where the processor has AVX2 or AVX-512, in eight or
     // sixteen.
-    for (const auto& [lanes, name] : {std::pair(CoarseLanes::kFour, " in 4 lanes"),
-                                      std::pair(CoarseLanes::kEight, " in 8 lanes"),
-                                      std::pair(CoarseLanes::kSixteen, " in 16 lanes")}) {
+    for (const CoarseLanes lanes :
+         {CoarseLanes::kFour, CoarseLanes::kEight, CoarseLanes::kSixteen}) {
       EXPECT_EQ(ProgramLines(edges, threshold, lanes), expected)
-          << what << " threshold " << threshold << name;
+          << what << " threshold " << threshold << " in " << static_cast<int>(lanes) << " lanes";
     }
   }
   return completed;
