@@ -132,7 +132,8 @@ TEST_F(DebianPackageDependencies, NameWhatEachPackageNeeds) {
         "fonts-dejavu-core"}},
       {"rectangulos-cli", {"libavformat", "libavcodec", "libopencv-core", "libopencv-videoio"}},
       {"librectangulos1", {"libopencv-core", "libopencv-imgproc"}},
-      {"librectangulos-dev", {"librectangulos1 (= 1.0.0-1)", "libopencv-dev"}},
+      {"librectangulos-dev",
+       {"librectangulos1 (= 1.0.0-1)", "libopencv-core-dev", "libopencv-imgproc-dev"}},
       {"python3-rectangulos", {"python3 (>= 3.11)", "python3 (<< 3.12)", "python3-numpy"}}};
   for (const auto& [package, needed] : needs) {
     if (!packages.debs().count(package)) continue;  // the Python module, under the sanitizers
@@ -185,15 +186,15 @@ TEST_F(DebianPackageDependencies, AreTheLibrariesTheFilesCallAndOnlyThose) {
   }
 }
 
-TEST_F(DebianPackageDependencies, OfTheCommandPullNeitherQtNorGtkNorHighgui) {
+TEST_F(DebianPackageDependencies, OfTheCommandAndTheLibraryPullNeitherQtNorGtkNorHighgui) {
   // The panel's do, which shows that the look would see them.
   const std::set<std::string> panel =
       Desktop(Pulled(Names(packages.Field("rectangulos", "Depends"))));
   EXPECT_EQ(panel.count("libqt5widgets5"), 1u);
   EXPECT_EQ(panel.count("libopencv-highgui406"), 1u);
-  // The development files are not among them: rectangulos.pc requires opencv4.pc, which only
-  // libopencv-dev ships, and that brings every OpenCV module's development files, highgui's too.
-  for (const char* package : {"rectangulos-cli", "librectangulos1"}) {
+  // Nor do the development files: libopencv-dev, which rectangulos.pc does without, would bring
+  // every OpenCV module's development files, highgui's too.
+  for (const char* package : {"rectangulos-cli", "librectangulos1", "librectangulos-dev"}) {
     EXPECT_EQ(Desktop(Pulled(Names(packages.Field(package, "Depends")))), std::set<std::string>())
         << package;
   }
