@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "packaging/built_packages.h"
@@ -111,6 +112,24 @@ TEST_F(DebianPackage, PutsEachFileInThePackageThatUsesIt) {
             Contents(RECTANGULOS_MEDIA_DIR "/brandenburg_gate_zoomout_640x480.avi"));
   const std::string icon = "/usr/share/icons/hicolor/scalable/apps/rectangulos.svg";
   EXPECT_EQ(Contents(packages.Installed("rectangulos", icon)).find("<svg"), 0u);
+}
+
+TEST_F(DebianPackage, NamesInEachManualPageOnlyFilesOfThatPagesPackage) {
+  for (const std::string program : {"rectangulos", "rectangulos-cli"}) {
+    const std::string page = "/usr/share/man/man1/" + program + ".1.gz";
+    const CommandResult read = RunCommand("/bin/gzip", {"-dc", packages.Installed(program, page)});
+    ASSERT_EQ(read.status, 0) << read.err;
+    // Paths as the page writes them, each hyphen escaped ("x86_64\-linux").
+    const std::string text = std::regex_replace(read.out, std::regex(R"(\\-)"), "-");
+    const std::set<std::string> held = packages.Files(program);
+    std::set<std::string> named;
+    static const std::regex path(R"(/usr/[^\s"]+)");
+    for (std::sregex_iterator it(text.begin(), text.end(), path), end; it != end; ++it) {
+      named.insert(it->str());
+      EXPECT_EQ(held.count(it->str()), 1u) << it->str() << " in the page of " << program;
+    }
+    EXPECT_FALSE(named.empty()) << "the page of " << program << " names its files";
+  }
 }
 
 TEST_F(DebianPackage, TheCommandRunsFromItsPackageAlone) {
