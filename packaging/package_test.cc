@@ -169,7 +169,7 @@ TEST_F(DebianPackage, NamesInEachManualPageOnlyFilesOfThatPagesPackage) {
   }
 }
 
-TEST_F(DebianPackage, GivesTheMitLicenceAndEachSampleFilesOwnInEachCopyrightFile) {
+TEST_F(DebianPackage, GivesTheMitLicenceInEachCopyrightFile) {
   const std::string copyright = Contents(RECTANGULOS_SOURCE_DIR "/packaging/debian/copyright");
   for (const auto& [package, deb] : packages.debs()) {
     const std::string path = "/usr/share/doc/" + package + "/copyright";
@@ -193,18 +193,24 @@ TEST_F(DebianPackage, GivesTheMitLicenceAndEachSampleFilesOwnInEachCopyrightFile
   });
   ASSERT_NE(expat, paragraphs.end());
   EXPECT_EQ(expat->at("License"), "Expat\n" + text.substr(0, text.find_last_not_of('\n') + 1));
-  // Each sample file under the licence media/README.md gives it: that of the last paragraph
-  // whose patterns match it, as the format has it.
+}
+
+TEST_F(DebianPackage, GivesEachSampleFileTheLicenceThatMediaReadmeGivesIt) {
+  const auto paragraphs =
+      Paragraphs(Contents(RECTANGULOS_SOURCE_DIR "/packaging/debian/copyright"));
   const std::map<std::string, std::string> licences = MediaLicences();
   for (const auto& entry : std::filesystem::directory_iterator(RECTANGULOS_MEDIA_DIR)) {
     const std::string name = entry.path().filename();
     if (name == "README.md") continue;
     ASSERT_EQ(licences.count(name), 1u) << name << " is not in media/README.md";
+    // The last paragraph with a pattern that matches the file gives its licence.
     std::string given;
     for (const auto& fields : paragraphs) {
-      if (fields.count("Files") &&
-          fnmatch(fields.at("Files").c_str(), ("media/" + name).c_str(), 0) == 0) {
-        given = fields.at("License");
+      if (!fields.count("Files")) continue;
+      std::istringstream patterns(fields.at("Files"));
+      for (std::string pattern; patterns >> pattern;) {
+        if (fnmatch(pattern.c_str(), ("media/" + name).c_str(), 0) == 0)
+          given = fields.at("License");
       }
     }
     EXPECT_EQ(given, licences.at(name)) << name;
