@@ -13,9 +13,9 @@ __all__ = ["FrameAnalysis", "__version__", "analyse", "distinct_quadrilaterals",
 def analyse(image, mode="contornos", threshold=40, images=True):
     """Analiza un fotograma de vídeo.
 
-    image: un array de NumPy de uint8 en el orden BGR (con cualesquiera strides): alto × ancho ×
-    3, o alto × ancho (gris) o alto × ancho × 4 (BGRA), que se pasan antes a BGR como hace
-    cv2.cvtColor.
+    image: un array de NumPy de uint8 en el orden BGR, aunque sus píxeles no estén seguidos en
+    memoria: alto × ancho × 3, o alto × ancho (gris) o alto × ancho × 4 (BGRA), que se pasan
+    antes a BGR como hace cv2.cvtColor.
     mode: uno de rectangulos.modes, los nombres del --modo de rectangulos-cli.
     threshold: de 1 a 100, como el --umbral de rectangulos-cli; el modo contornos no lo usa.
     images: False deja annotated y edges en None, más rápido cuando solo se guarda lo hallado.
