@@ -13,15 +13,15 @@ namespace {
 // those whose value is the next argument, those with none, and those whose value follows "=".
 // Not Qt's debugging options (-widgetcount, -qmljsdebugger=), which report in English.
 constexpr const char* kQtOptionsWithValue[] = {
-    "platform",        "platformpluginpath", "platformtheme", "plugin",
-    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
-    "display",         "geometry",           "style",         "stylesheet"};
-constexpr const char* kQtFlags[] = {"reverse"};
-constexpr const char* kQtOptionsWithValueAfterEquals[] = {"style=", "stylesheet="};
+    "-platform",        "-platformpluginpath", "-platformtheme", "-plugin",
+    "-qwindowgeometry", "-qwindowicon",        "-qwindowtitle",  "-session",
+    "-display",         "-geometry",           "-style",         "-stylesheet"};
+constexpr const char* kQtFlags[] = {"-reverse"};
+constexpr const char* kQtOptionsWithValueAfterEquals[] = {"-style=", "-stylesheet="};
 
-// The option's name without its dashes, as Qt reads it.
+// The option as Qt reads it: with one dash.
 std::string QtName(const std::string& option) {
-  return option.substr(option.rfind("--", 0) == 0 ? 2 : 1);
+  return option.rfind("--", 0) == 0 ? option.substr(1) : option;
 }
 
 template <size_t count>
@@ -53,8 +53,8 @@ std::optional<std::string> TakeQtOption(const std::vector<std::string>& args, si
   if (at + 1 == args.size()) return "falta el valor de " + ShownName(option);
   const std::string& value = args[++at];
   line.qt_options.insert(line.qt_options.end(), {option, value});
-  if (name == "platform") line.platform = value;
-  if (name == "display") line.display = value;
+  if (name == "-platform") line.platform = value;
+  if (name == "-display") line.display = value;
   return std::nullopt;
 }
 
@@ -135,7 +135,7 @@ std::string PanelOptionsHelp() {
          "  -platform NOMBRE     el sistema de ventanas (xcb, wayland, offscreen...),\n"
          "                       en vez de QT_QPA_PLATFORM\n"
          "  -display PANTALLA    la pantalla de X11, en vez de DISPLAY\n"
-         "  -style ESTILO        el estilo de los controles (Fusion, Windows);\n"
+         "  -style ESTILO        el estilo de los controles, como fusion;\n"
          "                       también -style=ESTILO\n"
          "  -reverse             los controles de derecha a izquierda\n"
          "  -platformpluginpath, -platformtheme, -plugin, -qwindowgeometry, -geometry,\n"
