@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/frame_region.h"
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
@@ -166,6 +167,47 @@ AnalysisMode ModeArgument(const py::handle& value) {
   throw py::value_error(UnknownModeText(value));
 }
 
+// One number of region as an int: any Python or NumPy integer but a bool, that fits an int.
+int RegionNumber(const py::handle& value) {
+  if (PyBool_Check(value.ptr()) || IsNumpyBool(value) || !PyIndex_Check(value.ptr())) {
+    throw WrongType("region", "cuatro int (x, y, ancho, alto)", value);
+  }
+  const auto number = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+  if (!number) throw py::error_already_set();
+  int overflow = 0;
+  const long long got = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+  if (overflow != 0 || got < INT_MIN || got > INT_MAX) {
+    throw py::value_error("region espera números enteros de " + std::to_string(INT_MIN) + " a " +
+                          std::to_string(INT_MAX));
+  }
+  return static_cast<int>(got);
+}
+
+// region as (x, y, width, height), None for the whole image; a region with no pixel of the
+// image, once clipped to it, is refused here in Spanish.
+std::optional<cv::Rect> RegionArgument(const py::handle& value, const Image& pixels) {
+  if (value.is_none()) return std::nullopt;
+  if (!py::isinstance<py::tuple>(value) && !py::isinstance<py::list>(value)) {
+    throw WrongType("region", "una tupla (x, y, ancho, alto) o None", value);
+  }
+  const auto items = py::reinterpret_borrow<py::sequence>(value);
+  if (py::len(items) != 4) {
+    throw py::value_error("region espera cuatro números (x, y, ancho, alto), no " +
+                          std::to_string(py::len(items)));
+  }
+  const cv::Rect region(RegionNumber(items[0]), RegionNumber(items[1]), RegionNumber(items[2]),
+                        RegionNumber(items[3]));
+  const cv::Size size(static_cast<int>(pixels.shape(1)), static_cast<int>(pixels.shape(0)));
+  if (ClippedRegion(region, size).empty()) {
+    throw py::value_error("region no tiene ningún píxel de la imagen de " +
+                          std::to_string(size.width) + " × " + std::to_string(size.height) +
+                          ": (" + std::to_string(region.x) + ", " + std::to_string(region.y) +
+                          ", " + std::to_string(region.width) + ", " +
+                          std::to_string(region.height) + ")");
+  }
+  return region;
+}
+
 // A new array of the given shape holding the items' bytes, which are Element values.
 template <typename Element, typename Item>
 py::array_t<Element> ArrayOf(const std::vector<Item>& items, std::vector<py::ssize_t> shape) {
@@ -197,10 +239,11 @@ PythonAnalysis Converted(const FrameAnalysis& found) {
 }
 
 PythonAnalysis AnalyseImage(const py::object& image, const py::object& mode,
-                            const py::object& threshold, const py::object& images) {
+                            const py::object& threshold, const py::object& images,
+                            const py::object& region) {
   const Image pixels = CheckedImage(image);
   const AnalysisSettings settings{ModeArgument(mode), ThresholdArgument(threshold),
-                                  ImagesArgument(images)};
+                                  ImagesArgument(images), RegionArgument(region, pixels)};
   FrameAnalysis found;
   {
     // pixels holds a reference to the array, so its memory stays while the lock is released.

@@ -10,7 +10,7 @@ from ._rectangulos import FrameAnalysis, __version__, modes
 __all__ = ["FrameAnalysis", "__version__", "analyse", "distinct_quadrilaterals", "modes"]
 
 
-def analyse(image, mode="contornos", threshold=40, images=True):
+def analyse(image, mode="contornos", threshold=40, images=True, region=None):
     """Analiza un fotograma de vídeo.
 
     image: un array de NumPy de uint8 en el orden BGR, aunque sus píxeles no estén seguidos en
@@ -19,14 +19,20 @@ def analyse(image, mode="contornos", threshold=40, images=True):
     mode: uno de rectangulos.modes, los nombres del --modo de rectangulos-cli.
     threshold: de 1 a 100, como el --umbral de rectangulos-cli; el modo contornos no lo usa.
     images: False deja annotated y edges en None, más rápido cuando solo se guarda lo hallado.
+    region: None (la imagen entera) o (x, y, ancho, alto) en píxeles: se analiza solo esa parte,
+    recortada a la imagen, y lo hallado se da en las coordenadas de la imagen (los
+    cuadriláteros y segmentos movidos por la esquina (x, y); de cada recta, theta igual y
+    rho + x·cos(theta) + y·sin(theta)); annotated y edges son del tamaño de la imagen, con el
+    dibujo de la región en su sitio y los bordes en negro fuera de ella.
 
     Devuelve un FrameAnalysis, que se puede serializar con pickle. Lanza TypeError si image no
     es un array de uint8 o si otro argumento es de otro tipo (threshold no puede ser un bool),
-    y ValueError si image tiene otra forma o ningún píxel, si el modo no existe o si threshold
-    no está entre 1 y 100; ningún mensaje muestra la imagen. Los demás hilos de Python siguen
+    y ValueError si image tiene otra forma o ningún píxel, si el modo no existe, si threshold
+    no está entre 1 y 100 o si region no tiene ningún píxel de la imagen; ningún mensaje
+    muestra la imagen. Los demás hilos de Python siguen
     mientras se analiza el fotograma.
     """
-    return _rectangulos.analyse(image, mode, threshold, images)
+    return _rectangulos.analyse(image, mode, threshold, images, region)
 
 
 def distinct_quadrilaterals(quads):
