@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "analysis/frame_region.h"
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
+#include "rectangulos/filters.h"
 
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
@@ -275,6 +277,64 @@ py::array_t<std::int32_t> DistinctQuads(const py::object& quads) {
   return ArrayOf<std::int32_t>(distinct, {static_cast<py::ssize_t>(distinct.size() / 4), 4, 2});
 }
 
+// A filter's range as (low, high), None when off; any two real numbers but bools, checked by
+// FilterRanges.
+std::optional<rectangulos::Range> RangeArgument(const char* name, const py::handle& value) {
+  if (value.is_none()) return std::nullopt;
+  if (!py::isinstance<py::tuple>(value) && !py::isinstance<py::list>(value)) {
+    throw WrongType(name, "una tupla (mínimo, máximo) o None", value);
+  }
+  const auto items = py::reinterpret_borrow<py::sequence>(value);
+  if (py::len(items) != 2) throw py::value_error(std::string(name) + " espera dos números");
+  double ends[2];
+  for (int i = 0; i < 2; ++i) {
+    const py::object end = items[i];
+    if (PyBool_Check(end.ptr()) || IsNumpyBool(end) || !PyNumber_Check(end.ptr()) ||
+        py::isinstance<py::str>(end)) {
+      throw WrongType(name, "dos números", end);
+    }
+    ends[i] = PyFloat_AsDouble(end.ptr());
+    if (PyErr_Occurred()) throw py::error_already_set();
+  }
+  return rectangulos::Range{ends[0], ends[1]};
+}
+
+// The filters' numbers against their ranges, told in Spanish by the Python names.
+void CheckFilterRanges(const rectangulos::DetectionFilters& filters) {
+  const auto finite = [](const rectangulos::Range& range) {
+    return std::isfinite(range.low) && std::isfinite(range.high);
+  };
+  const auto& area = filters.quad_area;
+  if (area && !(finite(*area) && area->low >= 0 && area->low <= area->high)) {
+    throw py::value_error("area espera (mínimo, máximo) con 0 <= mínimo <= máximo");
+  }
+  const auto& aspect = filters.quad_aspect;
+  if (aspect && !(finite(*aspect) && aspect->low >= 1 && aspect->low <= aspect->high)) {
+    throw py::value_error("aspect espera (mínimo, máximo) con 1 <= mínimo <= máximo");
+  }
+  const auto& direction = filters.direction;
+  if (direction && !(finite(*direction) && direction->low >= 0 && direction->low <= 180 &&
+                     direction->high >= 0 && direction->high <= 180)) {
+    throw py::value_error("direction espera dos ángulos de 0 a 180 grados");
+  }
+  const auto& length = filters.min_segment_length;
+  if (length && !(std::isfinite(*length) && *length >= 0)) {
+    throw py::value_error("min_length espera un número de 0 en adelante");
+  }
+}
+
+// min_length as a number, None when off.
+std::optional<double> LengthArgument(const py::handle& value) {
+  if (value.is_none()) return std::nullopt;
+  if (PyBool_Check(value.ptr()) || IsNumpyBool(value) || !PyNumber_Check(value.ptr()) ||
+      py::isinstance<py::str>(value)) {
+    throw WrongType("min_length", "un número o None", value);
+  }
+  const double length = PyFloat_AsDouble(value.ptr());
+  if (PyErr_Occurred()) throw py::error_already_set();
+  return length;
+}
+
 // The object behind a FrameAnalysis. FrameAnalysis.__new__ alone (or a pickle that gives no
 // state) makes one that holds none, whose memory pybind11 would hand out unconstructed.
 const PythonAnalysis& Held(const py::handle& found) {
@@ -380,6 +440,34 @@ PythonAnalysis FromState(const py::object& state) {
   return found;
 }
 
+// The detections of a FrameAnalysis as Analyse gives them.
+FrameAnalysis Detections(const PythonAnalysis& held) {
+  FrameAnalysis found;
+  found.mode = ModeWithCommandName(held.mode).value();
+  const auto* quads = reinterpret_cast<const cv::Point*>(held.quads.data());
+  found.quads.assign(quads, quads + held.quads.size() / 2);
+  const auto* lines = reinterpret_cast<const cv::Vec2f*>(held.lines.data());
+  found.lines.assign(lines, lines + held.lines.size() / 2);
+  const auto* segments = reinterpret_cast<const cv::Vec4i*>(held.segments.data());
+  found.segments.assign(segments, segments + held.segments.size() / 4);
+  return found;
+}
+
+PythonAnalysis FilterAnalysis(const py::object& found, const py::object& area,
+                              const py::object& aspect, const py::object& direction,
+                              const py::object& min_length) {
+  const PythonAnalysis& held = Held(found);
+  const rectangulos::DetectionFilters filters{RangeArgument("area", area),
+                                              RangeArgument("aspect", aspect),
+                                              RangeArgument("direction", direction),
+                                              LengthArgument(min_length)};
+  CheckFilterRanges(filters);
+  PythonAnalysis kept = Converted(rectangulos::FilterDetections(Detections(held), filters));
+  kept.annotated = held.annotated;
+  kept.edges = held.edges;
+  return kept;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_rectangulos, module) {
@@ -413,4 +501,5 @@ PYBIND11_MODULE(_rectangulos, module) {
   // Positional only: the package's analyse() names and documents them.
   module.def("analyse", &AnalyseImage);
   module.def("distinct_quadrilaterals", &DistinctQuads);
+  module.def("filter_detections", &FilterAnalysis);
 }

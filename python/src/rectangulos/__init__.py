@@ -1,13 +1,14 @@
 """Busca rectángulos y rectas en fotogramas de vídeo (Detección de rectángulos).
 
 analyse() analiza un fotograma; distinct_quadrilaterals() deja uno de los cuadriláteros hallados
-para un mismo contorno; modes son los modos de analyse(), los nombres del --modo de
+para un mismo contorno; filter_detections() deja lo hallado que pasa unos filtros; modes son los modos de analyse(), los nombres del --modo de
 rectangulos-cli.
 """
 from . import _rectangulos
 from ._rectangulos import FrameAnalysis, __version__, modes
 
-__all__ = ["FrameAnalysis", "__version__", "analyse", "distinct_quadrilaterals", "modes"]
+__all__ = ["FrameAnalysis", "__version__", "analyse", "distinct_quadrilaterals",
+           "filter_detections", "modes"]
 
 
 def analyse(image, mode="contornos", threshold=40, images=True, region=None):
@@ -43,3 +44,22 @@ def distinct_quadrilaterals(quads):
     o menos de una de las suyas (la cuenta de rectángulos del panel).
     """
     return _rectangulos.distinct_quadrilaterals(quads)
+
+
+def filter_detections(found, area=None, aspect=None, direction=None, min_length=None):
+    """Lo que found (un FrameAnalysis) halló que pasa todos los filtros dados, en su orden, como
+    un FrameAnalysis nuevo con las mismas imágenes (dibujadas con todo lo hallado). Cada filtro
+    está apagado con None.
+
+    area: (mínimo, máximo), el área de los cuadriláteros en píxeles cuadrados, 0 <= mínimo <=
+    máximo.
+    aspect: (mínimo, máximo), el aspecto de los cuadriláteros: la mayor entre la menor de las
+    longitudes medias de sus dos pares de lados opuestos, 1 <= mínimo <= máximo.
+    direction: (desde, hasta), la dirección de rectas y segmentos en grados, de 0 (horizontal) a
+    180, contra las agujas del reloj en pantalla; desde mayor que hasta da la vuelta por 0: (170,
+    10) deja los que están a 10 grados o menos de la horizontal.
+    min_length: la longitud mínima de los segmentos, en píxeles, 0 o más.
+
+    Lanza TypeError si un filtro es de otro tipo y ValueError si se sale de esos márgenes.
+    """
+    return _rectangulos.filter_detections(found, area, aspect, direction, min_length)

@@ -29,3 +29,10 @@ def analyse(
     region: Optional[tuple[int, int, int, int]] = ...,
 ) -> FrameAnalysis: ...
 def distinct_quadrilaterals(quads: npt.NDArray[np.integer[Any]]) -> npt.NDArray[np.int32]: ...
+def filter_detections(
+    found: FrameAnalysis,
+    area: Optional[tuple[float, float]] = ...,
+    aspect: Optional[tuple[float, float]] = ...,
+    direction: Optional[tuple[float, float]] = ...,
+    min_length: Optional[float] = ...,
+) -> FrameAnalysis: ...
