@@ -89,7 +89,9 @@ double rectangulos::LineDirection(const cv::Vec2f& line) {
 
 double rectangulos::SegmentDirection(const cv::Vec4i& s) {
   // The image's rows run down; on the screen, up is counter-clockwise.
-  return HalfTurn(std::atan2(-(static_cast<double>(s[3]) - s[1]), static_cast<double>(s[2]) - s[0]) * kDegreesPerRadian);
+  return HalfTurn(
+      std::atan2(-(static_cast<double>(s[3]) - s[1]), static_cast<double>(s[2]) - s[0]) *
+      kDegreesPerRadian);
 }
 
 double rectangulos::SegmentLength(const cv::Vec4i& s) {

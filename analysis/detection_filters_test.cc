@@ -33,9 +33,9 @@ TEST(DetectionFilters, MeasuresShapesOfKnownAreaAspectDirectionAndLength) {
   const struct {
     cv::Vec2f line;
     double direction;
-  } lines[] = {{{100, float(CV_PI / 2)}, 0},        // y = 100
-               {{100, 0}, 90},                      // x = 100
-               {{0, float(CV_PI / 4)}, 45},         // normal down-right: rises to the right
+  } lines[] = {{{100, float(CV_PI / 2)}, 0},  // y = 100
+               {{100, 0}, 90},                // x = 100
+               {{0, float(CV_PI / 4)}, 45},   // normal down-right: rises to the right
                {{0, float(3 * CV_PI / 4)}, 135}};
   for (const auto& c : lines) {
     EXPECT_NEAR(rectangulos::LineDirection(c.line), c.direction, 1e-5) << c.line;
@@ -43,9 +43,12 @@ TEST(DetectionFilters, MeasuresShapesOfKnownAreaAspectDirectionAndLength) {
   const struct {
     cv::Vec4i segment;
     double direction, length;
-  } segments[] = {{{0, 0, 10, 0}, 0, 10},      {{10, 0, 0, 0}, 0, 10},
-                  {{0, 10, 0, 0}, 90, 10},     {{0, 10, 10, 0}, 45, std::sqrt(200.0)},
-                  {{0, 0, 10, 10}, 135, std::sqrt(200.0)}, {{3, 4, 3, 4}, 0, 0}};
+  } segments[] = {{{0, 0, 10, 0}, 0, 10},
+                  {{10, 0, 0, 0}, 0, 10},
+                  {{0, 10, 0, 0}, 90, 10},
+                  {{0, 10, 10, 0}, 45, std::sqrt(200.0)},
+                  {{0, 0, 10, 10}, 135, std::sqrt(200.0)},
+                  {{3, 4, 3, 4}, 0, 0}};
   for (const auto& c : segments) {
     EXPECT_NEAR(rectangulos::SegmentDirection(c.segment), c.direction, 1e-9) << c.segment;
     EXPECT_DOUBLE_EQ(rectangulos::SegmentLength(c.segment), c.length) << c.segment;
@@ -76,14 +79,26 @@ TEST(DetectionFilters, KeepsWhatPassesEveryFilterGivenInItsOrder) {
       {"area 1000 to 5000", {Range{1000, 5000}}, {0, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}},
       {"aspect 1 to 2", {std::nullopt, Range{1, 2}}, {0, 1, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}},
       {"area and aspect", {Range{1000, 1e9}, Range{2.5, 3}}, {2}, {0, 1, 2, 3}, {0, 1, 2, 3}},
-      {"directions 80 to 100", {std::nullopt, std::nullopt, Range{80, 100}}, {0, 1, 2, 3}, {1},
+      {"directions 80 to 100",
+       {std::nullopt, std::nullopt, Range{80, 100}},
+       {0, 1, 2, 3},
+       {1},
        {1}},
-      {"directions 170 to 10, through 0", {std::nullopt, std::nullopt, Range{170, 10}},
-       {0, 1, 2, 3}, {0, 2}, {0, 2}},
-      {"segments of 30 or more", {std::nullopt, std::nullopt, std::nullopt, 30.0}, {0, 1, 2, 3},
-       {0, 1, 2, 3}, {0, 2, 3}},
-      {"near horizontal and long", {std::nullopt, std::nullopt, Range{175, 5}, 100.0},
-       {0, 1, 2, 3}, {0}, {0, 2}},
+      {"directions 170 to 10, through 0",
+       {std::nullopt, std::nullopt, Range{170, 10}},
+       {0, 1, 2, 3},
+       {0, 2},
+       {0, 2}},
+      {"segments of 30 or more",
+       {std::nullopt, std::nullopt, std::nullopt, 30.0},
+       {0, 1, 2, 3},
+       {0, 1, 2, 3},
+       {0, 2, 3}},
+      {"near horizontal and long",
+       {std::nullopt, std::nullopt, Range{175, 5}, 100.0},
+       {0, 1, 2, 3},
+       {0},
+       {0, 2}},
   };
   for (const Case& c : cases) {
     const FrameAnalysis kept = FilterDetections(found, c.filters);

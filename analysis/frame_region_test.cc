@@ -89,11 +89,11 @@ TEST(FrameRegion, FindsWhatTheLegacyCallsFindInTheCroppedFrameMovedByItsCorner) 
   const struct Case {
     cv::Rect region, clipped;
   } cases[] = {
-      {{100, 60, 320, 240}, {100, 60, 320, 240}},     // inside
-      {{0, 0, 640, 480}, {0, 0, 640, 480}},           // the whole frame
-      {{400, 300, 400, 300}, {400, 300, 240, 180}},   // past the bottom right corner
-      {{-50, -30, 370, 270}, {0, 0, 320, 240}},       // before the top left one
-      {{637, 10, 100, 100}, {637, 10, 3, 100}},       // a strip at the right edge
+      {{100, 60, 320, 240}, {100, 60, 320, 240}},    // inside
+      {{0, 0, 640, 480}, {0, 0, 640, 480}},          // the whole frame
+      {{400, 300, 400, 300}, {400, 300, 240, 180}},  // past the bottom right corner
+      {{-50, -30, 370, 270}, {0, 0, 320, 240}},      // before the top left one
+      {{637, 10, 100, 100}, {637, 10, 3, 100}},      // a strip at the right edge
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.region);

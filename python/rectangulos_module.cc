@@ -202,10 +202,10 @@ std::optional<cv::Rect> RegionArgument(const py::handle& value, const Image& pix
   const cv::Size size(static_cast<int>(pixels.shape(1)), static_cast<int>(pixels.shape(0)));
   if (ClippedRegion(region, size).empty()) {
     throw py::value_error("region no tiene ningún píxel de la imagen de " +
-                          std::to_string(size.width) + " × " + std::to_string(size.height) +
-                          ": (" + std::to_string(region.x) + ", " + std::to_string(region.y) +
-                          ", " + std::to_string(region.width) + ", " +
-                          std::to_string(region.height) + ")");
+                          std::to_string(size.width) + " × " + std::to_string(size.height) + ": (" +
+                          std::to_string(region.x) + ", " + std::to_string(region.y) + ", " +
+                          std::to_string(region.width) + ", " + std::to_string(region.height) +
+                          ")");
   }
   return region;
 }
@@ -457,10 +457,9 @@ PythonAnalysis FilterAnalysis(const py::object& found, const py::object& area,
                               const py::object& aspect, const py::object& direction,
                               const py::object& min_length) {
   const PythonAnalysis& held = Held(found);
-  const rectangulos::DetectionFilters filters{RangeArgument("area", area),
-                                              RangeArgument("aspect", aspect),
-                                              RangeArgument("direction", direction),
-                                              LengthArgument(min_length)};
+  const rectangulos::DetectionFilters filters{
+      RangeArgument("area", area), RangeArgument("aspect", aspect),
+      RangeArgument("direction", direction), LengthArgument(min_length)};
   CheckFilterRanges(filters);
   PythonAnalysis kept = Converted(rectangulos::FilterDetections(Detections(held), filters));
   kept.annotated = held.annotated;

@@ -19,14 +19,17 @@ ALLOWED = {
     "analysis": {"analysis", "rectangulos"},
     "video": {"video"},
     "testing": {"testing", "analysis", "rectangulos", "video"},
-    "cli": {"cli", "process", "analysis", "rectangulos", "video", "text"},
-    "app": {"app", "process", "analysis", "rectangulos", "video", "text"},
+    # What the panel and the command share of a run's settings: its file, its filters' JSON.
+    "settings": {"settings", "analysis", "rectangulos", "text"},
+    "cli": {"cli", "process", "analysis", "rectangulos", "video", "text", "settings"},
+    "app": {"app", "process", "analysis", "rectangulos", "video", "text", "settings"},
     "python": {"analysis", "rectangulos"},
-    "fuzz": {"analysis", "rectangulos", "video", "cli", "testing"},
+    "fuzz": {"analysis", "rectangulos", "video", "cli", "testing", "settings"},
     "packaging": {"rectangulos", "testing"},
     "examples": {"rectangulos"},
     "soak": {"analysis", "process", "rectangulos", "video", "app", "testing"},
-    "bench": {"bench", "process", "analysis", "rectangulos", "video", "text", "cli", "app", "testing"},
+    "bench": {"bench", "process", "analysis", "rectangulos", "video", "text", "settings", "cli", "app",
+              "testing"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
 
