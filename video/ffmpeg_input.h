@@ -23,9 +23,16 @@ inline constexpr long kMaxPicturePixels = 7680L * 4320;
 /// less than 129,000 pixels. The exact limit is held on each decoded picture's own size.
 inline constexpr long kMaxPaddedPicturePixels = kMaxPicturePixels + kMaxPicturePixels / 4;
 
-/// One file open for demuxing, with what its streams hold already read.
+/// One file open for demuxing, with what its streams hold already read. Several inputs may
+/// read one file at once: each reads at an offset of its own.
 class FfmpegInput {
  public:
+  /// Where the input reads: its descriptor and its own offset in the file.
+  struct Place {
+    int fd = -1;
+    long long offset = 0;
+  };
+
   FfmpegInput() = default;
   FfmpegInput(const FfmpegInput&) = delete;
   FfmpegInput& operator=(const FfmpegInput&) = delete;
@@ -41,6 +48,7 @@ class FfmpegInput {
 
  private:
   int fd_ = -1;
+  Place place_;
   AVIOContext* reader_ = nullptr;
   AVFormatContext* format_ = nullptr;
 };

@@ -9,12 +9,15 @@
 #include <thread>
 #include <utility>
 
+#include "video/seekable_source.h"
+
 namespace {
 
-class ReadAheadSource : public FrameSource {
+class ReadAheadSource : public SeekableSource {
  public:
   explicit ReadAheadSource(std::unique_ptr<FrameSource> source)
       : source_(std::move(source)),
+        seekable_(dynamic_cast<SeekableSource*>(source_.get())),
         // Asked now: afterwards the wrapped source belongs to the reading thread.
         frames_per_second_(source_->FramesPerSecond()),
         frame_count_(source_->FrameCount()) {
@@ -39,6 +42,7 @@ class ReadAheadSource : public FrameSource {
     changed_.wait(lock, [this] { return ready_; });
     skipped_ = ahead_skipped_;
     time_ = ahead_time_;
+    number_ = ahead_number_;
     read_failure_ = ahead_failure_;
     if (thrown_) std::rethrow_exception(thrown_);
     // The end and an error stay ready: every later call gets them too.
@@ -51,6 +55,25 @@ class ReadAheadSource : public FrameSource {
     return FrameRead::kFrame;
   }
 
+  // The wrapped source's index is made and read under its own lock, so it may be asked here.
+  std::shared_ptr<const FrameIndex> StartIndexing(std::function<void()> done) override {
+    return seekable_ ? seekable_->StartIndexing(std::move(done)) : nullptr;
+  }
+  long FrameNumber() const override { return number_; }
+
+  // Once the read under way is done: its frame is dropped, and the reader seeks, then reads.
+  void SeekToFrame(long n) override {
+    if (!seekable_) return;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return ready_; });
+      thrown_ = nullptr;
+      seek_to_ = n;
+      ready_ = false;
+    }
+    changed_.notify_all();
+  }
+
   double FramesPerSecond() const override { return frames_per_second_; }
   int FrameCount() const override { return frame_count_; }
   double FrameTime() const override { return time_; }
@@ -58,18 +81,21 @@ class ReadAheadSource : public FrameSource {
   ReadFailure Failure() const override { return read_failure_; }
 
  private:
-  // Reads a frame whenever the last one was taken, until the source ends or fails.
+  // Reads a frame whenever the last one was taken, or a seek asked for one; after the end or a
+  // failure, only a seek reads again.
   void ReadLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
       changed_.wait(lock, [this] { return !ready_ || stopping_; });
       if (stopping_) return;
       // Only this thread touches ahead_ while ready_ is false.
+      const long seek_to = std::exchange(seek_to_, -1);
       lock.unlock();
       FrameRead read = FrameRead::kError;
       std::exception_ptr thrown;
       // What reading throws is thrown to the caller, as the wrapped source would have.
       try {
+        if (seek_to >= 0) seekable_->SeekToFrame(seek_to);
         read = source_->NextFrame(ahead_);
       } catch (...) {
         thrown = std::current_exception();
@@ -77,23 +103,26 @@ class ReadAheadSource : public FrameSource {
       const double time = source_->FrameTime();
       const long skipped = source_->SkippedFrames();
       const ReadFailure failure = source_->Failure();
+      const long number = seekable_ ? seekable_->FrameNumber() : -1;
       lock.lock();
       ahead_read_ = read;
       thrown_ = thrown;
       ahead_time_ = time;
       ahead_skipped_ = skipped;
       ahead_failure_ = failure;
+      ahead_number_ = number;
       ready_ = true;
       changed_.notify_all();
-      if (read != FrameRead::kFrame) return;
     }
   }
 
   std::unique_ptr<FrameSource> source_;
+  SeekableSource* const seekable_;  // the source itself, when it can seek
   const double frames_per_second_;
   const int frame_count_;
   double time_ = 0;
   long skipped_ = 0;
+  long number_ = -1;
   ReadFailure read_failure_;
 
   std::mutex mutex_;
@@ -104,6 +133,8 @@ class ReadAheadSource : public FrameSource {
   FrameRead ahead_read_ = FrameRead::kEnd;
   double ahead_time_ = 0;
   long ahead_skipped_ = 0;
+  long ahead_number_ = -1;
+  long seek_to_ = -1;  // a seek for the reader to make, or -1
   ReadFailure ahead_failure_;
   std::exception_ptr thrown_;
   bool ready_ = false;
