@@ -22,14 +22,16 @@ ALLOWED = {
     # What the panel and the command share of a run's settings: its file, its filters' JSON.
     "settings": {"settings", "analysis", "rectangulos", "text"},
     "cli": {"cli", "process", "analysis", "rectangulos", "video", "text", "settings"},
-    "app": {"app", "process", "analysis", "rectangulos", "video", "text", "settings"},
+    "app": {"app", "player", "process", "analysis", "rectangulos", "video", "text", "settings"},
+    # The panel's player without a window (app/player/), below the panel.
+    "player": {"player", "analysis", "rectangulos", "video", "text"},
     "python": {"analysis", "rectangulos"},
     "fuzz": {"analysis", "rectangulos", "video", "cli", "testing", "settings"},
     "packaging": {"rectangulos", "testing"},
     "examples": {"rectangulos"},
-    "soak": {"analysis", "process", "rectangulos", "video", "app", "testing"},
+    "soak": {"analysis", "process", "rectangulos", "video", "app", "player", "testing"},
     "bench": {"bench", "process", "analysis", "rectangulos", "video", "text", "settings", "cli", "app",
-              "testing"},
+              "player", "testing"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
 
@@ -41,8 +43,12 @@ def main() -> int:
     wrong = []
     for name in files:
         path = pathlib.PurePosixPath(name)
-        layer = "rectangulos" if path.parts[:3] == ("analysis", "include", "rectangulos") \
-            else path.parts[0]
+        if path.parts[:3] == ("analysis", "include", "rectangulos"):
+            layer = "rectangulos"
+        elif path.parts[:2] == ("app", "player"):
+            layer = "player"
+        else:
+            layer = path.parts[0]
         if layer == "rectangulos":
             allowed = {"rectangulos"}
         else:

@@ -65,10 +65,16 @@ FrameIndex::~FrameIndex() {
 void FrameIndex::Read(int fd, int stream) {
   std::vector<int64_t> timestamps;
   NoFrameIndex state = NoFrameIndex::kUnreadable;
+  double time_base = 0;
+  int64_t start = 0;
   {
     FfmpegInput input;
     if (input.Open(fd) >= 0 && stream < static_cast<int>(input.format()->nb_streams)) {
       input.format()->interrupt_callback = {Interrupted, &stopping_};
+      const AVStream& video = *input.format()->streams[stream];
+      // As the decoder tells a frame's time (video/ffmpeg_decoder.cc).
+      time_base = av_q2d(video.time_base);
+      start = video.start_time == AV_NOPTS_VALUE ? 0 : video.start_time;
       state = ReadTimestamps(input.format(), stream, stopping_, timestamps);
     }
   }
@@ -76,6 +82,8 @@ void FrameIndex::Read(int fd, int stream) {
     const std::lock_guard<std::mutex> lock(mutex_);
     ready_ = state == NoFrameIndex::kPending;
     state_ = state;
+    time_base_ = time_base;
+    start_ = start;
     if (ready_) timestamps_ = std::move(timestamps);
   }
   if (done_ && !stopping_) done_();
@@ -100,4 +108,27 @@ int64_t FrameIndex::Timestamp(long n) const {
 long FrameIndex::FrameAtOrAfter(int64_t timestamp) const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return std::lower_bound(timestamps_.begin(), timestamps_.end(), timestamp) - timestamps_.begin();
+}
+
+double FrameIndex::TimeOf(long n) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<double>(timestamps_.at(static_cast<size_t>(n)) - start_) * time_base_;
+}
+
+long FrameIndex::FrameAt(double seconds) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto after = std::upper_bound(
+      timestamps_.begin(), timestamps_.end(), seconds + 1e-6, [this](double at, int64_t stamp) {
+        return at < static_cast<double>(stamp - start_) * time_base_;
+      });
+  return std::max<long>(0, static_cast<long>(after - timestamps_.begin()) - 1);
+}
+
+double FrameIndex::Duration() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (timestamps_.empty()) return 0;
+  const double first = static_cast<double>(timestamps_.front() - start_) * time_base_;
+  const double last = static_cast<double>(timestamps_.back() - start_) * time_base_;
+  const size_t count = timestamps_.size();
+  return count > 1 ? last + (last - first) / static_cast<double>(count - 1) : last;
 }

@@ -43,12 +43,21 @@ class FrameIndex {
   int64_t Timestamp(long n) const;
   /// The number of the first frame whose timestamp is at least timestamp; Frames() past the last.
   long FrameAtOrAfter(int64_t timestamp) const;
+  /// When frame n is shown, in seconds from the stream's start, as the file's source tells it
+  /// (FrameSource::FrameTime).
+  double TimeOf(long n) const;
+  /// The last frame shown at or before seconds (within a microsecond), 0 before the first.
+  long FrameAt(double seconds) const;
+  /// How long the video lasts: its last frame's time and one frame's mean duration after it.
+  double Duration() const;
 
  private:
   void Read(int fd, int stream);
 
   mutable std::mutex mutex_;
   std::vector<int64_t> timestamps_;  // sorted, once ready
+  double time_base_ = 0;             // seconds a timestamp unit
+  int64_t start_ = 0;                // the stream's start, as a timestamp
   NoFrameIndex state_ = NoFrameIndex::kPending;
   bool ready_ = false;
   std::atomic<bool> stopping_{false};
