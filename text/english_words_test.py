@@ -231,6 +231,7 @@ def python_names(rectangulos):
     analysis = rectangulos.FrameAnalysis
     attributes = {name for name, value in vars(analysis).items() if isinstance(value, property)}
     parameters = set(inspect.signature(rectangulos.analyse).parameters)
+    parameters |= set(inspect.signature(rectangulos.filter_detections).parameters)
     return frozenset(attributes | parameters | set(rectangulos.__all__) | PYTHON_TYPES)
 
 
@@ -238,7 +239,8 @@ def python_docstrings(rectangulos):
     analysis = rectangulos.FrameAnalysis
     documented = {"rectangulos": rectangulos, "rectangulos._rectangulos": rectangulos._rectangulos,
                   "analyse": rectangulos.analyse, "FrameAnalysis": analysis,
-                  "distinct_quadrilaterals": rectangulos.distinct_quadrilaterals}
+                  "distinct_quadrilaterals": rectangulos.distinct_quadrilaterals,
+                  "filter_detections": rectangulos.filter_detections}
     documented.update({f"FrameAnalysis.{name}": value for name, value in vars(analysis).items()
                        if isinstance(value, property)})
     return [(name, inspect.getdoc(value) or "") for name, value in documented.items()]
@@ -271,6 +273,12 @@ def python_messages(rectangulos):
         "edges in the contours mode": lambda: empty.__setstate__(("contornos",) + state[1:]),
         "an empty analysis": lambda: empty.quads,
         "a constructor": lambda: rectangulos.FrameAnalysis(),
+        "a region outside": lambda: rectangulos.analyse(frame, region=(9, 0, 1, 1)),
+        "a region of floats": lambda: rectangulos.analyse(frame, region=(0, 0, 1.5, 1)),
+        "an area upside down": lambda: rectangulos.filter_detections(found, area=(5, 1)),
+        "an aspect of text": lambda: rectangulos.filter_detections(found, aspect="1,2"),
+        "a direction past 180": lambda: rectangulos.filter_detections(found, direction=(0, 200)),
+        "a negative length": lambda: rectangulos.filter_detections(found, min_length=-1),
     }
     messages = []
     for name, call in calls.items():

@@ -33,7 +33,7 @@ std::string NoBarText(NoFrameIndex why) {
     case NoFrameIndex::kUnreadable:
       return "Sin barra de posición: no se ha podido leer el índice del vídeo.";
     case NoFrameIndex::kNotAFile:
-      return "Sin barra de posición: la cámara no tiene principio ni fin.";
+      return "Sin barra de posición: esta fuente no tiene principio ni fin.";
   }
   return "";
 }

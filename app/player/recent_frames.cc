@@ -8,24 +8,24 @@ size_t BytesOf(const cv::Mat& frame) { return frame.total() * frame.elemSize(); 
 
 }  // namespace
 
-void RecentFrames::Put(long n, const cv::Mat& frame) {
+void RecentFrames::Put(long n, const cv::Mat& frame, double time) {
   const auto same = std::find_if(frames_.begin(), frames_.end(),
                                  [n](const auto& kept) { return kept.first == n; });
   if (same != frames_.end()) {
-    bytes_ -= BytesOf(same->second);
+    bytes_ -= BytesOf(same->second.frame);
     frames_.erase(same);
   }
   while (!frames_.empty() && bytes_ + BytesOf(frame) > kMaxBytes) {
-    bytes_ -= BytesOf(frames_.front().second);
+    bytes_ -= BytesOf(frames_.front().second.frame);
     frames_.pop_front();
   }
-  frames_.emplace_back(n, frame.clone());
+  frames_.emplace_back(n, Kept{frame.clone(), time});
   bytes_ += BytesOf(frame);
 }
 
-const cv::Mat* RecentFrames::Find(long n) const {
-  for (const auto& [number, frame] : frames_) {
-    if (number == n) return &frame;
+const RecentFrames::Kept* RecentFrames::Find(long n) const {
+  for (const auto& [number, kept] : frames_) {
+    if (number == n) return &kept;
   }
   return nullptr;
 }

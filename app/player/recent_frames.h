@@ -15,17 +15,23 @@ class RecentFrames {
   /// alone.
   static constexpr size_t kMaxBytes = 8 * 1920 * 1080 * 3;
 
-  /// Keeps a copy of frame as frame number n, replacing one of that number.
-  void Put(long n, const cv::Mat& frame);
+  /// A frame kept, and when it is shown (seconds).
+  struct Kept {
+    cv::Mat frame;
+    double time = 0;
+  };
+
+  /// Keeps a copy of frame as frame number n, shown at time, replacing one of that number.
+  void Put(long n, const cv::Mat& frame, double time = 0);
   /// Frame n, or null; valid until the next Put or Clear.
-  const cv::Mat* Find(long n) const;
+  const Kept* Find(long n) const;
   /// Forgets every frame (a new source, or frames of other settings).
   void Clear();
   /// The bytes the frames kept take.
   size_t Bytes() const { return bytes_; }
 
  private:
-  std::deque<std::pair<long, cv::Mat>> frames_;
+  std::deque<std::pair<long, Kept>> frames_;
   size_t bytes_ = 0;
 };
 

@@ -19,10 +19,11 @@ TEST(RecentFrames, KeepsCopiesByNumberWithinTheBound) {
   for (int n = 0; n < 4; ++n) EXPECT_EQ(recent.Find(n), nullptr) << n;
   for (int n = 4; n < 12; ++n) {
     ASSERT_NE(recent.Find(n), nullptr) << n;
-    EXPECT_EQ(recent.Find(n)->at<cv::Vec3b>(0, 0)[0], n);
+    EXPECT_EQ(recent.Find(n)->frame.at<cv::Vec3b>(0, 0)[0], n);
   }
-  recent.Put(7, Frame(full_hd, 70));
-  EXPECT_EQ(recent.Find(7)->at<cv::Vec3b>(0, 0)[0], 70);
+  recent.Put(7, Frame(full_hd, 70), 0.28);
+  EXPECT_EQ(recent.Find(7)->time, 0.28);
+  EXPECT_EQ(recent.Find(7)->frame.at<cv::Vec3b>(0, 0)[0], 70);
   EXPECT_NE(recent.Find(4), nullptr) << "a frame replaced takes no more room";
   recent.Put(99, Frame(cv::Size(7680, 4320), 1));
   EXPECT_NE(recent.Find(99), nullptr) << "a frame over the bound is kept alone";
