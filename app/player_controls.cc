@@ -75,9 +75,9 @@ void PlayerControls::CreateKeys(TForm& form) {
               {QKeySequence(Qt::CTRL | Qt::Key_Left), {Kind::kSeekBySeconds, -kSkipSeconds}}};
   for (const auto& [key, command] : keys) {
     auto* shortcut = new QShortcut(key, &form);
-    QObject::connect(shortcut, &QShortcut::activated, this, [this, command = command] {
-      if (running_) Give(command);
-    });
+    // Outside a run they are forgotten when the next one starts.
+    QObject::connect(shortcut, &QShortcut::activated, this,
+                     [this, command = command] { Give(command); });
   }
 }
 
@@ -96,7 +96,6 @@ void PlayerControls::SetSpeed(std::optional<double> speed) {
 }
 
 void PlayerControls::ShowPosition(const RunPosition& position) {
-  running_ = position.running;
   for (QPushButton* button : {PauseButton, StepBackButton, StepForwardButton}) {
     button->setEnabled(position.running);
   }

@@ -56,7 +56,6 @@ class PlayerControls : public QObject {
   void CreateKeys(TForm& form);
 
   PlayerCommands commands_;
-  bool running_ = false;
 };
 
 #endif  // APP_PLAYER_CONTROLS_H_
