@@ -232,9 +232,10 @@ std::optional<FrameAnalysis> Playback::Take() {
   }
 }
 
-// Frame number into slot: kept, the source's next, or the source sent there first.
-FrameRead Playback::Load(long number, Slot& slot) {
-  if (const RecentFrames::Kept* kept = recent_.Find(number)) {
+// Frame number into slot: kept (unless a seek asks for it decoded), the source's next, or the
+// source sent there first.
+FrameRead Playback::Load(long number, Slot& slot, bool kept_ones) {
+  if (const RecentFrames::Kept* kept = kept_ones ? recent_.Find(number) : nullptr) {
     kept->frame.copyTo(slot.frame);
     slot.number = number;
     slot.time = kept->time;
@@ -259,7 +260,8 @@ void Playback::GoTo(long number) {
   number = std::clamp(number, 0L, index_->Frames() - 1);
   if (number == slots_[1 - next_].number) return;
   if (analysing_) Take();
-  read_ = Load(number, slots_[next_]);
+  // Decoded from the key frame before it, as the file gives it, never a copy kept.
+  read_ = Load(number, slots_[next_], false);
   if (read_ == FrameRead::kFrame) Start(slots_[next_]);
   step_ = true;
   clock_.Restart();

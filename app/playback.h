@@ -47,7 +47,7 @@ class Playback {
   void ShowPosition();
   void Start(Slot& slot);
   std::optional<rectangulos::FrameAnalysis> Take();
-  FrameRead Load(long number, Slot& slot);
+  FrameRead Load(long number, Slot& slot, bool kept_ones = true);
   void GoTo(long number);
   void StepBack();
   void Reanalyse();

@@ -53,6 +53,8 @@ void PlayerControls::CreateBar(TForm& form, int left) {
   PositionBar->setTickPosition(QSlider::NoTicks);
   PositionBar->setAccessibleName("Posición");
   PositionLabel = AddLabel(form, {left, 130, 290, 16}, "");
+  // Read so by screen readers and by the desktop tests (scripts/watch_accessible_text.py).
+  PositionLabel->setAccessibleDescription("Posición del vídeo");
   NoBarLabel = AddLabel(form, {left, 148, 290, 32}, "");
   NoBarLabel->setWordWrap(true);
   // The value is set without signals when a frame is shown; any other change is the user's.

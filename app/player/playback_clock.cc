@@ -22,6 +22,12 @@ std::optional<PlaybackClock::TimePoint> PlaybackClock::Due(double frame_time, Ti
 
 void PlaybackClock::Shown(double frame_time, TimePoint shown) {
   if (!speed_ || !anchored_) return;
+  // The first frame paced is due when it is shown: making the windows for it, or decoding it
+  // after a seek, is no lag of the run.
+  if (frame_time == anchor_time_) {
+    anchor_ = shown;
+    return;
+  }
   const std::optional<TimePoint> due = Due(frame_time, shown);
   if (shown - *due <= kLateness) return;
   last_behind_ = shown;

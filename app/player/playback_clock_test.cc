@@ -42,6 +42,16 @@ TEST(PlaybackClock, ALateFrameCountsAsBehindAndThePacingGoesOnFromIt) {
   EXPECT_EQ(*clock.Due(0.5, late), late + milliseconds(250)) << "not hurried to catch up";
 }
 
+TEST(PlaybackClock, TheFirstFramePacedIsNeverLateAndTheRestFollowIt) {
+  PlaybackClock clock;
+  clock.SetSpeed(1);
+  clock.Due(5, kStart);
+  const PlaybackClock::TimePoint shown = kStart + milliseconds(300);  // its windows made
+  clock.Shown(5, shown);
+  EXPECT_FALSE(clock.EverBehind());
+  EXPECT_EQ(*clock.Due(5.5, shown), shown + milliseconds(500));
+}
+
 TEST(PlaybackClock, ARestartOrANewSpeedMakesTheNextFrameDueAtOnce) {
   PlaybackClock clock;
   clock.SetSpeed(1);
