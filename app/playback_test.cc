@@ -254,3 +254,27 @@ TEST(Playback, ShowsWhatPassesTheFiltersAndMarksTheRegion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Playback, SaysWhenItFallsBehindTheVideo) {
+  TemporaryDirectory dir;
+  WriteJpegAvi(dir / "lento.avi", MovingRectangleFrames(6), 25);
+  FakePlayerPanel panel;
+  panel.speed = 1;
+  ScriptedWindows windows;
+  StopRequested = false;
+  // An analysis three frames long: no frame after the first can be on time.
+  const FrameAnalyser slow = [](const cv::Mat& frame, const rectangulos::AnalysisSettings& s) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    return Analyse(frame, s);
+  };
+  Playback(ReadAhead(OpenVideoFile(dir / "lento.avi")).source, panel, windows, slow).Play();
+  ASSERT_EQ(windows.statuses.size(), 7u);
+  EXPECT_EQ(windows.statuses[3].second.find("va más lento que el vídeo") != std::string::npos, true)
+      << windows.statuses[3].second;
+  EXPECT_NE(windows.statuses.back().second.find(" · fue más lento que el vídeo"),
+            std::string::npos);
+}
+
+}  // namespace
