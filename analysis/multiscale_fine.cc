@@ -1,9 +1,12 @@
 #include "analysis/multiscale_fine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
+#include <opencv2/core/utility.hpp>
+
+#include "analysis/stop_request.h"
 
 // HoughLinesSDiv refines a coarse cell (ri, ti) with every pixel: for each fine angle ti1, the
 // pixel of distance r and fine direction ti0 votes in fine row cvFloor(r * c - r0) with
@@ -41,25 +44,52 @@ void VoteRuns(const float* first, const float* last, float c, float r0, int ti1,
 
 }  // namespace
 
-FinePixels MakeFinePixels(const std::vector<cv::Point>& points, const Steps& s) {
-  std::vector<std::pair<int, float>> polar;
-  polar.reserve(points.size());
+// The fine angle step of the pixel's direction.
+int FineStepOf(cv::Point p, const Steps& s) {
+  const float yc = static_cast<float>(p.y) + 0.5f, xc = static_cast<float>(p.x) + 0.5f;
+  return cvFloor((PolarAngle(xc, yc) + CV_PI * 0.5) * s.istheta);
+}
+
+// The distance of the pixel in fine rho steps.
+float FineDistanceOf(cv::Point p, const Steps& s) {
+  const float yc = static_cast<float>(p.y) + 0.5f, xc = static_cast<float>(p.x) + 0.5f;
+  return PolarDistance(xc, yc) * s.isrho;
+}
+
+// Each step's pixels counted, and their distances laid out step after step (a counting sort):
+// only the distances are kept, 4 bytes a pixel, and the bins are sorted apart.
+FinePixels BinnedByStep(const std::vector<cv::Point>& points, const Steps& s) {
+  if (points.empty()) return {{}, {}, {0}};
+  int lowest = INT_MAX, highest = INT_MIN;
   for (const cv::Point& p : points) {
-    const float yc = static_cast<float>(p.y) + 0.5f, xc = static_cast<float>(p.x) + 0.5f;
-    const float t = PolarAngle(xc, yc);
-    polar.emplace_back(cvFloor((t + CV_PI * 0.5) * s.istheta), PolarDistance(xc, yc) * s.isrho);
+    lowest = std::min(lowest, FineStepOf(p, s));
+    highest = std::max(highest, FineStepOf(p, s));
   }
-  std::sort(polar.begin(), polar.end());
+  std::vector<int> next(highest - lowest + 2, 0);
+  for (const cv::Point& p : points) next[FineStepOf(p, s) - lowest + 1]++;
   FinePixels pixels;
-  pixels.r.reserve(polar.size());
-  for (size_t k = 0; k < polar.size(); k++) {
-    if (k == 0 || polar[k].first != polar[k - 1].first) {
-      pixels.ti0.push_back(polar[k].first);
-      pixels.start.push_back(static_cast<int>(k));
+  for (size_t bin = 0; bin + 1 < next.size(); bin++) {
+    if (next[bin + 1] > 0) {
+      pixels.ti0.push_back(lowest + static_cast<int>(bin));
+      pixels.start.push_back(next[bin]);
     }
-    pixels.r.push_back(polar[k].second);
+    next[bin + 1] += next[bin];
   }
-  pixels.start.push_back(static_cast<int>(polar.size()));
+  pixels.start.push_back(static_cast<int>(points.size()));
+  pixels.r.resize(points.size());
+  for (const cv::Point& p : points)
+    pixels.r[next[FineStepOf(p, s) - lowest]++] = FineDistanceOf(p, s);
+  return pixels;
+}
+
+FinePixels MakeFinePixels(const std::vector<cv::Point>& points, const Steps& s) {
+  FinePixels pixels = BinnedByStep(points, s);
+  cv::parallel_for_(cv::Range(0, static_cast<int>(pixels.ti0.size())), [&](const cv::Range& range) {
+    for (int bin = range.start; bin < range.end && !StopAsked(); bin++) {
+      std::sort(pixels.r.begin() + pixels.start[bin], pixels.r.begin() + pixels.start[bin + 1]);
+    }
+  });
+  EndIfStopAsked();
   return pixels;
 }
 

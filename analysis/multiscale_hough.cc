@@ -10,6 +10,7 @@
 #include "analysis/multiscale_fine.h"
 #include "analysis/multiscale_steps.h"
 #include "analysis/standard_hough.h"
+#include "analysis/stop_request.h"
 
 // Mirrors HoughLinesSDiv of OpenCV 4.6 (modules/imgproc/src/hough.cpp), operation for
 // operation in the same float and double types, and keeps its names (rn, tn, caccum, mcaccum,
@@ -63,10 +64,11 @@ std::vector<cv::Vec2f> RefinedLines(const std::vector<uchar>& caccum,
   const FinePixels pixels = MakeFinePixels(points, s);
   std::vector<uchar> mcaccum(cells.size() * s.sfn);
   cv::parallel_for_(cv::Range(0, static_cast<int>(cells.size())), [&](const cv::Range& range) {
-    for (int c = range.start; c < range.end; c++) {
+    for (int c = range.start; c < range.end && !StopAsked(); c++) {
       RefineCell(cells[c].y, cells[c].x, pixels, sinTable, s, &mcaccum[c * s.sfn]);
     }
   });
+  EndIfStopAsked();
   std::vector<HoughIndex> lst;
   for (size_t c = 0; c < cells.size(); c++) {
     ListPeaks(cells[c].y, cells[c].x, &mcaccum[c * s.sfn], s, threshold, lst);
@@ -77,6 +79,21 @@ std::vector<cv::Vec2f> RefinedLines(const std::vector<uchar>& caccum,
 }
 
 }  // namespace
+
+size_t MultiScaleHoughBytes(cv::Size size, double rho, double theta, int threshold, int srn,
+                            int stn) {
+  const Steps s = MakeSteps(size, static_cast<float>(rho), static_cast<float>(theta), srn, stn);
+  // Refined: at most one cell in a hundred, each with its fine cells, listed with their lines.
+  const size_t refined = static_cast<size_t>(s.rn) * s.tn / 100 + 1;
+  const size_t fine = refined * s.sfn;
+  const size_t refining = refined * sizeof(cv::Point) + fine +
+                          fine * (sizeof(HoughIndex) + sizeof(cv::Vec2f)) +
+                          static_cast<size_t>(5) * s.tn * s.stn * sizeof(float) +
+                          static_cast<size_t>(s.tn) * s.stn * 2 * sizeof(int);
+  return CoarseAccumulatorBytes(s) +
+         std::max(refining, StandardHoughBytes(size, s.rho, s.theta,
+                                               std::min(threshold, kMostMultiScaleVotes)));
+}
 
 std::vector<cv::Vec2f> MultiScaleHoughLines(const cv::Mat& edges, double rho, double theta,
                                             int threshold, int srn, int stn, CoarseLanes lanes) {
@@ -89,6 +106,8 @@ std::vector<cv::Vec2f> MultiScaleHoughLines(const cv::Mat& edges, double rho, do
   const auto passing =
       std::count_if(caccum.begin(), caccum.end(), [&](uchar votes) { return votes > threshold; });
   if (passing * 100 > static_cast<long>(caccum.size())) {
+    // The standard transform lists the pixels again.
+    std::vector<cv::Point>().swap(points);
     return StandardHoughLines(edges, s.rho, s.theta, threshold);
   }
   return RefinedLines(caccum, points, s, threshold);
