@@ -1,5 +1,7 @@
 #include "analysis/frame_cost.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "analysis/edge_stage.h"
@@ -11,10 +13,12 @@ using rectangulos::AnalysisSettings;
 
 namespace {
 
-// What a mode takes for each pixel, measured as peak resident sizes at 7680 x 4320 (binary noise,
-// the densest edges found, some 40% of the pixels, and footage), less the buffers that grow with
-// the shape, counted apart: bytes on the analysing thread, bytes of the images drawn, bytes of
-// each thread of the contours mode's searches; and nanoseconds of one core.
+// What a mode takes for each pixel beyond the buffers that grow with the shape, counted apart:
+// bytes of the analysing thread, of the images drawn and of each thread of the contours mode's
+// searches, measured as peak resident sizes at 7680 x 4320 on one core over binary noise (the
+// densest edges found, some 40% of the pixels; footage takes a third of it in the Hough modes);
+// and nanoseconds of one core of the development machine, the Hough modes' as though every pixel
+// were an edge (the votes apart, below).
 struct PixelCosts {
   double bytes, drawn_bytes, search_bytes, nanoseconds;
 };
@@ -22,22 +26,30 @@ struct PixelCosts {
 PixelCosts PixelCostsOf(AnalysisMode mode) {
   switch (mode) {
     case AnalysisMode::kContours:
-      return {7.9, 3, 6.1, 160};
+      return {7.9, 3, 6.1, 50};
     case AnalysisMode::kStandardHough:
-      return {2.8, 6, 0, 30};
+      return {6.7, 6, 0, 20};
     case AnalysisMode::kProbabilisticHough:
-      return {2.4, 6, 0, 30};
+      return {8.7, 6, 0, 150};
     case AnalysisMode::kMultiScaleHough:
       break;
   }
-  return {2.4, 6, 0, 30};
+  return {8.6, 6, 0, 20};
 }
 
-// Nanoseconds of one core for a cell of an accumulator (cleared, added or searched), a standard
-// transform's vote, a multi-scale sinusoid's step.
-constexpr double kCellNanoseconds = 1, kVoteNanoseconds = 0.5, kStepNanoseconds = 0.6;
+// Nanoseconds of one core for a cell of an accumulator (cleared, added or searched) and for a vote
+// of a pixel at one angle of the standard transform.
+constexpr double kCellNanoseconds = 1, kVoteNanoseconds = 0.5;
 
-// The mean distance of the points of a width x height rectangle from its corner.
+// Nanoseconds of one core for a step of a multi-scale sinusoid: 0.6 while the coarse accumulator
+// stays in the cache (7680 x 4320: 0.4 million cells), slower as it grows past it (measured 0.7
+// at 1.1 million cells, 1 at 2.3, 1.35 at 4.5, 1.9 at 9 and 18).
+double StepNanoseconds(cv::Size size) {
+  const double cells = std::floor(std::hypot(size.width, size.height) / 4) * 180;
+  return std::min(2.0, 0.6 + 0.16e-6 * cells);
+}
+
+// The mean distance of the points of a width x height rectangle from one of its corners.
 double MeanDistanceFromCorner(double width, double height) {
   if (width <= 0 || height <= 0) return 0;
   const double d = std::hypot(width, height);
@@ -45,37 +57,43 @@ double MeanDistanceFromCorner(double width, double height) {
          height * height / (6 * width) * std::log((width + d) / height);
 }
 
-// The multi-scale transform's coarse votes, at most, along every pixel's sinusoid: pi r / 4 steps
-// of a pixel r from the corner, and 90 at the least (steps of 4 pixels and 2 degrees).
+// The multi-scale transform's coarse votes along the sinusoids of every pixel: pi r / 4 steps
+// for a pixel r from the corner, 90 at least (steps of 4 pixels and 2 degrees).
 double MultiScaleSteps(cv::Size size) {
   const double pixels = static_cast<double>(size.area());
   return pixels * (CV_PI * MeanDistanceFromCorner(size.width, size.height) / 4 + 90);
 }
 
 // The longest the line search of a Hough mode may take beyond its pixels' own cost: its votes
-// and its accumulator's cells.
+// (every pixel an edge) and its accumulators' cells.
 double LineSearchSeconds(AnalysisMode mode, cv::Size size) {
   const double pixels = static_cast<double>(size.area());
-  const double cells = static_cast<double>(LineSearchBytes(mode, size)) / sizeof(int);
+  const double cells = static_cast<double>(LineSearchBytes(mode, size, 1)) / sizeof(int);
   double nanoseconds = kCellNanoseconds * cells;
   if (mode == AnalysisMode::kStandardHough) nanoseconds += kVoteNanoseconds * 180 * pixels;
   if (mode == AnalysisMode::kMultiScaleHough) {
-    // Then the standard transform, at 90 angles, when the votes pass in too many cells.
-    nanoseconds += kStepNanoseconds * MultiScaleSteps(size) + kVoteNanoseconds * 90 * pixels;
+    // And the standard transform at 90 angles, when too many coarse cells pass.
+    nanoseconds += StepNanoseconds(size) * MultiScaleSteps(size) + kVoteNanoseconds * 90 * pixels;
   }
   return nanoseconds * 1e-9;
 }
 
+// What refusing looks at: the images drawn, OpenCV's pool at its largest.
+FrameCost RefusalCostOf(AnalysisMode mode, cv::Size size) {
+  return CostOf({mode, rectangulos::kDefaultThreshold, true}, size, INT_MAX);
+}
+
 }  // namespace
 
-FrameCost CostOf(const AnalysisSettings& settings, cv::Size size) {
+FrameCost CostOf(const AnalysisSettings& settings, cv::Size size, int threads) {
   const PixelCosts per_pixel = PixelCostsOf(settings.mode);
   const double pixels = static_cast<double>(size.area());
   double bytes = (per_pixel.bytes + (settings.images ? per_pixel.drawn_bytes : 0)) * pixels;
   double seconds = per_pixel.nanoseconds * 1e-9 * pixels;
   double search_bytes = 0;
   if (RecordOf(settings.mode).edge_image) {
-    bytes += static_cast<double>(EdgeStageRowBytes(size) + LineSearchBytes(settings.mode, size));
+    bytes += static_cast<double>(EdgeStageRowBytes(size) +
+                                 LineSearchBytes(settings.mode, size, threads));
     seconds += LineSearchSeconds(settings.mode, size);
   } else {
     // A search's ring of magnitudes and row of strong peaks, whatever the rows.
@@ -85,20 +103,18 @@ FrameCost CostOf(const AnalysisSettings& settings, cv::Size size) {
   return {static_cast<long long>(bytes), static_cast<long long>(search_bytes), seconds};
 }
 
-double MostSeconds(AnalysisMode mode) {
-  return 2 * CostOf({mode, rectangulos::kDefaultThreshold, true}, cv::Size(7680, 4320)).seconds;
-}
-
 std::optional<std::string> ShapeRefusal(AnalysisMode mode, cv::Size size) {
-  const FrameCost cost = CostOf({mode, rectangulos::kDefaultThreshold, true}, size);
+  const FrameCost cost = RefusalCostOf(mode, size);
+  // Rounded up, so that what is refused never reads as the maximum itself.
   if (cost.bytes > kMostAnalysisBytes) {
-    return "necesitaría " + std::to_string(cost.bytes / 1'000'000) +
+    return "necesitaría " + std::to_string((cost.bytes + 999'999) / 1'000'000) +
            " MB de memoria, y el máximo es " + std::to_string(kMostAnalysisBytes / 1'000'000) +
            " MB";
   }
-  if (cost.seconds > MostSeconds(mode)) {
-    return "podría llevar hasta " + std::to_string(std::lround(cost.seconds)) +
-           " s de cálculo, y el máximo es " + std::to_string(std::lround(MostSeconds(mode))) + " s";
+  if (cost.seconds > kMostAnalysisSeconds) {
+    return "podría llevar hasta " + std::to_string(static_cast<long>(std::ceil(cost.seconds))) +
+           " s de cálculo, y el máximo es " +
+           std::to_string(static_cast<long>(kMostAnalysisSeconds)) + " s";
   }
   return std::nullopt;
 }

@@ -28,16 +28,17 @@ struct FrameCost {
   double seconds = 0;
 };
 
-/// What analysing a frame of size with settings (its mode and whether it draws images) takes.
-FrameCost CostOf(const rectangulos::AnalysisSettings& settings, cv::Size size);
+/// What analysing a frame of size with settings (its mode and whether it draws images) takes, with
+/// OpenCV's pool of threads threads (cv::getNumThreads()).
+FrameCost CostOf(const rectangulos::AnalysisSettings& settings, cv::Size size, int threads);
 
 /// The most bytes an analysis may work in, its images included: 1 GB of the process's 1.1 GB.
 inline constexpr long long kMostAnalysisBytes = 1'000'000'000;
 
-/// The longest an analysis in mode may take, in seconds as FrameCost counts them: twice what a
-/// 7680 x 4320 frame may take in that mode, so that every frame the video reader takes (up to
-/// 33,177,600 pixels) of up to 10:1 aspect passes.
-double MostSeconds(rectangulos::AnalysisMode mode);
+/// The longest an analysis may take, in seconds as FrameCost counts them: more than any frame the
+/// video reader takes (up to 33,177,600 pixels) of up to 10:1 aspect may need in any mode (the
+/// multi-scale mode's 7680 x 4320 85 s, its 18215 x 1821 180 s).
+inline constexpr double kMostAnalysisSeconds = 200;
 
 /// Why a frame of size cannot be analysed in mode, as the end of ShapeRefusalMessage's
 /// sentence ("necesitaría 2913 MB de memoria, y el máximo es 1000 MB"); nothing when it can.

@@ -26,7 +26,7 @@ constexpr int kRefinement = 2;
 
 }  // namespace
 
-size_t LineSearchBytes(AnalysisMode mode, cv::Size size) {
+size_t LineSearchBytes(AnalysisMode mode, cv::Size size, int threads) {
   // The fewest votes a line may need: the search's most candidates.
   const int votes = RecordOf(mode).votes_per_threshold * rectangulos::kMinThreshold;
   switch (mode) {
@@ -36,7 +36,7 @@ size_t LineSearchBytes(AnalysisMode mode, cv::Size size) {
       return ProbabilisticHoughBytes(size, 1, kProbabilisticTheta);
     case AnalysisMode::kMultiScaleHough:
       return MultiScaleHoughBytes(size, kMultiScaleRho, kMultiScaleTheta, votes, kRefinement,
-                                  kRefinement);
+                                  kRefinement, threads);
     case AnalysisMode::kContours:
       break;
   }

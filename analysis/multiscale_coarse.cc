@@ -125,23 +125,23 @@ constexpr size_t kMostPartsBytes = size_t{256} << 20;
 // Interleaved pixels give the parts pixels at all distances alike, so equal work; more parts
 // than threads let a thread that finishes early take another. The votes are the same however
 // many parts there are.
-int PartsFor(const Steps& s) {
-  const int wanted = 4 * std::max(1, cv::getNumThreads());
+int PartsFor(const Steps& s, int threads) {
+  const size_t wanted = 4 * static_cast<size_t>(std::max(1, threads));
   return static_cast<int>(std::clamp<size_t>(kMostPartsBytes / PartBytes(s), 1, wanted));
 }
 
 }  // namespace
 
-size_t CoarseAccumulatorBytes(const Steps& s) {
+size_t CoarseAccumulatorBytes(const Steps& s, int threads) {
   const size_t cells = static_cast<size_t>(s.rn) * s.tn;
-  return std::max(kMostPartsBytes, PartBytes(s)) + cells;
+  return PartsFor(s, threads) * PartBytes(s) + cells;
 }
 
 std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
                                      std::vector<cv::Point>& points, CoarseLanes lanes) {
   const SinusoidVoter vote = VoterFor(lanes);
   CollectPoints(img, points);
-  const int parts = PartsFor(s);
+  const int parts = PartsFor(s, cv::getNumThreads());
   // Each part's accumulator and pixels, kept by the calling thread; named here, as inside the
   // loop body they would be each worker's own.
   PartsScratch& scratch = ThreadScratch<PartsScratch>([] {});

@@ -18,8 +18,9 @@
 std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
                                      std::vector<cv::Point>& points, CoarseLanes lanes);
 
-/// The most bytes CoarseAccumulator works in for steps s, on any threads and whatever the image
-/// holds, the accumulator it returns included and the points not.
-size_t CoarseAccumulatorBytes(const Steps& s);
+/// The most bytes CoarseAccumulator works in for steps s with OpenCV's pool of threads threads
+/// (at most 256 MiB more than its accumulator whatever the threads), whatever the image holds,
+/// the accumulator it returns included and the points not.
+size_t CoarseAccumulatorBytes(const Steps& s, int threads);
 
 #endif  // ANALYSIS_MULTISCALE_COARSE_H_

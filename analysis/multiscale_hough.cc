@@ -81,7 +81,7 @@ std::vector<cv::Vec2f> RefinedLines(const std::vector<uchar>& caccum,
 }  // namespace
 
 size_t MultiScaleHoughBytes(cv::Size size, double rho, double theta, int threshold, int srn,
-                            int stn) {
+                            int stn, int threads) {
   const Steps s = MakeSteps(size, static_cast<float>(rho), static_cast<float>(theta), srn, stn);
   // Refined: at most one cell in a hundred, each with its fine cells, listed with their lines.
   const size_t refined = static_cast<size_t>(s.rn) * s.tn / 100 + 1;
@@ -90,7 +90,7 @@ size_t MultiScaleHoughBytes(cv::Size size, double rho, double theta, int thresho
                           fine * (sizeof(HoughIndex) + sizeof(cv::Vec2f)) +
                           static_cast<size_t>(5) * s.tn * s.stn * sizeof(float) +
                           static_cast<size_t>(s.tn) * s.stn * 2 * sizeof(int);
-  return CoarseAccumulatorBytes(s) +
+  return CoarseAccumulatorBytes(s, threads) +
          std::max(refining, StandardHoughBytes(size, s.rho, s.theta,
                                                std::min(threshold, kMostMultiScaleVotes)));
 }

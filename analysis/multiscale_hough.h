@@ -19,10 +19,10 @@ std::vector<cv::Vec2f> MultiScaleHoughLines(const cv::Mat& edges, double rho, do
                                             int threshold, int srn, int stn,
                                             CoarseLanes lanes = CoarseLanes::kSixteen);
 
-/// The most bytes MultiScaleHoughLines works in for an edge image of size, whatever it holds and
-/// on any threads, beyond 12 bytes for each edge pixel (its coordinates and its distance): the
-/// accumulators, and the refinement's or the standard transform's buffers.
+/// The most bytes MultiScaleHoughLines works in for an edge image of size with OpenCV's pool of
+/// threads threads, whatever it holds, beyond 12 bytes for each edge pixel (its coordinates and
+/// its distance): the accumulators, and the refinement's or the standard transform's buffers.
 size_t MultiScaleHoughBytes(cv::Size size, double rho, double theta, int threshold, int srn,
-                            int stn);
+                            int stn, int threads);
 
 #endif  // ANALYSIS_MULTISCALE_HOUGH_H_

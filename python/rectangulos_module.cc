@@ -14,10 +14,12 @@
 #include <memory>
 #include <new>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "analysis/frame_cost.h"
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
@@ -52,10 +54,8 @@ int Channels(const py::array& array) {
   return array.ndim() == 2 ? 1 : static_cast<int>(array.ndim() == 3 ? array.shape(2) : 0);
 }
 
-// The image as an 8-bit frame's pixels, grey, BGR or BGRA, copied when its rows or pixels are not
-// stored one after another (a crop, a transposed or reversed view) so that a cv::Mat can point at
-// them.
-Image CheckedImage(const py::handle& image) {
+// The image, checked to be an 8-bit frame's pixels, grey, BGR or BGRA.
+py::array CheckedImage(const py::handle& image) {
   if (!py::isinstance<py::array>(image)) {
     throw py::type_error("image must be a NumPy array, not " + Text(py::type::of(image)));
   }
@@ -75,7 +75,22 @@ Image CheckedImage(const py::handle& image) {
   if (array.shape(0) > INT_MAX || array.shape(1) > INT_MAX) {
     throw py::value_error("image is too large: shape " + shape);
   }
-  Image pixels = Image::ensure(array);
+  return array;
+}
+
+// Refuses a frame of the image's shape that the mode cannot analyse, before anything is copied:
+// the analysis would refuse it too, once the image were copied or converted.
+void CheckShape(const py::array& image, AnalysisMode mode) {
+  const cv::Size size(static_cast<int>(image.shape(1)), static_cast<int>(image.shape(0)));
+  if (const std::optional<std::string> cause = ShapeRefusal(mode, size)) {
+    throw py::value_error(ShapeRefusalMessage(size, *cause));
+  }
+}
+
+// The image's pixels, copied when its rows or pixels are not stored one after another (a crop, a
+// transposed or reversed view) so that a cv::Mat can point at them.
+Image Contiguous(const py::array& image) {
+  Image pixels = Image::ensure(image);
   if (!pixels) throw std::bad_alloc();  // the only way a copy of the same type fails
   return pixels;
 }
@@ -152,10 +167,12 @@ PythonAnalysis Converted(const FrameAnalysis& found) {
 
 PythonAnalysis AnalyseImage(const py::object& image, const py::object& mode,
                             const py::object& threshold, const py::object& images) {
-  const Image pixels = CheckedImage(image);
+  const py::array array = CheckedImage(image);
   const AnalysisSettings settings{ModeNamed(Argument<std::string>(mode, "mode", "a str")),
                                   Argument<int>(threshold, "threshold", "an int"),
                                   Argument<bool>(images, "images", "a bool")};
+  CheckShape(array, settings.mode);
+  const Image pixels = Contiguous(array);
   FrameAnalysis found;
   {
     // pixels holds a reference to the array, so its memory stays while the lock is released.
