@@ -79,6 +79,22 @@ TEST(FrameBudget, GivesFewerFramesInFlightBetweenFullHdAndEightK) {
             kFrameBudgetBytes);
 }
 
+TEST(FrameBudget, CountsEachThreadsAnalysisByTheFramesShape) {
+  // Fewer pixels than 1920 x 1080, whose frames all go into flight, in one row: the Hough
+  // accumulators grow with width plus height, and leave room for one frame on one thread.
+  const cv::Size strip(2'000'000, 1);
+  const FramePlan plan = Plan(AnalysisMode::kProbabilisticHough, 0, strip, 4);
+  EXPECT_EQ(plan.frames_in_flight, 1);
+  EXPECT_EQ(plan.threads, 0);
+  const long long bytes = PlanBytes({AnalysisMode::kProbabilisticHough, false, 0}, plan, strip);
+  EXPECT_LE(bytes, kFrameBudgetBytes);
+  EXPECT_GT(bytes, 10 * PlanBytes({AnalysisMode::kProbabilisticHough, false, 0}, plan,
+                                  cv::Size(1414, 1414)));
+  // The standard transform's accumulator of a strip at its limit takes most of the budget.
+  EXPECT_GT(PlanBytes({AnalysisMode::kStandardHough, false, 0}, {0, 1, 1}, cv::Size(451118, 1)),
+            kFrameBudgetBytes * 8 / 10);
+}
+
 TEST(FrameBudget, LetsAStartThroughOnlyWhileAFileAtThePixelLimitFits) {
   FrameBudget budget;
   std::atomic<bool> released{false};

@@ -155,6 +155,8 @@ CommandResult RunningCommand::Wait() {
   CommandResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.peak_resident_bytes = usage.ru_maxrss * 1024L;
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+  result.processor_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   result.out = ReadAll(out_);
   result.err = terminal_ >= 0 ? ReadAll(terminal_) : ReadAll(err_);
   return result;

@@ -21,6 +21,8 @@ struct CommandResult {
   std::string err;
   /// Its peak resident size (wait4's ru_maxrss).
   long peak_resident_bytes = 0;
+  /// The processor time it used, its threads' together, user and system.
+  double processor_seconds = 0;
 };
 
 /// A program started in the background, waited for once.
