@@ -22,6 +22,10 @@ constexpr double kFrameBytes = 3;
 // A frame's JPEG image for one video, from its encoding until it is written: noise at the
 // finest quantiser takes 1.1, textured footage 0.2.
 constexpr double kJpegBytes = 1.1;
+// Bytes for each column of the frame, whatever its rows: FFmpeg's converter and decoder keep
+// rows and tables as wide as the frame (measured on strips of 100,000 to 2,000,000 x 1, where
+// they are most of the reader's memory).
+constexpr double kColumnBytes = 110;
 // The largest frame a file may have (the pixel limit, 7680 x 4320).
 constexpr long long kMostPixels = 7680LL * 4320;
 
@@ -40,7 +44,8 @@ long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, cv::Size siz
   // on each thread that waits for them, counted with its analysis, and on OpenCV's threads.
   const FrameCost analysis =
       CostOf({costs.mode, rectangulos::kDefaultThreshold, costs.images}, size, plan.search_threads);
-  return static_cast<long long>(per_pixel * static_cast<double>(size.area())) +
+  return static_cast<long long>(per_pixel * static_cast<double>(size.area()) +
+                                kColumnBytes * size.width) +
          threads * analysis.bytes + (plan.search_threads - 1) * analysis.search_bytes;
 }
 

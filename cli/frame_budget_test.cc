@@ -88,6 +88,8 @@ TEST(FrameBudget, CountsEachThreadsAnalysisByTheFramesShape) {
   EXPECT_EQ(plan.threads, 0);
   const long long bytes = PlanBytes({AnalysisMode::kProbabilisticHough, false, 0}, plan, strip);
   EXPECT_LE(bytes, kFrameBudgetBytes);
+  // Two such files, with their readers' rows, run one after the other.
+  EXPECT_GT(bytes, kFrameBudgetBytes / 2);
   EXPECT_GT(bytes, 10 * PlanBytes({AnalysisMode::kProbabilisticHough, false, 0}, plan,
                                   cv::Size(1414, 1414)));
   // The standard transform's accumulator of a strip at its limit takes most of the budget.

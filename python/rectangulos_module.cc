@@ -4,7 +4,8 @@
 // Analyse made, which they keep alive. It releases the interpreter lock while the frame is
 // analysed, so other Python threads run meanwhile: they must not change the image until analyse()
 // returns. Its arguments arrive as Python objects and are checked here, so that an error never
-// shows the image (pybind11's own message would print every argument).
+// shows the image (pybind11's own message would print every argument), and the image's shape
+// before it is copied (analysis/frame_cost.h).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 

@@ -21,8 +21,11 @@ def analyse(image, mode="contornos", threshold=40, images=True):
 
     Returns a FrameAnalysis, which pickles. Raises TypeError for an image that is not a uint8
     array or an argument of another type, and ValueError for an image of another shape, an
-    empty one, an unknown mode or a threshold out of range; no message shows the image. Other
-    Python threads run while the frame is analysed.
+    empty one, an unknown mode or a threshold out of range; no message shows the image. An
+    image of a shape the mode cannot analyse (one that would need over 1 GB or 200 s, such as a
+    strip of 2,000,000 x 1 pixels in the "hough" mode) raises ValueError with the analysis's
+    Spanish reason, before the image is copied. Other Python threads run while the frame is
+    analysed.
     """
     return _rectangulos.analyse(image, mode, threshold, images)
 
