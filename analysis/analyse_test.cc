@@ -136,7 +136,7 @@ TEST(Analyse, RefusesAFrameOfAShapeItsModeCannotAnalyse) {
        "El fotograma de 1 x 4034529" + refused + memory},
       {AnalysisMode::kMultiScaleHough, {504371, 1}, "El fotograma de 504371 x 1" + refused + time},
       {AnalysisMode::kMultiScaleHough, {2, 356607}, "El fotograma de 2 x 356607" + refused + time},
-      {AnalysisMode::kContours, {2, 29411764}, "El fotograma de 2 x 29411764" + refused + memory},
+      {AnalysisMode::kContours, {2, 26041666}, "El fotograma de 2 x 26041666" + refused + memory},
   };
   for (const auto& c : cases) {
     const cv::Mat frame(c.size, CV_8UC3, cv::Scalar::all(0));

@@ -16,8 +16,9 @@ namespace {
 // What a mode takes for each pixel beyond the buffers that grow with the shape, counted apart:
 // bytes of the analysing thread, of the images drawn and of each thread of the contours mode's
 // searches, measured as peak resident sizes at 7680 x 4320 on one core over binary noise (the
-// densest edges found, some 40% of the pixels; footage takes a third of it in the Hough modes);
-// and nanoseconds of one core of the development machine, the Hough modes' as though every pixel
+// densest edges found, some 40% of the pixels; footage takes a third of it in the Hough modes;
+// the contours mode's further searches took 2.3 of their 6.1 there, 6.1 over footage); and
+// nanoseconds of one core of the development machine, the Hough modes' as though every pixel
 // were an edge (the votes apart, below).
 struct PixelCosts {
   double bytes, drawn_bytes, search_bytes, nanoseconds;
@@ -26,7 +27,7 @@ struct PixelCosts {
 PixelCosts PixelCostsOf(AnalysisMode mode) {
   switch (mode) {
     case AnalysisMode::kContours:
-      return {7.9, 3, 6.1, 50};
+      return {10.1, 3, 6.1, 50};
     case AnalysisMode::kStandardHough:
       return {6.7, 6, 0, 20};
     case AnalysisMode::kProbabilisticHough:

@@ -42,9 +42,10 @@ TEST(FrameCost, RefusesStripsJustPastTheLimitsOfEachMode) {
   const char* memory = "necesitaría 1001 MB de memoria, y el máximo es 1000 MB";
   const char* time = "podría llevar hasta 201 s de cálculo, y el máximo es 200 s";
   const Limit limits[] = {
-      {AnalysisMode::kContours, {32258063, 1}, {32258064, 1}, memory},
-      {AnalysisMode::kContours, {20833332, 2}, {20833333, 2}, memory},
-      {AnalysisMode::kContours, {2, 29411763}, {2, 29411764}, memory},
+      {AnalysisMode::kContours, {30120481, 1}, {30120482, 1}, memory},
+      {AnalysisMode::kContours, {1, 52083331}, {1, 52083332}, memory},
+      {AnalysisMode::kContours, {19083968, 2}, {19083969, 2}, memory},
+      {AnalysisMode::kContours, {2, 26041665}, {2, 26041666}, memory},
       {AnalysisMode::kStandardHough, {451118, 1}, {451119, 1}, memory},
       {AnalysisMode::kStandardHough, {1, 456472}, {1, 456473}, memory},
       {AnalysisMode::kStandardHough, {338361, 2}, {338362, 2}, memory},

@@ -174,7 +174,7 @@ def test_takes_a_numpy_integer_as_the_threshold():
 # A strip one pixel past each mode's limits (README, "Memory"), height x width, and why.
 MEMORY = "necesitaría 1001 MB de memoria, y el máximo es 1000 MB"
 PAST_THE_LIMITS = {
-    "contornos": ((29411764, 2), MEMORY),
+    "contornos": ((26041666, 2), MEMORY),
     "hough": ((1, 451119), MEMORY),
     "hough-prob": ((4034529, 1), MEMORY),
     "hough-multiescala": ((356607, 2), "podría llevar hasta 201 s de cálculo, y el máximo es 200 s"),

@@ -84,8 +84,8 @@ struct FrameAnalysis {
 /// the images or the threads. Every frame of up to 33,177,600 pixels (7680 x 4320) and up to
 /// 10:1 aspect is analysed in every mode; of strips, the longest analysed are 451,118 x 1 and
 /// 338,361 x 2 (standard), 3,676,668 x 1 (probabilistic), 504,370 x 1 and 356,606 x 2
-/// (multi-scale) and 32,258,063 x 1 (contours), and as many down as across, give or take a few
-/// thousand pixels in the standard and probabilistic modes.
+/// (multi-scale) and 30,120,481 x 1 (contours), and as many down as across, give or take a few
+/// thousand pixels in the standard and probabilistic modes (README, "Memory").
 FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings);
 
 /// How far apart, in pixels, the corners of two found quadrilaterals may lie for them to count
