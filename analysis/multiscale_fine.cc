@@ -1,7 +1,6 @@
 #include "analysis/multiscale_fine.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <opencv2/core/utility.hpp>
@@ -42,8 +41,6 @@ void VoteRuns(const float* first, const float* last, float c, float r0, int ti1,
   }
 }
 
-}  // namespace
-
 // The fine angle step of the pixel's direction.
 int FineStepOf(cv::Point p, const Steps& s) {
   const float yc = static_cast<float>(p.y) + 0.5f, xc = static_cast<float>(p.x) + 0.5f;
@@ -57,30 +54,27 @@ float FineDistanceOf(cv::Point p, const Steps& s) {
 }
 
 // Each step's pixels counted, and their distances laid out step after step (a counting sort):
-// only the distances are kept, 4 bytes a pixel, and the bins are sorted apart.
+// only the distances are kept, 4 bytes a pixel, and the bins are sorted apart. A direction's
+// angle lies within 0 to 2 pi (fastAtan2's degrees), so its step within 0 to 2.5 pi / stheta
+// (and one more for the rounding).
 FinePixels BinnedByStep(const std::vector<cv::Point>& points, const Steps& s) {
-  if (points.empty()) return {{}, {}, {0}};
-  int lowest = INT_MAX, highest = INT_MIN;
-  for (const cv::Point& p : points) {
-    lowest = std::min(lowest, FineStepOf(p, s));
-    highest = std::max(highest, FineStepOf(p, s));
-  }
-  std::vector<int> next(highest - lowest + 2, 0);
-  for (const cv::Point& p : points) next[FineStepOf(p, s) - lowest + 1]++;
+  std::vector<int> next(static_cast<size_t>(cvFloor(CV_PI * 2.5 * s.istheta)) + 3, 0);
+  for (const cv::Point& p : points) next[FineStepOf(p, s) + 1]++;
   FinePixels pixels;
-  for (size_t bin = 0; bin + 1 < next.size(); bin++) {
-    if (next[bin + 1] > 0) {
-      pixels.ti0.push_back(lowest + static_cast<int>(bin));
-      pixels.start.push_back(next[bin]);
+  for (size_t step = 0; step + 1 < next.size(); step++) {
+    if (next[step + 1] > 0) {
+      pixels.ti0.push_back(static_cast<int>(step));
+      pixels.start.push_back(next[step]);
     }
-    next[bin + 1] += next[bin];
+    next[step + 1] += next[step];
   }
   pixels.start.push_back(static_cast<int>(points.size()));
   pixels.r.resize(points.size());
-  for (const cv::Point& p : points)
-    pixels.r[next[FineStepOf(p, s) - lowest]++] = FineDistanceOf(p, s);
+  for (const cv::Point& p : points) pixels.r[next[FineStepOf(p, s)]++] = FineDistanceOf(p, s);
   return pixels;
 }
+
+}  // namespace
 
 FinePixels MakeFinePixels(const std::vector<cv::Point>& points, const Steps& s) {
   FinePixels pixels = BinnedByStep(points, s);
