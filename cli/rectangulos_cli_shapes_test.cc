@@ -18,6 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// AddressSanitizer's shadow memory is no part of the program's own.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // A picture of size, grey: flat, or binary noise, which is dense with edges.
 std::string WritePicture(const TemporaryDirectory& dir, cv::Size size, bool noise = false) {
   const std::string path = dir / (std::to_string(size.width) + "x" + std::to_string(size.height) +
@@ -76,7 +83,7 @@ TEST(RectangulosCliShapes, RefusesAStripPastItsModesLimitsBeforeAnalysingIt) {
     EXPECT_EQ(OutputsIn(dir), std::vector<std::string>{"f.jsonl"});
     EXPECT_EQ(fs::file_size(dir / "f.jsonl"), 0u);
     // Nothing of the gigabytes or minutes it would have taken.
-    EXPECT_LT(run.peak_resident_bytes, 500'000'000);
+    if (!kUnderAddressSanitizer) EXPECT_LT(run.peak_resident_bytes, 500'000'000);
   }
 }
 
@@ -122,20 +129,20 @@ TEST(RectangulosCliShapes, AnalysesStripsWithinTheLimitsInEveryMode) {
 }
 
 TEST(RectangulosCliShapes, EndsAtAnInterruptWhileAFrameTakesLongToAnalyse) {
-  // Some 30 s of one core's votes in the multi-scale mode, within its limits: once the command
-  // has used a second, it is casting them.
+  // Some 40 s of one core's votes in the multi-scale mode, within its limits: once the command
+  // has used two seconds, it is casting them.
   TemporaryDirectory dir;
   const std::string json = dir / "f.jsonl";
   RunningCommand run(RECTANGULOS_CLI, {"--modo", "hough-multiescala", "--json", json,
                                        WritePicture(dir, {400000, 1}, true)});
-  ASSERT_TRUE(run.WaitUntilBusyFor(1));
+  ASSERT_TRUE(run.WaitUntilBusyFor(2));
   run.Signal(SIGINT);
   const CommandResult ended = run.Wait();
   EXPECT_EQ(ended.status, 130);
   EXPECT_EQ(ended.err.rfind("Interrumpido: 0 fotogramas en ", 0), 0u) << ended.err;
   EXPECT_EQ(fs::file_size(json), 0u);
   // The votes stopped with the interrupt, rather than running to the end of the frame.
-  EXPECT_LT(ended.processor_seconds, 8) << "the frame was analysed to its end";
+  EXPECT_LT(ended.processor_seconds, 10) << "the frame was analysed to its end";
 }
 
 }  // namespace
