@@ -83,7 +83,9 @@ TEST(RectangulosCliShapes, RefusesAStripPastItsModesLimitsBeforeAnalysingIt) {
     EXPECT_EQ(OutputsIn(dir), std::vector<std::string>{"f.jsonl"});
     EXPECT_EQ(fs::file_size(dir / "f.jsonl"), 0u);
     // Nothing of the gigabytes or minutes it would have taken.
-    if (!kUnderAddressSanitizer) EXPECT_LT(run.peak_resident_bytes, 500'000'000);
+    if (!kUnderAddressSanitizer) {
+      EXPECT_LT(run.peak_resident_bytes, 500'000'000);
+    }
   }
 }
 
