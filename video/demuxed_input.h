@@ -22,6 +22,8 @@ class DemuxedInput {
   /// the end of its data) after packets_read packets of the decoded stream (its index): nothing
   /// for the input's own end, the failure otherwise.
   virtual std::optional<ReadFailure> WhyStopped(int error, int stream, long packets_read) const = 0;
+  /// Told before each packet is asked of the demuxer: a stream's wait for it starts.
+  virtual void WillReadPacket() {}
 };
 
 #endif  // VIDEO_DEMUXED_INPUT_H_

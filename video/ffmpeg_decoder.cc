@@ -195,7 +195,7 @@ class FfmpegDecoder : public FrameSource {
   int SendNextPacket() {
     if (end_sent_) return AVERROR_EOF;
     int read;
-    while ((read = av_read_frame(input_->format(), packet_)) >= 0) {
+    while (input_->WillReadPacket(), (read = av_read_frame(input_->format(), packet_)) >= 0) {
       if (packet_->stream_index != stream_) {
         av_packet_unref(packet_);
         continue;

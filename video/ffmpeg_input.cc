@@ -102,8 +102,7 @@ int FfmpegInput::Open(int fd, const char* formats) {
   return ReadStreamInfo(format_);
 }
 
-std::optional<ReadFailure> FfmpegInput::WhyStopped(int error, int stream,
-                                                   long packets_read) const {
+std::optional<ReadFailure> FfmpegInput::WhyStopped(int error, int stream, long packets_read) const {
   if (error == AVERROR(ENOMEM)) return ReadFailure{ReadFailure::Kind::kNoMemory};
   const long declared = format_->streams[stream]->nb_frames;
   // Once the demuxer stops: a file that holds fewer frames than its container counts, and whose

@@ -4,8 +4,8 @@
 #define VIDEO_FRAME_SOURCE_H_
 
 #include <memory>
-#include <string>
 #include <opencv2/core.hpp>
+#include <string>
 
 #include "video/video_failures.h"
 

@@ -70,6 +70,8 @@ struct StreamOpenFailure {
     kNoVideoStream,
     /// The server answered but sent no picture that decodes within waited_seconds.
     kNoPicture,
+    /// The server closed the connection before a first picture.
+    kClosed,
     /// Its pictures are over kMaxPicturePixels (video/ffmpeg_input.h).
     kTooLarge,
     /// Memory ran out while opening it.
