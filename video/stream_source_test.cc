@@ -51,9 +51,9 @@ class StreamTest : public testing::Test {
     ASSERT_EQ(made.status, 0) << made.err;
     // A minute long: the server is told to stop long before its end.
     const CommandResult long_made = RunCommand(
-        "/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=160x120:r=25",
-                            "-frames:v", "1500", "-c:v", "libx264", "-preset", "ultrafast",
-                            "-g", "25", "-bf", "0", *dir_ / "long.mkv"});
+        "/usr/bin/ffmpeg",
+        {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=160x120:r=25", "-frames:v", "1500", "-c:v",
+         "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", *dir_ / "long.mkv"});
     ASSERT_EQ(long_made.status, 0) << long_made.err;
     for (int i = 0; i < 3; ++i) {
       std::ofstream(Jpeg(i), std::ios::binary) << JpegBytes(Colour(i));
