@@ -33,6 +33,12 @@ int BestVideoStream(AVFormatContext* format, const AVCodec** decoder) {
   return AVERROR_STREAM_NOT_FOUND;
 }
 
+// The demuxers of single pictures are FFmpeg's image pipes ("png_pipe", "webp_pipe").
+bool IsStillImage(const AVInputFormat& format) {
+  const std::string name = format.name;
+  return name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0;
+}
+
 bool OverTheLimit(long width, long height) { return width * height > kMaxPicturePixels; }
 
 VideoOpenFailure FailureOf(int error) {
@@ -115,8 +121,10 @@ class FfmpegDecoder : public FrameSource {
         avcodec_parameters_to_context(codec_, input_->format()->streams[stream_]->codecpar);
     if (copied < 0) return copied;
     // As many decoding threads as the process may use, not the machine's count (0), which
-    // ignores cgroup quotas.
-    codec_->thread_count = UsableCpus();
+    // ignores cgroup quotas. A still image is one picture, which frame threads cannot share
+    // out, and FFmpeg 5.1's WebP decoder aborts the process on a damaged picture with them
+    // (fuzz/image_corpus/damaged_threaded.webp): one thread.
+    codec_->thread_count = IsStillImage(*input_->format()->iformat) ? 1 : UsableCpus();
     AVDictionary* options = nullptr;
     av_dict_set_int(&options, "max_pixels", kMaxPaddedPicturePixels, 0);
     const int opened = avcodec_open2(codec_, decoder_, &options);

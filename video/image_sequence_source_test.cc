@@ -90,6 +90,16 @@ TEST(OpenImageFolder, SkipsAnImageOverThePixelLimitAndGoesOn) {
   EXPECT_EQ(read.skipped_frames, 1);
 }
 
+TEST(OpenImageFiles, ReadsADamagedImageThatFrameThreadsWouldAbortOn) {
+  // A WebP the fuzzer made: FFmpeg 5.1 decoding it with frame threads fails an assertion and
+  // aborts the process; with one thread it gives what it can.
+  const std::string damaged = std::string(RECTANGULOS_IMAGE_CORPUS) + "/damaged_threaded.webp";
+  const Sequence read = ReadAll(*OpenImageFiles({damaged, damaged}).source);
+  EXPECT_EQ(read.last, FrameRead::kEnd);
+  EXPECT_EQ(read.names.size() + read.skipped_frames, 2u);
+  EXPECT_LE(DecodeVideoFile(damaged).size(), 1u) << "as a file too";
+}
+
 TEST(OpenImageFolder, TellsWhyAFolderCannotBeRead) {
   TemporaryDirectory dir;
   Write(dir / "archivo.png", Encoded(".png", {8, 8}));
