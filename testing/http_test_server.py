@@ -12,10 +12,12 @@ Usage:
                                                "close" the connection, or "stall" (send nothing)
   http_test_server.py redirect URL             every path answers 302 to URL
   http_test_server.py silent                   accepts connections and never answers
+  http_test_server.py tls CERT KEY MODE ...    MODE over TLS with the certificate and its key
 """
 import http.server
 import os
 import socket
+import ssl
 import sys
 import threading
 
@@ -88,8 +90,15 @@ def main():
     threading.Thread(target=wait_for_stop, daemon=True).start()
     if sys.argv[1] == "silent":
         serve_silently()
+    tls = None
+    if sys.argv[1] == "tls":
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.load_cert_chain(sys.argv[2], sys.argv[3])
+        del sys.argv[1:4]
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if tls:
+        server.socket = tls.wrap_socket(server.socket, server_side=True)
     say(str(server.server_address[1]))
     server.serve_forever()
 

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -78,7 +79,7 @@ class LiveSource : public FrameSource {
         if (has_newest_) ++dropped_by_reader_;
         cv::swap(newest_, decoding);
         has_newest_ = true;
-        newest_time_ = source_->FrameTime();
+        newest_time_ = TimeOfNewest();
       } else {
         last_read_ = read;
         thrown_ = thrown;
@@ -86,6 +87,16 @@ class LiveSource : public FrameSource {
       ready_.notify_all();
       if (read != FrameRead::kFrame) return;
     }
+  }
+
+  // The stream's own time of the frame just read, or, for a stream that tells none (the times
+  // of all its frames 0: multipart MJPEG), the time since the first frame came.
+  double TimeOfNewest() {
+    const auto now = std::chrono::steady_clock::now();
+    if (frames_read_++ == 0) first_came_ = now;
+    const double told = source_->FrameTime();
+    if (told != 0) times_told_ = true;
+    return times_told_ ? told : std::chrono::duration<double>(now - first_came_).count();
   }
 
   std::unique_ptr<FrameSource> source_;
@@ -111,6 +122,11 @@ class LiveSource : public FrameSource {
   FrameRead last_read_ = FrameRead::kFrame;
   std::exception_ptr thrown_;
   bool stopping_ = false;
+  // Only the reading thread's: how many frames it read, when the first came, and whether the
+  // stream tells times of its own.
+  long frames_read_ = 0;
+  std::chrono::steady_clock::time_point first_came_;
+  bool times_told_ = false;
   std::thread reader_;
 };
 

@@ -3,7 +3,9 @@
 // could not keep up with are dropped, and counted (DroppedFrames), rather than queued without
 // end or allowed to make the server's data pile up. Each frame is delivered at most once, in
 // order; when the source ends or fails, the newest frame not yet taken is delivered first,
-// then the end or the failure, on every later call.
+// then the end or the failure, on every later call. FrameTime is the source's own time of the
+// frame, or, for a source that tells none (multipart MJPEG), the time since its first frame
+// came.
 //
 // The wrapper owns the wrapped source, which only its reading thread touches once wrapped; the
 // wrapper itself is used on one thread, like any source. interrupt, given with the source, is

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include "video/ffmpeg_decoder.h"
 #include "video/stream_address.h"
 
 const char* const kStreamBodyFormats =
@@ -74,6 +75,7 @@ StreamInput::~StreamInput() {
 
 std::optional<StreamOpenFailure> StreamInput::Open(const std::string& url,
                                                    const StreamWaits& waits) {
+  QuietFfmpeg();
   waits_ = waits;
   const std::optional<StreamProtocol> protocol = StreamProtocolOf(url);
   if (!protocol || CheckedStreamAddress(url) != url) return StreamOpenFailure{};
@@ -114,6 +116,7 @@ std::optional<StreamOpenFailure> StreamInput::OpenHttp(const std::string& url) {
 std::optional<StreamOpenFailure> StreamInput::OpenBody(std::unique_ptr<StreamBytes> bytes,
                                                        const StreamWaits& waits) {
   constexpr int kReadSize = 64 * 1024;
+  QuietFfmpeg();
   waits_ = waits;
   bytes_ = std::move(bytes);
   format_ = avformat_alloc_context();

@@ -44,7 +44,6 @@ OpenedStream OpenStreamDirectly(std::unique_ptr<StreamInput> input) {
 }
 
 OpenedStream OpenStream(const std::string& url, const StreamWaits& waits) {
-  QuietFfmpeg();
   const std::optional<std::string> checked = CheckedStreamAddress(url);
   if (!checked) return {nullptr, {StreamOpenFailure::Kind::kRefusedAddress}};
   auto input = std::make_unique<StreamInput>();

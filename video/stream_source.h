@@ -9,12 +9,12 @@
 // the connection, both ended when it is destroyed, at once even while a read waits. Frames:
 // 8-bit BGR, upright as the stream asks, each at its own size, no larger than
 // kMaxPicturePixels; FrameCount is 0 (a live stream declares no end), FrameTime the stream's
-// own time of the frame. The end of the stream is FrameRead::kEnd only when the stream itself
-// ends (an HTTP body of declared length read whole, an RTSP server's end); a connection that
-// closes or breaks, or a server that sends nothing for read_seconds, is FrameRead::kError with
-// ReadFailure::Kind::kStreamClosed or kStreamStalled, after every frame received is delivered.
-// Messages: text/video_messages.h (StreamOpenFailureMessage, StreamReadFailureMessage), which
-// never show the address's credentials.
+// own time of the frame, or when it tells none (multipart MJPEG) the time since the first came. The
+// end of the stream is FrameRead::kEnd only when the stream itself ends (an HTTP body of declared
+// length read whole, an RTSP server's end); a connection that closes or breaks, or a server that
+// sends nothing for read_seconds, is FrameRead::kError with ReadFailure::Kind::kStreamClosed or
+// kStreamStalled, after every frame received is delivered. Messages: text/video_messages.h
+// (StreamOpenFailureMessage, StreamReadFailureMessage), which never show the address's credentials.
 #ifndef VIDEO_STREAM_SOURCE_H_
 #define VIDEO_STREAM_SOURCE_H_
 

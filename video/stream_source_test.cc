@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <tuple>
 
@@ -27,12 +28,14 @@ struct ReadToTheEnd {
   long dropped = 0;
   long skipped = 0;
   std::vector<cv::Mat> frames;
+  std::vector<double> times;
 
   explicit ReadToTheEnd(FrameSource& source) {
     cv::Mat frame;
     while ((last = source.NextFrame(frame)) == FrameRead::kFrame) {
       ++delivered;
       frames.push_back(frame.clone());
+      times.push_back(source.FrameTime());
     }
     failure = source.Failure();
     dropped = source.DroppedFrames();
@@ -86,6 +89,8 @@ TEST_F(StreamTest, ReadsAnRtspStreamToItsEnd) {
   EXPECT_EQ(read.delivered + read.dropped + read.skipped, kClipFrames);
   EXPECT_GT(read.delivered, 0);
   for (const cv::Mat& frame : read.frames) ASSERT_EQ(frame.size(), cv::Size(320, 240));
+  EXPECT_TRUE(std::is_sorted(read.times.begin(), read.times.end()));
+  EXPECT_GT(read.times.back(), 1.5) << "the stream's own times, over two seconds";
 }
 
 TEST_F(StreamTest, EndsAnRtspStreamWhoseServerStopsWithTheFramesReceivedThenTheCause) {
@@ -127,6 +132,9 @@ TEST_F(StreamTest, ReadsMultipartMjpegInOrderUntilTheServerClosesTheConnection) 
   EXPECT_EQ(read.failure.kind, ReadFailure::Kind::kStreamClosed);
   EXPECT_EQ(read.delivered + read.dropped, kSent);
   EXPECT_EQ(read.skipped, 0);
+  EXPECT_GE(read.times.front(), 0);
+  EXPECT_TRUE(std::is_sorted(read.times.begin(), read.times.end()))
+      << "a time for each, as it came";
   // Frames are never delivered twice nor out of order: each is the colour after the one
   // before, or a later one when frames between were dropped.
   int last = -1;
@@ -208,6 +216,22 @@ TEST_F(StreamTest, RefusesAPlaylistAndFetchesNothingItNames) {
   server.Stop();
   segments.Stop();
   EXPECT_EQ(segments.NextLine(), "") << "a segment was asked for";
+}
+
+TEST_F(StreamTest, RefusesAnHttpsServerWhoseCertificateNoAuthorityVouchesFor) {
+  const CommandResult made =
+      RunCommand("/usr/bin/openssl",
+                 {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+                  "-days", "2", "-keyout", *dir_ / "clave.pem", "-out", *dir_ / "certificado.pem"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  LoopbackServer server(
+      "http_test_server.py",
+      {"tls", *dir_ / "certificado.pem", *dir_ / "clave.pem", "file", Clip(), "video/x-matroska"});
+  const OpenedStream opened = OpenStream(server.Address("https", "/clip.mkv"), kShortWaits);
+  EXPECT_FALSE(opened.source);
+  EXPECT_EQ(opened.failure.kind, StreamOpenFailure::Kind::kNetwork);
+  server.Stop();
+  EXPECT_EQ(server.NextLine(), "") << "the request was sent over a connection not checked";
 }
 
 TEST_F(StreamTest, TellsAWebPageIsNoVideo) {
