@@ -18,7 +18,9 @@
 //   last one.
 // - Memory: probing reads at most kProbeBytes; an HTTP body may not send more than
 //   kMaxBytesPerPacket without a packet coming of it; pictures keep to kMaxPicturePixels as a
-//   file's do.
+//   file's do. RTSP's packets are put together by FFmpeg's RTP depacketizers, out of reach of
+//   a byte count of ours: a JPEG picture's fragments are bounded by their 24-bit offsets, an
+//   H.264 picture's only by what its server sends for it.
 //
 // Owned by the decoder that reads it (video/ffmpeg_decoder.h); used on that decoder's thread,
 // except Interrupt, which any thread may call while the input lives.
