@@ -8,6 +8,7 @@
 #include "cli/archive_input.h"
 #include "cli/archive_run.h"
 #include "cli/failure_report.h"
+#include "text/name_characters.h"
 #include "text/progress_messages.h"
 
 namespace {

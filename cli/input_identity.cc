@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "analysis/modes.h"
-#include "cli/name_characters.h"
+#include "text/name_characters.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 //   max-fotogramas: 100       (only with --max-fotogramas)
 //   videos: sí                (or "no")
 // In the path, a byte that is not printable ASCII nor part of a letter, digit or mark
-// (cli/name_characters.h), and "\" itself, is written "\xHH", so that the record is one line per
+// (text/name_characters.h), and "\" itself, is written "\xHH", so that the record is one line per
 // field and shows nothing a terminal would act on.
 #ifndef CLI_INPUT_IDENTITY_H_
 #define CLI_INPUT_IDENTITY_H_

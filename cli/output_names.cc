@@ -1,7 +1,7 @@
 #include "cli/output_names.h"
 
 #include "analysis/modes.h"
-#include "cli/name_characters.h"
+#include "text/name_characters.h"
 #include "cli/sha256.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "text/name_characters.h"
+
 namespace {
 
 // The causes a user can act on; others are told without one.

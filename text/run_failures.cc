@@ -1,5 +1,6 @@
 #include "text/run_failures.h"
 
+#include "text/name_characters.h"
 #include "text/output_messages.h"
 #include "text/video_messages.h"
 
@@ -84,8 +85,8 @@ std::string Grouped(size_t number) {
 
 // The message for a module that could not be loaded, for reason.
 std::string ModuleMessage(const std::string& file, const std::string& reason) {
-  return "No se puede cargar el módulo «" + file + "» de la instalación (" + reason +
-         "); puede que haya que reinstalar el programa.";
+  return "No se puede cargar el módulo " + ShownPath(file) + " de la instalación (" +
+         ShownText(reason) + "); puede que haya que reinstalar el programa.";
 }
 
 // How the user named file on the command line.
@@ -159,16 +160,6 @@ std::string FailureMessage(const Failure& failure) {
   }
   return {};
 }
-
-std::string ShownText(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return shown;
-}
-
-std::string ShownPath(const std::string& path) { return "«" + ShownText(path) + "»"; }
 
 std::string UnexpectedFailureMessage(const std::string& what) {
   return "La orden se detuvo por un fallo inesperado (" + what + ").";

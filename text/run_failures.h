@@ -106,14 +106,6 @@ struct Failure {
 /// What the user is told of failure, in Spanish.
 std::string FailureMessage(const Failure& failure);
 
-/// text with control characters, which could move the cursor or hide text on a terminal, shown
-/// as "?".
-std::string ShownText(const std::string& text);
-
-/// A path as shown between «»: control characters, which could move the cursor or hide text on
-/// a terminal, shown as "?".
-std::string ShownPath(const std::string& path);
-
 /// Told when memory ran out where no more particular message applies.
 inline constexpr const char* kNoMemoryMessage = "No hay memoria suficiente para seguir.";
 

@@ -66,12 +66,6 @@ TEST(ListRefusalMessage, TellsTheBoundPassedWithItsDigitsGrouped) {
   for (const auto& c : cases) EXPECT_EQ(ListRefusalMessage(c.refusal), c.message);
 }
 
-TEST(ShownPath, QuotesAPathWithItsControlCharactersMasked) {
-  EXPECT_EQ(ShownPath("a/b c.avi"), "«a/b c.avi»");
-  EXPECT_EQ(ShownPath(std::string("a\x1b[2J\x7f", 6)), "«a?[2J?»");
-  EXPECT_EQ(ShownText("motivo\r\n"), "motivo??");
-}
-
 TEST(UnexpectedFailureMessage, SaysWhatTheFailureSaid) {
   EXPECT_EQ(UnexpectedFailureMessage("vector::_M_range_check"),
             "La orden se detuvo por un fallo inesperado (vector::_M_range_check).");
