@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's GNU parallel recipe, word for word, against two "hosts" that are sshd
 # instances on 127.0.0.1 started here with keys made on the spot: the inputs not yet done sent
-# through parallel, then the report. Holds every output it brings back to a local run's, byte
+# through parallel, then the report; one input's path starts with "-". Holds every output it brings back to a local run's, byte
 # for byte; deletes one output and changes one input, runs the recipe again and checks that
 # exactly those two were sent (the jobs in the joblog); then adds a broken input and checks that
 # the report tells its reason, brought back beside the outputs; last, runs the recipe's form for
@@ -101,20 +101,21 @@ HOST
   done
 done
 
-# Small clips, two of one base name in different folders.
+# Small clips, two of one base name in different folders, and one whose path, as the list
+# gives it, starts with "-", which no command may take for an option.
 mkdir -p videos/a videos/b
 clip() {
   ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=320x240:rate=10:duration=1" \
-    -vf "rotate=0.$2" -c:v mjpeg "videos/$1.avi"
+    -vf "rotate=0.$2" -c:v mjpeg "./$1.avi"
 }
-names=(a/clip b/clip c d e)
-for ((i = 5; i < clips; i++)); do names+=("f$i"); done
+names=(videos/a/clip videos/b/clip videos/c videos/d -e)
+for ((i = 5; i < clips; i++)); do names+=("videos/f$i"); done
 for i in "${!names[@]}"; do clip "${names[$i]}" "$i"; done
-printf 'videos/%s.avi\n' "${names[@]}" > lista.txt
+printf '%s.avi\n' "${names[@]}" > lista.txt
 export PATH=$cli_dir:$PATH
 
 # The inputs the jobs of the last run were given, from the joblog, sorted.
-jobs_sent() { tail -n +2 "$joblog" | awk -F '\t' '{ print $NF }' | sed 's/.* //' | sort; }
+jobs_sent() { tail -n +2 "$joblog" | awk -F '\t' '{ print $NF }' | sed 's/.* //' | LC_ALL=C sort; }
 # Runs the recipe; parallel's exit status in send_status, the report's in report_status.
 run_recipe() {
   local start=$SECONDS
@@ -150,7 +151,7 @@ echo "salidas de las dos máquinas iguales a las locales: $(ls salidas | wc -l) 
 # One output lost, one input changed (a minute later, as an edit would leave it): exactly those
 # two are sent again, and the outputs are again those of a local run.
 rm salidas/c-*.jsonl
-clip d 9
+clip videos/d 9
 touch -d "@$(($(stat -c %Y videos/d.avi) + 60))" videos/d.avi
 run_recipe
 [ "$(jobs_sent)" = "$(printf '%s\n' videos/c.avi videos/d.avi)" ] || { jobs_sent >&2; exit 1; }
@@ -172,7 +173,7 @@ diff -r local salidas
 rm salidas/c-*.jsonl salidas/e-*.origen
 send=$shared
 run_recipe
-[ "$(jobs_sent)" = "$(printf '%s\n' videos/c.avi videos/e.avi videos/roto.avi)" ] ||
+[ "$(jobs_sent)" = "$(printf '%s\n' -e.avi videos/c.avi videos/roto.avi)" ] ||
   { jobs_sent >&2; exit 1; }
 [ "$send_status" -eq 1 ] || exit 1
 diff -r local salidas
