@@ -55,6 +55,8 @@ Failure Failure::DirectoryUnread(const std::string& path) {
   return About(What::kDirectoryUnread, path);
 }
 
+Failure Failure::InputChanged() { return About(What::kInputChanged); }
+
 Failure Failure::PathWithNewline(const std::string& path) {
   return About(What::kPathWithNewline, path);
 }
@@ -133,6 +135,8 @@ std::string FailureMessage(const Failure& failure) {
       return ReadFailureMessage(failure.read);
     case Failure::What::kOpen:
       return OpenFailureMessage(failure.open);
+    case Failure::What::kInputChanged:
+      return "El archivo cambió mientras se analizaba; se hará de nuevo la próxima vez.";
     case Failure::What::kNamesTaken:
       return "sus salidas se llamarían como las de " + ShownPath(failure.path) +
              "; cambie su nombre.";

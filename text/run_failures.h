@@ -45,6 +45,8 @@ struct Failure {
     kRead,
     /// The input could not be opened as a video, as open says.
     kOpen,
+    /// The input changed while it was analysed.
+    kInputChanged,
     /// An input's outputs would take the names of those of the earlier input at path.
     kNamesTaken,
     /// The files first and second are one file.
@@ -85,6 +87,8 @@ struct Failure {
   static Failure Read(const ReadFailure& read);
   /// The input could not be opened.
   static Failure Open(VideoOpenFailure open);
+  /// The input changed while it was analysed.
+  static Failure InputChanged();
   /// The outputs would be named as those of the earlier input at path.
   static Failure NamesTaken(const std::string& path);
   /// The files first and second are one file.
