@@ -14,6 +14,7 @@
 #include "cli/signals.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
+#include "testing/file_times.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ TEST(DigestOfInput, GivesTheSha256OfTheBytesOfAFileOfAnySize) {
     const InputDigest digest = DigestOfInput(path, StatOf(path));
     EXPECT_EQ(digest.end, End::kRead) << size;
     EXPECT_EQ(digest.hex, HexDigits(Sha256(bytes), 32)) << size;
-  }
-}
-
-// Returns once the clock that stamps files has passed time, so that a file changed from then on
-// gets a later change time than one stamped at time.
-void AwaitClockPast(const struct timespec& time) {
-  for (struct timespec now{};
-       clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
-       (now.tv_sec < time.tv_sec || (now.tv_sec == time.tv_sec && now.tv_nsec <= time.tv_nsec));) {
   }
 }
 
