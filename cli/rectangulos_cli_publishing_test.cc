@@ -1,17 +1,20 @@
 // How a batch run gives an input's outputs their names and how a later run resumes over them,
 // through the built command under strace: the run killed at every step of publishing, over the
-// outputs of an older version of the input, then resumed; and resumes over ten thousand inputs
-// done, which read none whose file is unchanged.
+// outputs of an older version of the input, then resumed; an input that changes while it is
+// analysed; and resumes over ten thousand inputs done, which read none whose file is unchanged.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
+#include "cli/batch_run.h"
 #include "cli/cli_options.h"
 #include "cli/input_digest.h"
 #include "cli/input_identity.h"
@@ -109,6 +112,36 @@ TEST(RectangulosCliPublishing, AKillAtAnyStepOfPublishingLeavesNothingStaleTaken
     }
     EXPECT_EQ(kills, steps) << call;
   }
+}
+
+// An input that changes while it is analysed may have given its outputs either content: it gets
+// no record, and the reason says why. Run in a child process, whose signal handling the other
+// tests do not share; the child runs this test again from its start, so it is told the
+// directory to use.
+TEST(RectangulosCliPublishing, AnInputChangedWhileItIsAnalysedGetsNoRecord) {
+  constexpr const char* kDirectoryVariable = "RECTANGULOS_PUBLISHING_TEST_DIR";
+  std::optional<TemporaryDirectory> own;
+  const char* given = std::getenv(kDirectoryVariable);
+  const std::string root = given ? given : own.emplace().path();
+  setenv(kDirectoryVariable, root.c_str(), 1);
+  const std::string input = root + "/clip.avi", out = root + "/salidas";
+  WriteUncompressedAvi(input, MovingRectangleFrames(3), true, 10);
+  std::string error;
+  const CliOptions options = *ParseCliOptions(Batch(out, input), error);
+  const FrameAnalyser growing = [input](const cv::Mat& frame,
+                                        const rectangulos::AnalysisSettings& settings) {
+    std::ofstream(input, std::ios::app) << "x";
+    return rectangulos::Analyse(frame, settings);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(RunBatch(options, growing)), testing::ExitedWithCode(1),
+              "El archivo cambió mientras se analizaba; se hará de nuevo la próxima vez.");
+  unsetenv(kDirectoryVariable);
+  const OutputNames names = OutputNamesFor(input, options);
+  EXPECT_EQ(OutputsIn(out),
+            (std::map<std::string, std::string>{
+                {names.failure,
+                 "El archivo cambió mientras se analizaba; se hará de nuevo la próxima vez.\n"}}));
 }
 
 // The inputs opened in a run that strace logged to log, among those under folder.
