@@ -8,6 +8,7 @@
 #include "cli/archive_input.h"
 #include "cli/archive_run.h"
 #include "cli/failure_report.h"
+#include "cli/signals.h"
 #include "text/name_characters.h"
 #include "text/progress_messages.h"
 
@@ -25,6 +26,11 @@ int WithStandings(const CliOptions& options, Done done) {
   std::vector<InputStanding> standings;
   for (const std::string& input : inputs.paths) {
     standings.push_back(StandingOf(directory.get(), input, options));
+  }
+  // An input read for its digest when the interrupt came was taken as not done: nothing is told.
+  if (Interrupted()) {
+    std::fprintf(stderr, "%s\n", kCheckInterruptedMessage);
+    return kInterruptedStatus;
   }
   return done(inputs.paths, standings);
 }

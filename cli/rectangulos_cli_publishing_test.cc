@@ -19,6 +19,7 @@
 #include "cli/input_digest.h"
 #include "cli/input_identity.h"
 #include "cli/output_names.h"
+#include "cli/signals.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
 #include "testing/file_times.h"
@@ -142,6 +143,35 @@ TEST(RectangulosCliPublishing, AnInputChangedWhileItIsAnalysedGetsNoRecord) {
             (std::map<std::string, std::string>{
                 {names.failure,
                  "El archivo cambió mientras se analizaba; se hará de nuevo la próxima vez.\n"}}));
+}
+
+// An interrupt while --pendientes checks the inputs, one of them to be read for its digest (a
+// copy kept with its times), ends it with nothing told: a list could hold that input as pending.
+TEST(RectangulosCliPublishing, PendingInterruptedWhileItChecksTheInputsTellsNothing) {
+  constexpr const char* kDirectoryVariable = "RECTANGULOS_PUBLISHING_TEST_DIR";
+  std::optional<TemporaryDirectory> own;
+  const char* given = std::getenv(kDirectoryVariable);
+  const std::string root = given ? given : own.emplace().path();
+  const std::string input = root + "/clip.avi", out = root + "/salidas";
+  if (!given) {
+    WriteUncompressedAvi(input, MovingRectangleFrames(3), true, 10);
+    ASSERT_EQ(RunCommand(RECTANGULOS_CLI, Batch(out, input)).status, 0);
+    ReplaceKeepingTimes(input, ReadFile(input));
+  }
+  setenv(kDirectoryVariable, root.c_str(), 1);
+  std::string error;
+  const CliOptions options = *ParseCliOptions(Batch(out, input, {"--pendientes"}), error);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Held back until the run takes the interrupts, then delivered.
+        HoldInterrupts();
+        std::raise(SIGINT);
+        std::exit(RunBatch(options));
+      },
+      testing::ExitedWithCode(kInterruptedStatus),
+      "^Interrumpido al mirar qué entradas están hechas; no se escribió nada.\n$");
+  unsetenv(kDirectoryVariable);
 }
 
 // The inputs opened in a run that strace logged to log, among those under folder.
