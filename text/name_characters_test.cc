@@ -144,7 +144,9 @@ TEST(ShownText, MasksEveryCharacterATerminalCouldActOnOrHideAndEveryInvalidByte)
       {std::string("nul\0x", 5), "nul?x"},
       // C1 controls, as characters (CSI, NEL) and as the raw bytes a Latin-1 terminal takes.
       {"a\u009b2Jb\u0085c", "a?2Jb?c"},
-      {"a\x9b" "2J\x85", "a?2J?"},
+      {"a\x9b"
+       "2J\x85",
+       "a?2J?"},
       // Bidirectional controls: marks, embeddings, overrides and isolates.
       {"gpj.\u202Eavi", "gpj.?avi"},
       {"\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069", "??????????"},
@@ -153,7 +155,9 @@ TEST(ShownText, MasksEveryCharacterATerminalCouldActOnOrHideAndEveryInvalidByte)
       // Format characters that are drawn, tags, a variation selector.
       {"\u0600\U000E0041\uFE0F", "???"},
       // Invalid UTF-8: each byte of it, not the characters around it.
-      {"\xc3(\xe2\x80\xc0\xaf\xed\xa0\x80", "?(?????" "??"},
+      {"\xc3(\xe2\x80\xc0\xaf\xed\xa0\x80",
+       "?(?????"
+       "??"},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(ShownText(text), shown) << text;
   EXPECT_EQ(ShownPath("a\u202Eb"), "«a?b»");
