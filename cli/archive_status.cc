@@ -1,5 +1,7 @@
 #include "cli/archive_status.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -73,7 +75,12 @@ int ListPending(const CliOptions& options) {
       }
       pending.push_back(&inputs[i]);
     }
-    for (const std::string* input : pending) std::printf("%s\n", input->c_str());
+    // On a terminal the list is for a reader, who must see nothing that acts on it (as ls
+    // shows names there); anywhere else it is for a tool, which must get each path as it is.
+    const bool terminal = isatty(STDOUT_FILENO) == 1;
+    for (const std::string* input : pending) {
+      std::printf("%s\n", (terminal ? ShownText(*input) : *input).c_str());
+    }
     return Flushed();
   });
 }

@@ -41,10 +41,12 @@ std::map<std::string, std::string> OutputsIn(const std::string& directory) {
   return outputs;
 }
 
-// The command with args under strace, which follows its threads and gives it options first.
+// The command with args under strace, which follows its threads and is given options first.
+// LeakSanitizer cannot stop a process strace traces: built with the sanitizers, the traced runs
+// look for no leaks (the same runs untraced do).
 CommandResult RunTraced(const std::vector<std::string>& options,
                         const std::vector<std::string>& args) {
-  std::vector<std::string> traced = {"-f", "-qq"};
+  std::vector<std::string> traced = {"-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
   traced.insert(traced.end(), options.begin(), options.end());
   traced.push_back(RECTANGULOS_CLI);
   traced.insert(traced.end(), args.begin(), args.end());
