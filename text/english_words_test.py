@@ -59,6 +59,9 @@ INTENDED = {
     "pickle": "the name of Python's module, as its texts in Spanish keep it",
 }
 
+# Names of the system's own that texts name as it spells them: X11's variable of the display.
+SYSTEM_NAMES = frozenset({"DISPLAY"})
+
 # Names of the Python API and of Python's types, which the module's texts name as they are.
 PYTHON_TYPES = {"int", "str", "bool", "float", "list", "ndarray", "None", "True", "False", "self"}
 
@@ -210,7 +213,7 @@ SOURCES = {
 
 @pytest.mark.parametrize("texts", SOURCES.values(), ids=SOURCES.keys())
 def test_shows_no_english(texts):
-    assert english_in(texts(), json_keys()) == ""
+    assert english_in(texts(), json_keys() | SYSTEM_NAMES) == ""
 
 
 @pytest.fixture(scope="module")

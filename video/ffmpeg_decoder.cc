@@ -50,6 +50,16 @@ VideoOpenFailure FailureOf(int error) {
   return error == AVERROR(ENOMEM) ? VideoOpenFailure::kNoMemory : VideoOpenFailure::kNoVideo;
 }
 
+// Why FFmpeg could not read the container on fd, for error: a file cut before its header's end
+// (or, for an MP4 written without its sample table first, before the table at its end) is an AVI
+// or MP4 whose blocks reach past its end.
+VideoOpenFailure FailureOfContainer(int fd, int error) {
+  if (error == AVERROR(ENOMEM)) return VideoOpenFailure::kNoMemory;
+  const std::optional<BlockLayout> layout = LayoutBySignature(fd);
+  return layout && BlocksPassTheEnd(fd, *layout) ? VideoOpenFailure::kCut
+                                                 : VideoOpenFailure::kNoVideo;
+}
+
 class FfmpegDecoder : public FrameSource {
  public:
   ~FfmpegDecoder() override {
@@ -63,12 +73,13 @@ class FfmpegDecoder : public FrameSource {
   // no video to the user. The reason when it is not taken.
   std::optional<VideoOpenFailure> Open(int fd) {
     const int opened = input_.Open(fd);
-    if (opened < 0) return FailureOf(opened);
+    if (opened < 0) return FailureOfContainer(fd, opened);
     if (const std::optional<VideoOpenFailure> refused = ChooseStream()) return refused;
     const int decoding = OpenDecoder();
     if (decoding < 0) return FailureOf(decoding);
     if (ReadFrame(first_) == FrameRead::kFrame) return std::nullopt;
     if (failure_.kind == ReadFailure::Kind::kNoMemory) return VideoOpenFailure::kNoMemory;
+    if (failure_.kind == ReadFailure::Kind::kCut) return VideoOpenFailure::kCut;
     return too_large_seen_ ? VideoOpenFailure::kTooLarge : VideoOpenFailure::kNoVideo;
   }
 

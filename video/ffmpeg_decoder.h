@@ -10,7 +10,7 @@
 /// Opens the regular file open on fd (read through a duplicate; the caller keeps its own) and
 /// decodes its first frame. No source, with the reason, when no accepted demuxer reads it, it
 /// has no video stream but sound or a cover picture, its pictures are over the limit, memory
-/// runs out, or no frame of it decodes.
+/// runs out, its data ends before its first frame, or no frame of it decodes.
 OpenedVideo OpenFfmpegDecoder(int fd);
 
 #endif  // VIDEO_FFMPEG_DECODER_H_
