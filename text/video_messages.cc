@@ -4,6 +4,12 @@
 
 namespace {
 
+// cause, which starts with an ASCII letter, as a sentence of its own.
+std::string Sentence(std::string cause) {
+  cause[0] = static_cast<char>(cause[0] - 'a' + 'A');
+  return cause + ".";
+}
+
 std::string Quoted(const std::string& text) { return "«" + text + "»"; }
 
 std::string Waited(int seconds) { return "(se esperó " + std::to_string(seconds) + " s)"; }
@@ -47,21 +53,48 @@ std::string WhatItSends(const StreamOpenFailure& failure) {
 
 }  // namespace
 
+std::string OpenFailureCause(VideoOpenFailure failure) {
+  switch (failure) {
+    case VideoOpenFailure::kNoVideo:
+      return "no es un vídeo que se pueda leer";
+    case VideoOpenFailure::kNoSuchFile:
+      return "no existe";
+    case VideoOpenFailure::kFolder:
+      return "es una carpeta";
+    case VideoOpenFailure::kCut:
+      return "el vídeo está cortado antes de su primer fotograma";
+    case VideoOpenFailure::kNoPermission:
+      return "no hay permiso para leer el archivo";
+    case VideoOpenFailure::kNoVideoStream:
+      return "el archivo no tiene vídeo: solo sonido, una carátula u otros datos";
+    case VideoOpenFailure::kTooLarge:
+      return "el vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno de "
+             "7680 × 4320";
+    case VideoOpenFailure::kNoMemory:
+      return "no hay memoria suficiente para abrir el vídeo";
+  }
+  return "no es un vídeo que se pueda leer";
+}
+
 std::string OpenFailureMessage(VideoOpenFailure failure) {
   switch (failure) {
     case VideoOpenFailure::kNoVideo:
+    case VideoOpenFailure::kNoSuchFile:
+    case VideoOpenFailure::kFolder:
+    case VideoOpenFailure::kCut:
       return kBadFileMessage;
     case VideoOpenFailure::kNoPermission:
-      return "No hay permiso para leer el archivo.";
     case VideoOpenFailure::kNoVideoStream:
-      return "El archivo no tiene vídeo: solo sonido, una carátula u otros datos.";
     case VideoOpenFailure::kTooLarge:
-      return "El vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno de "
-             "7680 × 4320.";
     case VideoOpenFailure::kNoMemory:
-      return "No hay memoria suficiente para abrir el vídeo.";
+      return Sentence(OpenFailureCause(failure));
   }
   return kBadFileMessage;
+}
+
+std::string FileNotOpenedMessage(VideoOpenFailure failure, const std::string& shown_name) {
+  return std::string(kBadFileMessage) + "\n«" + shown_name + "»: " + OpenFailureCause(failure) +
+         ".";
 }
 
 std::string ReadFailureMessage(const ReadFailure& failure) {

@@ -11,14 +11,26 @@
 
 /// Told when no camera can be opened.
 inline constexpr const char* kNoCameraMessage = "No se puede encontrar ninguna cámara.";
-/// Told when a file is missing or no video (or none was chosen).
+/// Told when a file is missing or no video (or none was chosen); the panel follows it with the
+/// file's name and the cause (FileNotOpenedMessage).
 inline constexpr const char* kBadFileMessage = "El archivo no se encuentra o no es un AVI válido.";
 /// Told when a file stops being readable before its end.
 inline constexpr const char* kDamagedFileMessage =
     "El vídeo está dañado y no se puede leer hasta el final.";
 
-/// The message for a file that could not be opened as a video.
+/// Why a file could not be opened, to follow its name: "no existe", "es una carpeta", "no hay
+/// permiso para leer el archivo".
+std::string OpenFailureCause(VideoOpenFailure failure);
+
+/// The command's message for a file that could not be opened as a video: its cause as a sentence
+/// ("No hay permiso para leer el archivo."), but kBadFileMessage for a file that is missing, a
+/// folder, cut before its first frame or no video.
 std::string OpenFailureMessage(VideoOpenFailure failure);
+
+/// The panel's message for the file named shown_name (as it may be shown: see app/shown_name.h)
+/// that could not be opened: kBadFileMessage, and on a line of its own the name and the cause,
+/// "El archivo no se encuentra o no es un AVI válido.\n«/ruta/x.avi»: no existe.".
+std::string FileNotOpenedMessage(VideoOpenFailure failure, const std::string& shown_name);
 
 /// The message for a source that failed before its end: "El vídeo está cortado: tiene 6 de los
 /// 60 fotogramas que declara." for a cut file.

@@ -16,8 +16,34 @@ TEST(OpenFailureMessage, NamesEachReasonInItsOwnWords) {
       {VideoOpenFailure::kTooLarge,
        "El vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno de 7680 × 4320."},
       {VideoOpenFailure::kNoMemory, "No hay memoria suficiente para abrir el vídeo."},
+      // The command tells these as it always has.
+      {VideoOpenFailure::kNoSuchFile, "El archivo no se encuentra o no es un AVI válido."},
+      {VideoOpenFailure::kFolder, "El archivo no se encuentra o no es un AVI válido."},
+      {VideoOpenFailure::kCut, "El archivo no se encuentra o no es un AVI válido."},
   };
   for (const auto& c : cases) EXPECT_EQ(OpenFailureMessage(c.failure), c.text);
+}
+
+TEST(FileNotOpenedMessage, KeepsTheBadFileTextAndNamesTheFileAndTheCauseOnALineOfTheirOwn) {
+  const std::string first = "El archivo no se encuentra o no es un AVI válido.\n«/ruta/x.avi»: ";
+  const struct {
+    VideoOpenFailure failure;
+    const char* cause;
+  } cases[] = {
+      {VideoOpenFailure::kNoSuchFile, "no existe."},
+      {VideoOpenFailure::kNoPermission, "no hay permiso para leer el archivo."},
+      {VideoOpenFailure::kFolder, "es una carpeta."},
+      {VideoOpenFailure::kNoVideo, "no es un vídeo que se pueda leer."},
+      {VideoOpenFailure::kNoVideoStream,
+       "el archivo no tiene vídeo: solo sonido, una carátula u otros datos."},
+      {VideoOpenFailure::kCut, "el vídeo está cortado antes de su primer fotograma."},
+      {VideoOpenFailure::kTooLarge,
+       "el vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno de 7680 × 4320."},
+      {VideoOpenFailure::kNoMemory, "no hay memoria suficiente para abrir el vídeo."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileNotOpenedMessage(c.failure, "/ruta/x.avi"), first + c.cause);
+  }
 }
 
 TEST(ReadFailureMessage, TellsACutFileWithItsCounts) {

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "video/bgr_converter.h"
+#include "video/container_blocks.h"
 #include "video/display_rotation.h"
 #include "video/ffmpeg_input.h"
 #include "video/usable_cpus.h"
@@ -45,6 +46,16 @@ VideoOpenFailure FailureOf(int error) {
   return error == AVERROR(ENOMEM) ? VideoOpenFailure::kNoMemory : VideoOpenFailure::kNoVideo;
 }
 
+// Why FFmpeg could not read the container on fd, for error: a file cut before its header's end
+// (or, for an MP4 written without its sample table first, before the table at its end) is an AVI
+// or MP4 whose blocks reach past its end.
+VideoOpenFailure FailureOfContainer(int fd, int error) {
+  if (error == AVERROR(ENOMEM)) return VideoOpenFailure::kNoMemory;
+  const std::optional<BlockLayout> layout = LayoutBySignature(fd);
+  return layout && BlocksPassTheEnd(fd, *layout) ? VideoOpenFailure::kCut
+                                                 : VideoOpenFailure::kNoVideo;
+}
+
 class FfmpegDecoder : public FrameSource {
  public:
   ~FfmpegDecoder() override {
@@ -64,6 +75,7 @@ class FfmpegDecoder : public FrameSource {
     if (decoding < 0) return FailureOf(decoding);
     if (ReadFrame(first_) == FrameRead::kFrame) return std::nullopt;
     if (failure_.kind == ReadFailure::Kind::kNoMemory) return VideoOpenFailure::kNoMemory;
+    if (failure_.kind == ReadFailure::Kind::kCut) return VideoOpenFailure::kCut;
     return too_large_seen_ ? VideoOpenFailure::kTooLarge : VideoOpenFailure::kNoVideo;
   }
 
@@ -274,7 +286,7 @@ OpenedVideo OpenFfmpegDecoder(int fd, const char* formats) {
   QuietFfmpeg();
   auto input = std::make_unique<FfmpegInput>();
   const int opened = input->Open(fd, formats);
-  if (opened < 0) return {nullptr, FailureOf(opened)};
+  if (opened < 0) return {nullptr, FailureOfContainer(fd, opened)};
   OpenedDecoder decoder = OpenDecoder(std::move(input));
   return {std::move(decoder.source), decoder.failure};
 }

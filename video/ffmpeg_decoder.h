@@ -14,7 +14,8 @@
 /// Opens the regular file open on fd (read through a duplicate; the caller keeps its own) with
 /// one of the demuxers named in formats, and decodes its first frame. No source, with the
 /// reason, when none of them reads it, it has no video stream but sound or a cover picture, its
-/// pictures are over the limit, memory runs out, or no frame of it decodes.
+/// pictures are over the limit, memory runs out, its data ends before its first frame, or no
+/// frame of it decodes.
 OpenedVideo OpenFfmpegDecoder(int fd, const char* formats = kSingleFileFormats);
 
 /// A decoder opened on an input, or why it could not be.

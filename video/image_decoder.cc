@@ -15,6 +15,9 @@ ImageRead FromOpenFailure(VideoOpenFailure failure) {
     case VideoOpenFailure::kNoMemory:
       return ImageRead::kNoMemory;
     case VideoOpenFailure::kNoVideo:
+    case VideoOpenFailure::kNoSuchFile:
+    case VideoOpenFailure::kFolder:
+    case VideoOpenFailure::kCut:
     case VideoOpenFailure::kNoPermission:
     case VideoOpenFailure::kNoVideoStream:
       break;

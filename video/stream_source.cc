@@ -16,6 +16,9 @@ StreamOpenFailure FailureOf(const OpenedDecoder& decoder, const StreamWaits& wai
     case VideoOpenFailure::kNoMemory:
       return {Kind::kNoMemory};
     case VideoOpenFailure::kNoVideo:
+    case VideoOpenFailure::kNoSuchFile:
+    case VideoOpenFailure::kFolder:
+    case VideoOpenFailure::kCut:
     case VideoOpenFailure::kNoPermission:
       break;
   }

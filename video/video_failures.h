@@ -6,9 +6,15 @@
 
 /// Why a file could not be opened as a video.
 enum class VideoOpenFailure {
-  /// Missing, not a regular file, or no video of an accepted container whose first frame
-  /// decodes.
+  /// Not a regular file (a pipe, a device), or no video of an accepted container whose first
+  /// frame decodes.
   kNoVideo,
+  /// Nothing at that path: no such file, or a part of the path that is no folder.
+  kNoSuchFile,
+  /// A folder.
+  kFolder,
+  /// A video whose data ends before its first frame: the file was cut.
+  kCut,
   /// The file may not be read by this user.
   kNoPermission,
   /// A container with no moving picture: sound, a cover picture or other data only.
