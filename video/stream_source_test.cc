@@ -52,28 +52,37 @@ class StreamTest : public testing::Test {
                             "-frames:v", std::to_string(kClipFrames), "-c:v", "libx264", "-g", "10",
                             "-bf", "0", *dir_ / "clip.mkv"});
     ASSERT_EQ(made.status, 0) << made.err;
-    // A minute long: the server is told to stop long before its end.
-    const CommandResult long_made = RunCommand(
-        "/usr/bin/ffmpeg",
-        {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=160x120:r=25", "-frames:v", "1500", "-c:v",
-         "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", *dir_ / "long.mkv"});
-    ASSERT_EQ(long_made.status, 0) << long_made.err;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kColours; ++i) {
       std::ofstream(Jpeg(i), std::ios::binary) << JpegBytes(Colour(i));
     }
   }
   static void TearDownTestSuite() { delete dir_; }
 
   static std::string Clip() { return *dir_ / "clip.mkv"; }
-  static std::string LongClip() { return *dir_ / "long.mkv"; }
   static std::string Jpeg(int i) { return *dir_ / ("frame" + std::to_string(i) + ".jpg"); }
+  // A colour for each frame the web server sends, eight levels apart from the next.
   static cv::Mat Colour(int i) {
-    return SolidFrame(cv::Size(160, 120), cv::Scalar(40 + 80 * i, 200 - 60 * i, 100));
+    return SolidFrame(cv::Size(160, 120), cv::Scalar(8 * i, 255 - 8 * i, 100));
   }
-  // The web server sending count MJPEG frames, the three colours in turn, then ending so.
+  // The colour frame is nearest to.
+  static int ColourOf(const cv::Mat& frame) {
+    int nearest = 0;
+    for (int i = 1; i < kColours; ++i) {
+      if (cv::norm(frame, Colour(i), cv::NORM_INF) <
+          cv::norm(frame, Colour(nearest), cv::NORM_INF)) {
+        nearest = i;
+      }
+    }
+    return nearest;
+  }
+  // The web server sending count MJPEG frames (at most kColours), each of its own colour, then
+  // ending so.
   static std::vector<std::string> Mjpeg(int count, const char* end) {
-    return {"mjpeg", std::to_string(count), end, Jpeg(0), Jpeg(1), Jpeg(2)};
+    std::vector<std::string> args = {"mjpeg", std::to_string(count), end};
+    for (int i = 0; i < count; ++i) args.push_back(Jpeg(i));
+    return args;
   }
+  static constexpr int kColours = 30;
   static TemporaryDirectory* dir_;
 };
 
@@ -94,7 +103,14 @@ TEST_F(StreamTest, ReadsAnRtspStreamToItsEnd) {
 }
 
 TEST_F(StreamTest, EndsAnRtspStreamWhoseServerStopsWithTheFramesReceivedThenTheCause) {
-  LoopbackServer server("rtsp_test_server.py", {LongClip()});
+  // A minute long: the server is told to stop long before its end.
+  const std::string long_clip = *dir_ / "long.mkv";
+  const CommandResult made =
+      RunCommand("/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=160x120:r=25",
+                                     "-frames:v", "1500", "-c:v", "libx264", "-preset", "ultrafast",
+                                     "-g", "25", "-bf", "0", long_clip});
+  ASSERT_EQ(made.status, 0) << made.err;
+  LoopbackServer server("rtsp_test_server.py", {long_clip});
   OpenedStream opened = OpenStream(server.Address("rtsp", "/video"));
   ASSERT_TRUE(opened.source);
   cv::Mat frame;
@@ -135,16 +151,15 @@ TEST_F(StreamTest, ReadsMultipartMjpegInOrderUntilTheServerClosesTheConnection) 
   EXPECT_GE(read.times.front(), 0);
   EXPECT_TRUE(std::is_sorted(read.times.begin(), read.times.end()))
       << "a time for each, as it came";
-  // Frames are never delivered twice nor out of order: each is the colour after the one
-  // before, or a later one when frames between were dropped.
+  // Frames are never delivered twice nor out of order, and the last one sent is delivered.
   int last = -1;
   for (const cv::Mat& frame : read.frames) {
-    int colour = 0;
-    while (colour < 3 && cv::norm(frame, Colour(colour), cv::NORM_INF) > 8) ++colour;
-    ASSERT_LT(colour, 3) << "a frame of none of the colours sent";
-    EXPECT_NE(colour, last) << "a frame delivered twice (or one of three dropped: never here)";
+    const int colour = ColourOf(frame);
+    EXPECT_LE(cv::norm(frame, Colour(colour), cv::NORM_INF), 3) << "a frame of none of the colours";
+    EXPECT_GT(colour, last) << "a frame delivered twice, or out of order";
     last = colour;
   }
+  EXPECT_EQ(last, kSent - 1);
 }
 
 TEST_F(StreamTest, EndsAStreamWhoseServerStallsAfterTheFramesItSentWithTheWait) {
