@@ -1,7 +1,8 @@
-"""Finds rectangles and straight lines in video frames (Detección de rectángulos).
+"""Busca rectángulos y rectas en fotogramas de vídeo (Detección de rectángulos).
 
-analyse() analyses one frame; distinct_quadrilaterals() keeps one of the quadrilaterals found
-for the same outline; modes are analyse()'s modes, the names of rectangulos-cli's --modo.
+analyse() analiza un fotograma; distinct_quadrilaterals() deja uno de los cuadriláteros hallados
+para un mismo contorno; modes son los modos de analyse(), los nombres del --modo de
+rectangulos-cli.
 """
 from . import _rectangulos
 from ._rectangulos import FrameAnalysis, __version__, modes
@@ -10,31 +11,31 @@ __all__ = ["FrameAnalysis", "__version__", "analyse", "distinct_quadrilaterals",
 
 
 def analyse(image, mode="contornos", threshold=40, images=True):
-    """Analyses one video frame.
+    """Analiza un fotograma de vídeo.
 
-    image: a NumPy uint8 array in BGR order (any strides): height x width x 3, or height x width
-    (grey) or height x width x 4 (BGRA), converted to BGR first as cv2.cvtColor does.
-    mode: one of rectangulos.modes, the names of rectangulos-cli's --modo.
-    threshold: 1 to 100, as rectangulos-cli's --umbral; the contours mode does not use it.
-    images: False leaves annotated and edges None, which is quicker when only what was found
-    is kept.
+    image: un array de NumPy de uint8 en el orden BGR, aunque sus píxeles no estén seguidos en
+    memoria: alto × ancho × 3, o alto × ancho (gris) o alto × ancho × 4 (BGRA), que se pasan
+    antes a BGR como hace cv2.cvtColor.
+    mode: uno de rectangulos.modes, los nombres del --modo de rectangulos-cli.
+    threshold: de 1 a 100, como el --umbral de rectangulos-cli; el modo contornos no lo usa.
+    images: False deja annotated y edges en None, más rápido cuando solo se guarda lo hallado.
 
-    Returns a FrameAnalysis, which pickles. Raises TypeError for an image that is not a uint8
-    array or an argument of another type, and ValueError for an image of another shape, an
-    empty one, an unknown mode or a threshold out of range; no message shows the image. An
-    image of a shape the mode cannot analyse (one that would need over 1 GB or 200 s, such as a
-    strip of 2,000,000 x 1 pixels in the "hough" mode) raises ValueError with the analysis's
-    Spanish reason, before the image is copied. Other Python threads run while the frame is
-    analysed.
+    Devuelve un FrameAnalysis, que se puede serializar con pickle. Lanza TypeError si image no
+    es un array de uint8 o si otro argumento es de otro tipo (threshold no puede ser un bool),
+    y ValueError si image tiene otra forma o ningún píxel, si el modo no existe o si threshold
+    no está entre 1 y 100; ningún mensaje muestra la imagen. Lanza también ValueError, con el
+    motivo, antes de copiar la imagen, si el modo no puede analizar un fotograma de su forma
+    (uno que necesitaría más de 1000 MB o de 200 s, como una tira de 2000000 × 1 píxeles en el
+    modo "hough"). Los demás hilos de Python siguen mientras se analiza el fotograma.
     """
     return _rectangulos.analyse(image, mode, threshold, images)
 
 
 def distinct_quadrilaterals(quads):
-    """The distinct quadrilaterals of quads (N x 4 x 2 integers, as FrameAnalysis.quads), in
-    their order, as an int32 array of that shape: the contours mode finds one outline several
-    times, a few pixels apart, and a quadrilateral is left out when each of its corners lies
-    within 8 pixels of a corner of one kept before it, and each of that one's corners within 8
-    pixels of one of its own (the panel's count of rectangles).
+    """Los cuadriláteros distintos de quads (N × 4 × 2 enteros, como FrameAnalysis.quads), en su
+    orden, como un array de int32 de esa forma: el modo contornos halla un mismo contorno varias
+    veces, a pocos píxeles, y se deja fuera un cuadrilátero cuando cada una de sus esquinas está
+    a 8 píxeles o menos de una esquina de otro ya guardado, y cada esquina de aquel a 8 píxeles
+    o menos de una de las suyas (la cuenta de rectángulos del panel).
     """
     return _rectangulos.distinct_quadrilaterals(quads)
