@@ -19,7 +19,8 @@
 struct FrameCost {
   /// Bytes the analysis works in on the calling thread and the threads it spreads its work on:
   /// images, lists and accumulators, the images it returns included, with the contours mode's
-  /// searches on one thread.
+  /// searches on one thread. The accumulators and the rows exactly; what grows with the pixels
+  /// as binary noise, the densest edges found, takes it.
   long long bytes = 0;
   /// Bytes of each further thread that runs the contours mode's searches; 0 in the other modes.
   long long search_bytes = 0;

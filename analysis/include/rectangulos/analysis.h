@@ -76,7 +76,8 @@ struct FrameAnalysis {
 /// memory grows with its pixels and, in the Hough modes, with its width plus height (their
 /// accumulators), and the multi-scale mode's time with its pixels times their distance from the
 /// corner. A frame is analysed when it needs at most 1 GB (10^9 bytes, the images returned
-/// included) and at most 200 s of one core of the development machine whatever it holds
+/// included; the rest counted as binary noise, the densest edges found, takes) and at most 200 s
+/// of one core of the development machine whatever it holds
 /// (7680 x 4320 needs up to some 760 MB and, in the multi-scale mode, 85 s; 2 s to 5 s in the
 /// others); for another, Analyse throws std::length_error, whose what() says in Spanish which
 /// frame and why: "El fotograma de 2000000 x 1 tiene una forma que este modo no puede analizar:
