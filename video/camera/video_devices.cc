@@ -112,8 +112,11 @@ std::vector<PixelFormat> FormatsOf(V4l2Device& device) {
 }  // namespace
 
 bool FrameSizes::Hold(uint32_t width, uint32_t height) const {
-  return width >= min_width && width <= max_width && (width - min_width) % width_step == 0 &&
-         height >= min_height && height <= max_height && (height - min_height) % height_step == 0;
+  // A step of 0, which no listing holds, counts as 1 rather than dividing by it.
+  const uint32_t across = std::max<uint32_t>(width_step, 1);
+  const uint32_t down = std::max<uint32_t>(height_step, 1);
+  return width >= min_width && width <= max_width && (width - min_width) % across == 0 &&
+         height >= min_height && height <= max_height && (height - min_height) % down == 0;
 }
 
 bool DescribeDevice(V4l2Device& device, const std::string& path, VideoDevice& described,
