@@ -4,6 +4,7 @@
 
 #include "cli/failure_report.h"
 #include "text/camera_messages.h"
+#include "text/name_characters.h"
 #include "text/run_failures.h"
 #include "video/camera/video_devices.h"
 

@@ -3,27 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/run_failures.h"
+#include "text/name_characters.h"
 #include "text/video_messages.h"
 
 namespace {
-
-// text with each byte outside printable ASCII shown as "?": no control sequence, line break or
-// bidirectional control of a device's name reaches the terminal.
-std::string Shown(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    if (c < ' ' || c > '~') c = '?';
-  }
-  return shown;
-}
 
 std::string FourccText(uint32_t fourcc) {
   std::string text;
   for (int shift = 0; shift < 32; shift += 8) text += static_cast<char>(fourcc >> shift & 0xff);
   // Codes of fewer than four letters ("Y10 ") are padded with spaces.
   text.erase(text.find_last_not_of(' ') + 1);
-  return Shown(text);
+  return ShownText(text);
 }
 
 // fps to the hundredth, with a decimal comma and without trailing zeros: "30", "7,5", "29,97".
@@ -92,8 +82,8 @@ std::vector<std::string> OfferedFormats(const VideoDevice& device) {
 
 std::string CameraBlock(const VideoDevice& device) {
   std::string block = ShownText(device.path);
-  if (!device.name.empty()) block += " · " + Shown(device.name);
-  if (!device.bus.empty()) block += " (" + Shown(device.bus) + ")";
+  if (!device.name.empty()) block += " · " + ShownText(device.name);
+  if (!device.bus.empty()) block += " (" + ShownText(device.bus) + ")";
   block += "\n";
   const std::vector<std::string> formats = OfferedFormats(device);
   if (formats.empty()) return block + "  (ningún formato que el programa pueda leer)\n";

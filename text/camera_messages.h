@@ -6,9 +6,9 @@
 //
 // (formats in the device's order, sizes largest first, rates highest first; a range of sizes
 // as "de 16x16 a 1920x1080 en pasos de 8x8 @5-60", its rates those at its largest size), why a
-// camera asked for cannot be used, and the notes when the mode it runs in is not the one asked. The
-// devices' names are shown in printable ASCII, any other byte as "?", as no driver names a device
-// otherwise. Pure functions over the values of video/camera/, any thread.
+// camera asked for cannot be used, and the notes when the mode it runs in is not the one
+// asked. The devices' names are shown as a terminal may be given them (ShownText,
+// text/name_characters.h). Pure functions over the values of video/camera/, any thread.
 #ifndef TEXT_CAMERA_MESSAGES_H_
 #define TEXT_CAMERA_MESSAGES_H_
 

@@ -68,13 +68,13 @@ TEST(CameraListText, SaysSoWhenThereIsNoCamera) {
   EXPECT_EQ(CameraListText({}), "No hay ninguna cámara.\n");
 }
 
-TEST(CameraListText, ShowsNamesInPrintableAsciiAlone) {
+TEST(CameraListText, ShowsNamesWithoutWhatATerminalWouldActOn) {
   VideoDevice device = Webcam();
   device.name = "C\xc3\xa1mara\n\x1b[2J\xe2\x80\xae";
   device.bus = "usb\t1";
   device.formats = {{Fourcc('Y', '1', '0', ' '), {}}, {Fourcc('G', 'R', 'E', 'Y'), {}}};
   EXPECT_EQ(CameraListText({device}),
-            "/dev/video0 · C??mara??[2J??? (usb?1)\n"
+            "/dev/video0 · Cámara??[2J? (usb?1)\n"
             "  (ningún formato que el programa pueda leer)\n");
 }
 

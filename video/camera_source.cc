@@ -5,8 +5,6 @@
 #include <opencv2/videoio.hpp>
 #include <optional>
 
-#include "video/ffmpeg_input.h"
-
 namespace {
 
 class CaptureSource : public FrameSource {
@@ -61,8 +59,6 @@ void AskMode(cv::VideoCapture& capture, const ChosenMode& mode) {
 }
 
 }  // namespace
-
-static_assert(kMostModePixels == kMaxPicturePixels, "a camera's frames are bounded as a file's");
 
 std::unique_ptr<FrameSource> OpenCamera() {
   // Video4Linux directly: the automatic backend choice would also try capture pipelines,

@@ -10,8 +10,11 @@
 
 #include "testing/avi_files.h"
 #include "testing/fake_v4l2_device.h"
+#include "video/ffmpeg_input.h"
 
 namespace {
+
+static_assert(kMostModePixels == kMaxPicturePixels, "a camera's frames are bounded as a file's");
 
 using Kind = CameraFailure::Kind;
 

@@ -23,7 +23,8 @@ struct CameraMode {
 inline constexpr int kLowestAskedRate = 1;
 inline constexpr int kHighestAskedRate = 1000;
 /// The largest frame a mode may ask for, in pixels: the area of 7680 × 4320, as for a file's
-/// pictures (video/ffmpeg_input.h), so that no device's claim makes a frame past it.
+/// pictures (video/ffmpeg_input.h's kMaxPicturePixels, held equal in camera_source_test.cc), so
+/// that no device's claim makes a frame past it.
 inline constexpr long kMostModePixels = 7680L * 4320;
 
 /// Why a mode's text was refused.
