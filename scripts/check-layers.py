@@ -16,11 +16,13 @@ ALLOWED = {
     "text": {"text", "video", "analysis", "rectangulos"},
     # Set-up of a whole process, for the programs' main functions alone.
     "process": {"process"},
+    # The mutex and lock clang's thread-safety analysis checks.
+    "locks": {"locks"},
     "analysis": {"analysis", "rectangulos"},
-    "video": {"video"},
+    "video": {"video", "locks"},
     "testing": {"testing", "analysis", "rectangulos", "video"},
-    "cli": {"cli", "process", "analysis", "rectangulos", "video", "text"},
-    "app": {"app", "process", "analysis", "rectangulos", "video", "text"},
+    "cli": {"cli", "process", "locks", "analysis", "rectangulos", "video", "text"},
+    "app": {"app", "process", "locks", "analysis", "rectangulos", "video", "text"},
     "python": {"analysis", "rectangulos"},
     "fuzz": {"analysis", "rectangulos", "video", "cli", "testing"},
     "packaging": {"rectangulos", "testing"},
