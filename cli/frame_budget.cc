@@ -76,17 +76,17 @@ FrameBudget& FrameBudget::Process() {
 }
 
 void FrameBudget::AwaitStart() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] {
-    return !starting_ && !alone_held_ && held_ + StartingBytes() <= kFrameBudgetBytes;
-  });
+  MutexLock lock(mutex_);
+  while (starting_ || alone_held_ || held_ + StartingBytes() > kFrameBudgetBytes) {
+    lock.Wait(changed_);
+  }
   starting_ = starting_here = true;
 }
 
 void FrameBudget::EndStart() {
   if (!starting_here) return;
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     starting_ = starting_here = false;
   }
   changed_.notify_all();
@@ -94,10 +94,10 @@ void FrameBudget::EndStart() {
 
 void FrameBudget::Reserve(long long bytes, bool alone) {
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] {
-      return held_ == 0 || (!alone && !alone_held_ && held_ + bytes <= kFrameBudgetBytes);
-    });
+    MutexLock lock(mutex_);
+    while (held_ != 0 && (alone || alone_held_ || held_ + bytes > kFrameBudgetBytes)) {
+      lock.Wait(changed_);
+    }
     held_ += bytes;
     alone_held_ = alone;
     if (starting_here) starting_ = starting_here = false;
@@ -107,7 +107,7 @@ void FrameBudget::Reserve(long long bytes, bool alone) {
 
 void FrameBudget::Release(long long bytes, bool alone) {
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     held_ -= bytes;
     if (alone) alone_held_ = false;
   }

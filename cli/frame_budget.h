@@ -10,8 +10,8 @@
 #define CLI_FRAME_BUDGET_H_
 
 #include <condition_variable>
-#include <mutex>
 
+#include "locks/mutex.h"
 #include "rectangulos/analysis.h"
 
 /// Bytes the frames in flight of the whole process may take, measured as the peak resident
@@ -67,11 +67,11 @@ class FrameBudget {
   void Release(long long bytes, bool alone);
 
  private:
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable changed_;
-  long long held_ = 0;
-  bool alone_held_ = false;
-  bool starting_ = false;
+  long long held_ GUARDED_BY(mutex_) = 0;
+  bool alone_held_ GUARDED_BY(mutex_) = false;
+  bool starting_ GUARDED_BY(mutex_) = false;
 };
 
 #endif  // CLI_FRAME_BUDGET_H_
