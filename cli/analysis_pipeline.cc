@@ -58,9 +58,9 @@ AnalysisPipeline::~AnalysisPipeline() {
 
 void AnalysisPipeline::Plan(cv::Size size) {
   const FrameCosts costs{settings_.mode, settings_.images, encoders_ ? encoders_->count() : 0};
-  const FramePlan plan = PlanWithin(costs, size.area(), static_cast<int>(slots_.size()),
-                                    PipelineThreads(), cv::getNumThreads());
-  reserved_ = PlanBytes(costs, plan, size.area());
+  const FramePlan plan = PlanWithin(costs, size, static_cast<int>(slots_.size()), PipelineThreads(),
+                                    cv::getNumThreads());
+  reserved_ = PlanBytes(costs, plan, size);
   alone_ = plan.search_threads < cv::getNumThreads();
   FrameBudget::Process().Reserve(reserved_, alone_);
   planned_ = true;

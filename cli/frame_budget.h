@@ -36,13 +36,13 @@ struct FramePlan {
   int search_threads = 1;
 };
 
-/// The bytes plan needs with frames of pixels pixels.
-long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, long long pixels);
+/// The bytes plan needs with frames of size.
+long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, cv::Size size);
 
 /// wanted (the frames in flight asked for, on up to cores threads, the searches on up to
 /// search_threads) or, when it needs more than the budget, fewer threads with fewer frames each
 /// in proportion, then fewer search threads; one frame on the caller's thread at least.
-FramePlan PlanWithin(const FrameCosts& costs, long long pixels, int wanted, int cores,
+FramePlan PlanWithin(const FrameCosts& costs, cv::Size size, int wanted, int cores,
                      int search_threads);
 
 /// The bytes a file at the pixel limit takes before its frames go into flight: the frame being
