@@ -20,9 +20,9 @@
 #include <utility>
 
 #include "analysis/modes.h"
-#include "app/shown_name.h"
-#include "player/recent_videos.h"
+#include "app/player/recent_videos.h"
 #include "settings/settings_file.h"
+#include "text/name_characters.h"
 
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
@@ -50,7 +50,7 @@ QString ThresholdNote(AnalysisMode mode, int threshold) {
 }
 
 // A file's name as a message may show it.
-QString Shown(const QString& name) { return QString::fromStdString(ShownName(name.toStdString())); }
+QString Shown(const QString& name) { return QString::fromStdString(ShownText(name.toStdString())); }
 
 // Where the recent videos are kept: the user's configuration folder, with Qt's own.
 QSettings Configuration() { return QSettings(QSettings::UserScope, "rectangulos", "rectangulos"); }
@@ -294,7 +294,7 @@ void TForm1::OpenSettingsClick() {
   const SettingsRead read = ReadSettingsFile(path);
   if (!read.settings) {
     ::ShowMessage(QString::fromUtf8("No se pueden abrir los ajustes; no se ha cambiado nada.\n«") +
-                  QString::fromStdString(ShownName(path) + "»: " + read.error + "."));
+                  QString::fromStdString(ShownText(path) + "»: " + read.error + "."));
     return;
   }
   ShowSettings(*read.settings);

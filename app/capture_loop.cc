@@ -1,7 +1,7 @@
 #include "app/capture_loop.h"
 
 #include "app/playback.h"
-#include "app/shown_name.h"
+#include "text/name_characters.h"
 #include "text/video_messages.h"
 
 bool StopRequested = false;
@@ -20,7 +20,7 @@ OpenedVideo OpenSelectedSource(bool camera, const std::optional<std::string>& pa
 std::string OpenFailureText(bool camera, const std::optional<std::string>& path,
                             VideoOpenFailure failure) {
   if (camera) return kNoCameraMessage;
-  return path ? FileNotOpenedMessage(failure, ShownName(*path)) : kBadFileMessage;
+  return path ? FileNotOpenedMessage(failure, ShownText(*path)) : kBadFileMessage;
 }
 
 // Keeps the start button disabled for as long as it lives, however the run ends.

@@ -16,7 +16,7 @@
 
 #include "analysis/frame_analyser.h"
 #include "app/analysis_seams.h"
-#include "player/player_commands.h"
+#include "app/player/player_commands.h"
 #include "rectangulos/filters.h"
 #include "video/capture_source.h"
 #include "video/frame_source.h"

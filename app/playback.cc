@@ -4,9 +4,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/frame_region.h"
+#include "app/player/position_text.h"
 #include "app/process_frame.h"
 #include "app/status_text.h"
-#include "player/position_text.h"
 #include "text/video_messages.h"
 
 using rectangulos::AnalysisSettings;

@@ -15,8 +15,8 @@
 #include "app/analysis_ahead.h"
 #include "app/capture_loop.h"
 #include "app/frame_rate.h"
-#include "player/playback_clock.h"
-#include "player/recent_frames.h"
+#include "app/player/playback_clock.h"
+#include "app/player/recent_frames.h"
 #include "video/seekable_source.h"
 
 /// One run's frames, from its first to its end.

@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <cmath>
 
-#include "player/position_text.h"
+#include "app/player/position_text.h"
 
 using Kind = PlayerCommand::Kind;
 

@@ -11,7 +11,7 @@
 
 #include "app/capture_loop.h"
 #include "app/form_library.h"
-#include "player/player_commands.h"
+#include "app/player/player_commands.h"
 
 class QComboBox;
 class QLabel;

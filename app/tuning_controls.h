@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "app/form_library.h"
-#include "player/player_commands.h"
+#include "app/player/player_commands.h"
 #include "rectangulos/filters.h"
 
 class QCheckBox;

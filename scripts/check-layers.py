@@ -2,8 +2,10 @@
 """Fails on an include that runs up or sideways between the project's folders.
 
 Each folder may include its own headers and those of the layers below it; tests (files ending
-in _test.cc) may also include the shared test support in testing/. Run from anywhere; prints
-each offending include and exits 1 when there is one.
+in _test.cc) may also include the shared test support in testing/. A sub-folder of SUBLAYERS is
+a layer of its own, below its folder: it includes only what ALLOWED gives it, and whoever may
+include its folder may include it. Run from anywhere; prints each offending include and exits 1
+when there is one.
 """
 import pathlib
 import re
@@ -16,24 +18,46 @@ ALLOWED = {
     "text": {"text", "video", "analysis", "rectangulos"},
     # Set-up of a whole process, for the programs' main functions alone.
     "process": {"process"},
+    # The mutex and lock clang's thread-safety analysis checks.
+    "locks": {"locks"},
     "analysis": {"analysis", "rectangulos"},
-    "video": {"video"},
+    "video": {"video", "locks"},
+    # The machine's video devices through V4L2, with the C library alone: no frame source, no
+    # capture library.
+    "video/camera": {"video/camera"},
     "testing": {"testing", "analysis", "rectangulos", "video"},
     # What the panel and the command share of a run's settings: its file, its filters' JSON.
     "settings": {"settings", "analysis", "rectangulos", "text"},
-    "cli": {"cli", "process", "analysis", "rectangulos", "video", "text", "settings"},
-    "app": {"app", "player", "process", "analysis", "rectangulos", "video", "text", "settings"},
-    # The panel's player without a window (app/player/), below the panel.
-    "player": {"player", "analysis", "rectangulos", "video", "text"},
+    "cli": {"cli", "process", "locks", "analysis", "rectangulos", "video", "text", "settings"},
+    "app": {"app", "process", "locks", "analysis", "rectangulos", "video", "text", "settings"},
+    # The panel's player without a window, below the panel.
+    "app/player": {"app/player", "locks", "analysis", "rectangulos", "video", "text"},
     "python": {"analysis", "rectangulos"},
     "fuzz": {"analysis", "rectangulos", "video", "cli", "testing", "settings"},
     "packaging": {"rectangulos", "testing"},
     "examples": {"rectangulos"},
-    "soak": {"analysis", "process", "rectangulos", "video", "app", "player", "testing"},
+    "soak": {"analysis", "process", "rectangulos", "video", "app", "testing"},
     "bench": {"bench", "process", "analysis", "rectangulos", "video", "text", "settings", "cli", "app",
-              "player", "testing"},
+              "testing"},
 }
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
+# Sub-folders that are layers of their own, each with the folder it lies below.
+SUBLAYERS = {"video/camera": "video", "app/player": "app"}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+(?:/[^"/]+)*)/')
+
+
+def layer_of(folder):
+    """The layer of a file or include in folder (a path without its file name)."""
+    for sublayer in SUBLAYERS:
+        if folder == sublayer or folder.startswith(sublayer + "/"):
+            return sublayer
+    return folder.split("/")[0]
+
+
+def allowed_for(layer):
+    """The layers a file of layer may include, sub-layers of those folders among them."""
+    allowed = set(ALLOWED.get(layer, set()))
+    allowed |= {sub for sub, folder in SUBLAYERS.items() if folder in allowed}
+    return allowed
 
 
 def main() -> int:
@@ -43,24 +67,21 @@ def main() -> int:
     wrong = []
     for name in files:
         path = pathlib.PurePosixPath(name)
-        if path.parts[:3] == ("analysis", "include", "rectangulos"):
-            layer = "rectangulos"
-        elif path.parts[:2] == ("app", "player"):
-            layer = "player"
-        else:
-            layer = path.parts[0]
+        layer = "rectangulos" if path.parts[:3] == ("analysis", "include", "rectangulos") \
+            else layer_of(str(path.parent))
         if layer == "rectangulos":
             allowed = {"rectangulos"}
         else:
-            allowed = set(ALLOWED.get(layer, set()))
+            allowed = allowed_for(layer)
         if path.name.endswith("_test.cc") or path.name.startswith("fake_"):
             allowed.add("testing")
         if layer in ALLOWED or layer == "rectangulos":
             allowed.add(layer)
         for number, line in enumerate((root / name).read_text(errors="replace").splitlines(), 1):
             match = INCLUDE.match(line)
-            if match and match.group(1) not in allowed:
-                wrong.append(f"{name}:{number}: {layer}/ may not include {match.group(1)}/")
+            included = match and layer_of(match.group(1))
+            if match and included not in allowed:
+                wrong.append(f"{name}:{number}: {layer}/ may not include {included}/")
     for line in wrong:
         print(line)
     return 1 if wrong else 0

@@ -79,7 +79,7 @@ void FrameIndex::Read(int fd, int stream) {
     }
   }
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     ready_ = state == NoFrameIndex::kPending;
     state_ = state;
     time_base_ = time_base;
@@ -90,33 +90,33 @@ void FrameIndex::Read(int fd, int stream) {
 }
 
 bool FrameIndex::Ready(NoFrameIndex* why) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   if (why) *why = state_;
   return ready_;
 }
 
 long FrameIndex::Frames() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   return static_cast<long>(timestamps_.size());
 }
 
 int64_t FrameIndex::Timestamp(long n) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   return timestamps_.at(static_cast<size_t>(n));
 }
 
 long FrameIndex::FrameAtOrAfter(int64_t timestamp) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   return std::lower_bound(timestamps_.begin(), timestamps_.end(), timestamp) - timestamps_.begin();
 }
 
 double FrameIndex::TimeOf(long n) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   return static_cast<double>(timestamps_.at(static_cast<size_t>(n)) - start_) * time_base_;
 }
 
 long FrameIndex::FrameAt(double seconds) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   const auto after = std::upper_bound(
       timestamps_.begin(), timestamps_.end(), seconds + 1e-6, [this](double at, int64_t stamp) {
         return at < static_cast<double>(stamp - start_) * time_base_;
@@ -125,7 +125,7 @@ long FrameIndex::FrameAt(double seconds) const {
 }
 
 double FrameIndex::Duration() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   if (timestamps_.empty()) return 0;
   const double first = static_cast<double>(timestamps_.front() - start_) * time_base_;
   const double last = static_cast<double>(timestamps_.back() - start_) * time_base_;

@@ -11,9 +11,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "locks/mutex.h"
 
 /// Why a file's frames cannot be reached by number.
 enum class NoFrameIndex {
@@ -54,12 +55,12 @@ class FrameIndex {
  private:
   void Read(int fd, int stream);
 
-  mutable std::mutex mutex_;
-  std::vector<int64_t> timestamps_;  // sorted, once ready
-  double time_base_ = 0;             // seconds a timestamp unit
-  int64_t start_ = 0;                // the stream's start, as a timestamp
-  NoFrameIndex state_ = NoFrameIndex::kPending;
-  bool ready_ = false;
+  mutable Mutex mutex_;
+  std::vector<int64_t> timestamps_ GUARDED_BY(mutex_);  // sorted, once ready
+  double time_base_ GUARDED_BY(mutex_) = 0;             // seconds a timestamp unit
+  int64_t start_ GUARDED_BY(mutex_) = 0;                // the stream's start, as a timestamp
+  NoFrameIndex state_ GUARDED_BY(mutex_) = NoFrameIndex::kPending;
+  bool ready_ GUARDED_BY(mutex_) = false;
   std::atomic<bool> stopping_{false};
   std::function<void()> done_;
   std::thread reader_;  // last, so that it starts once the rest is made

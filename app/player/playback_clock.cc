@@ -1,4 +1,4 @@
-#include "player/playback_clock.h"
+#include "app/player/playback_clock.h"
 
 using std::chrono::duration;
 using std::chrono::duration_cast;

@@ -2,8 +2,8 @@
 // times against the steady clock, from an anchor that a pause, a seek or a change of speed sets
 // again; and whether the run falls behind. No clock of its own: the caller gives the times.
 // One thread (the GUI thread).
-#ifndef PLAYER_PLAYBACK_CLOCK_H_
-#define PLAYER_PLAYBACK_CLOCK_H_
+#ifndef APP_PLAYER_PLAYBACK_CLOCK_H_
+#define APP_PLAYER_PLAYBACK_CLOCK_H_
 
 #include <chrono>
 #include <optional>
@@ -42,4 +42,4 @@ class PlaybackClock {
   bool ever_behind_ = false;
 };
 
-#endif  // PLAYER_PLAYBACK_CLOCK_H_
+#endif  // APP_PLAYER_PLAYBACK_CLOCK_H_

@@ -1,6 +1,6 @@
 // Pacing by the frames' times: due times at each speed, a late frame noted and the pacing taken
 // up again from it, a restart after a pause or seek.
-#include "player/playback_clock.h"
+#include "app/player/playback_clock.h"
 
 #include <gtest/gtest.h>
 

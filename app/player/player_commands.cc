@@ -1,4 +1,4 @@
-#include "player/player_commands.h"
+#include "app/player/player_commands.h"
 
 #include <algorithm>
 

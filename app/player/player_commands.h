@@ -2,8 +2,8 @@
 // seek to a frame or by some seconds, the settings changed (a paused frame is analysed again),
 // the input window to draw again (a region being dragged). The panel's controls give them; the
 // run takes them between frames. One thread (the GUI thread).
-#ifndef PLAYER_PLAYER_COMMANDS_H_
-#define PLAYER_PLAYER_COMMANDS_H_
+#ifndef APP_PLAYER_PLAYER_COMMANDS_H_
+#define APP_PLAYER_PLAYER_COMMANDS_H_
 
 #include <deque>
 #include <optional>
@@ -37,4 +37,4 @@ class PlayerCommands {
   std::deque<PlayerCommand> given_;
 };
 
-#endif  // PLAYER_PLAYER_COMMANDS_H_
+#endif  // APP_PLAYER_PLAYER_COMMANDS_H_

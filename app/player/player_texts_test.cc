@@ -2,9 +2,9 @@
 // order given with a dragged bar's seeks made one, and the list of recent videos.
 #include <gtest/gtest.h>
 
-#include "player/player_commands.h"
-#include "player/position_text.h"
-#include "player/recent_videos.h"
+#include "app/player/player_commands.h"
+#include "app/player/position_text.h"
+#include "app/player/recent_videos.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "player/position_text.h"
+#include "app/player/position_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // What the panel says of where a file's run is: "00:12,4 / 01:30,0 · fotograma 311", and why
 // its position bar is off. Plain text building; any thread.
-#ifndef PLAYER_POSITION_TEXT_H_
-#define PLAYER_POSITION_TEXT_H_
+#ifndef APP_PLAYER_POSITION_TEXT_H_
+#define APP_PLAYER_POSITION_TEXT_H_
 
 #include <optional>
 #include <string>
@@ -18,4 +18,4 @@ std::string PositionText(double time, std::optional<double> duration, long frame
 /// Why a run's position bar is off, for the reason the index gives ("Preparando la barra…").
 std::string NoBarText(NoFrameIndex why);
 
-#endif  // PLAYER_POSITION_TEXT_H_
+#endif  // APP_PLAYER_POSITION_TEXT_H_

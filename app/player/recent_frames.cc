@@ -1,4 +1,4 @@
-#include "player/recent_frames.h"
+#include "app/player/recent_frames.h"
 
 #include <algorithm>
 

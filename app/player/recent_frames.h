@@ -1,8 +1,8 @@
 // The few frames a paused run keeps for stepping back: copies, by frame number, within a bound
 // of bytes, the oldest put in given up first, so that memory stays flat whatever the file's
 // length. One thread (the GUI thread).
-#ifndef PLAYER_RECENT_FRAMES_H_
-#define PLAYER_RECENT_FRAMES_H_
+#ifndef APP_PLAYER_RECENT_FRAMES_H_
+#define APP_PLAYER_RECENT_FRAMES_H_
 
 #include <deque>
 #include <opencv2/core.hpp>
@@ -35,4 +35,4 @@ class RecentFrames {
   size_t bytes_ = 0;
 };
 
-#endif  // PLAYER_RECENT_FRAMES_H_
+#endif  // APP_PLAYER_RECENT_FRAMES_H_

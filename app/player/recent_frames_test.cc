@@ -1,5 +1,5 @@
 // The frames kept for stepping back: found by number, the oldest given up past the bound.
-#include "player/recent_frames.h"
+#include "app/player/recent_frames.h"
 
 #include <gtest/gtest.h>
 

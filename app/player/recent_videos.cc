@@ -1,4 +1,4 @@
-#include "player/recent_videos.h"
+#include "app/player/recent_videos.h"
 
 #include <algorithm>
 

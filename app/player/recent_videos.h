@@ -1,7 +1,7 @@
 // The last videos opened, newest first, as the panel offers them again. Plain values; any
 // thread.
-#ifndef PLAYER_RECENT_VIDEOS_H_
-#define PLAYER_RECENT_VIDEOS_H_
+#ifndef APP_PLAYER_RECENT_VIDEOS_H_
+#define APP_PLAYER_RECENT_VIDEOS_H_
 
 #include <string>
 #include <vector>
@@ -12,4 +12,4 @@ inline constexpr size_t kRecentVideos = 5;
 /// recent with path opened now: path first, once, and at most kRecentVideos in all.
 std::vector<std::string> WithRecentVideo(std::vector<std::string> recent, const std::string& path);
 
-#endif  // PLAYER_RECENT_VIDEOS_H_
+#endif  // APP_PLAYER_RECENT_VIDEOS_H_
