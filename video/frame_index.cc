@@ -117,10 +117,12 @@ double FrameIndex::TimeOf(long n) const {
 
 long FrameIndex::FrameAt(double seconds) const {
   const MutexLock lock(mutex_);
-  const auto after = std::upper_bound(
-      timestamps_.begin(), timestamps_.end(), seconds + 1e-6, [this](double at, int64_t stamp) {
-        return at < static_cast<double>(stamp - start_) * time_base_;
-      });
+  const int64_t start = start_;
+  const double time_base = time_base_;
+  const auto after = std::upper_bound(timestamps_.begin(), timestamps_.end(), seconds + 1e-6,
+                                      [start, time_base](double at, int64_t stamp) {
+                                        return at < static_cast<double>(stamp - start) * time_base;
+                                      });
   return std::max<long>(0, static_cast<long>(after - timestamps_.begin()) - 1);
 }
 
