@@ -122,6 +122,8 @@ TEST(Playback, PausedItWaitsInTheEventLoopShowingNothingNewThenStepsAndResumes) 
   EXPECT_EQ(windows.statuses.back().second.rfind("Fin del vídeo · 5 fotogramas", 0), 0u);
   EXPECT_NE(windows.statuses[1].second.find("en pausa"), std::string::npos);
   EXPECT_FALSE(panel.positions.back().running);
+  EXPECT_EQ(panel.positions[0].no_bar,
+            "Sin barra de posición: esta fuente no tiene principio ni fin.");
 }
 
 // A file of 40 frames at 25 a second whose analysis differs from frame to frame.

@@ -181,6 +181,25 @@ TEST_F(PlayerPanel, ARegionDraggedOnEntradaIsTypedInAndTheRightButtonClearsIt) {
   EXPECT_FALSE(form.CurrentSettings().region) << "a text that is no region: the whole frame";
 }
 
+TEST_F(PlayerPanel, TheBarMovedByTheUserSeeksAndMovedByTheRunDoesNot) {
+  form.Player->ShowPosition({true, true, 12, 0.48, 100, 4, true, ""});
+  EXPECT_EQ(form.Player->PositionBar->value(), 12);
+  EXPECT_EQ(form.Player->PositionBar->maximum(), 99);
+  EXPECT_EQ(form.Player->PositionLabel->text(), "00:00,4 / 00:04,0 · fotograma 12");
+  EXPECT_FALSE(form.Player->TakeCommand()) << "the run's own move is no seek";
+  EXPECT_TRUE(form.Player->PositionBar->isEnabled());
+  QTest::keyClick(form.Player->PositionBar, Qt::Key_Right);
+  const std::optional<PlayerCommand> seek = form.Player->TakeCommand();
+  ASSERT_TRUE(seek);
+  EXPECT_EQ(seek->kind, PlayerCommand::Kind::kSeekToFrame);
+  EXPECT_EQ(seek->amount, 13);
+  form.Player->ShowPosition({true, false, 3, 0.1, 0, 0, false, "Sin barra: por esto."});
+  EXPECT_FALSE(form.Player->PositionBar->isEnabled());
+  EXPECT_FALSE(form.Player->ForwardButton->isEnabled());
+  EXPECT_EQ(form.Player->NoBarLabel->text(), "Sin barra: por esto.");
+  EXPECT_EQ(form.Player->PositionLabel->text(), "00:00,1 · fotograma 3");
+}
+
 TEST_F(PlayerPanel, EveryControlIsReachedByTheTabKey) {
   form.Player->ShowPosition({true, false, 0, 0, 10, 1, true, ""});
   std::set<QWidget*> reached;
