@@ -7,6 +7,7 @@
 #include <set>
 
 #include "analysis/modes.h"
+#include "cli/cli_help.h"
 
 using rectangulos::AnalysisMode;
 using rectangulos::kDefaultThreshold;
