@@ -68,9 +68,6 @@ inline bool UsesThreshold(rectangulos::AnalysisMode mode) {
   return RecordOf(mode).votes_per_threshold > 0;
 }
 
-/// The JSON key of a kind of result: "quads", "lines" or "segments".
-const char* JsonKeyOf(ResultKind result);
-
 /// The mode whose command name is name; nothing when there is none.
 std::optional<rectangulos::AnalysisMode> ModeWithCommandName(std::string_view name);
 

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/modes.h"
+#include "cli/json_lines.h"
 #include "rectangulos/analysis.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
@@ -98,6 +99,14 @@ Json Expected(const FrameAnalysis& found) {
   return expected;
 }
 
+// The key of what mode finds in the JSON line.
+std::string ResultKey(AnalysisMode mode) {
+  for (const JsonField& field : JsonFields()) {
+    if (field.only_for && LineHolds(field, mode)) return field.name;
+  }
+  return "";
+}
+
 TEST(RectangulosCli, WritesOneJsonLinePerFrameWithWhatTheAnalysisFinds) {
   struct Case {
     AnalysisMode mode;
@@ -127,7 +136,7 @@ TEST(RectangulosCli, WritesOneJsonLinePerFrameWithWhatTheAnalysisFinds) {
           lines[i], cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_JSON);
       EXPECT_EQ(static_cast<int>(parsed["frame"]), static_cast<int>(i));
       EXPECT_DOUBLE_EQ(static_cast<double>(parsed["t"]), static_cast<double>(i) / kClipRate);
-      EXPECT_TRUE(Read(parsed[JsonKeyOf(names.result)]) == expected) << lines[i];
+      EXPECT_TRUE(Read(parsed[ResultKey(c.mode)]) == expected) << lines[i];
     }
   }
 }
