@@ -22,7 +22,7 @@ TEST(Modes, NameEveryModeOnceAndLeadBackToIt) {
   EXPECT_EQ(ModeWithCommandName("Contornos"), std::nullopt);
   EXPECT_EQ(ModeWithCommandName(""), std::nullopt);
   EXPECT_EQ(ModeAtListIndex(-1), std::nullopt);
-  EXPECT_EQ(ModeAtListIndex(4), std::nullopt);
+  EXPECT_EQ(ModeAtListIndex(static_cast<int>(kModes.size())), std::nullopt);
   EXPECT_FALSE(IsKnownMode(static_cast<AnalysisMode>(7)));
   EXPECT_THROW(RecordOf(static_cast<AnalysisMode>(7)), std::invalid_argument);
 }

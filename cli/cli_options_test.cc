@@ -55,6 +55,11 @@ TEST(ParseCliOptions, MapsModeNamesToAnalysisModes) {
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->mode, mode) << name;
   }
+  for (const ModeRecord& record : kModes) {
+    std::string error;
+    EXPECT_EQ(ParseCliOptions({"--modo", record.command_name, "x.avi"}, error)->mode, record.mode)
+        << record.command_name;
+  }
 }
 
 TEST(ParseCliOptions, TakesTheWorkersOnlyWithADirectory) {

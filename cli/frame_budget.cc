@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/modes.h"
 #include "cli/video_encoders.h"
 
 using rectangulos::AnalysisMode;
@@ -34,8 +35,19 @@ double ThreadBytes(AnalysisMode mode) {
   }
   return 2.4;
 }
-// One contour search's working images, on each thread that runs searches.
-constexpr double kSearchBytes = 6.1;
+// One search's working images, on each thread that runs searches: the contours mode's alone
+// runs its searches on OpenCV's threads.
+double SearchBytes(AnalysisMode mode) {
+  switch (mode) {
+    case AnalysisMode::kContours:
+      return 6.1;
+    case AnalysisMode::kStandardHough:
+    case AnalysisMode::kProbabilisticHough:
+    case AnalysisMode::kMultiScaleHough:
+      break;
+  }
+  return 0;
+}
 // The largest frame a file may have (the pixel limit, 7680 x 4320).
 constexpr long long kMostPixels = 7680LL * 4320;
 
@@ -45,7 +57,8 @@ thread_local bool starting_here = false;
 }  // namespace
 
 long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, long long pixels) {
-  const double drawn = !costs.images ? 0 : costs.mode == AnalysisMode::kContours ? 3 : 6;
+  // The annotated copy, and the edge image where the mode has one.
+  const double drawn = !costs.images ? 0 : RecordOf(costs.mode).edge_image ? 6 : 3;
   const int threads = std::max(1, plan.threads);
   const int encoders = std::min(threads, kEncodersPerVideo);
   // The images drawn for a frame live only while it is analysed and encoded, on its thread.
@@ -53,9 +66,7 @@ long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, long long pi
                      plan.frames_in_flight * (kFrameBytes + costs.videos * kJpegBytes) +
                      threads * (ThreadBytes(costs.mode) + drawn);
   // The searches run on OpenCV's threads and on each thread that waits for them.
-  if (costs.mode == AnalysisMode::kContours) {
-    per_pixel += (plan.search_threads + threads - 1) * kSearchBytes;
-  }
+  per_pixel += (plan.search_threads + threads - 1) * SearchBytes(costs.mode);
   return static_cast<long long>(per_pixel * static_cast<double>(pixels));
 }
 

@@ -51,7 +51,7 @@ done <<<"$help"
 expect "--mo" "--modo" "$(offered --mo)"
 expect "--modo " "$modes" "$(offered --modo '')"
 expect "--modo=" "$modes" "$(offered --modo =)"
-expect "--modo=hough-" "$(lines hough-multiescala hough-prob)" "$(offered --modo = hough-)"
+expect "--modo=hough-" "$(grep '^hough-' <<<"$modes")" "$(offered --modo = hough-)"
 expect "«-» ofrece las opciones de la ayuda" "$(lines "${!value_of[@]}")" "$(offered -)"
 
 dir=$(mktemp -d)
