@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 using rectangulos::AnalysisMode;
@@ -68,6 +69,36 @@ TEST(JsonFields, AreWrittenAgainByARerun) {
   for (const JsonField& field : JsonFields()) EXPECT_TRUE(field.rerun_reproduces) << field.name;
 }
 
+// The fields a text names, in order, each with the modes it names after it ("quads ...
+// contornos, lines ... hough y hough-multiescala").
+std::vector<std::pair<std::string, std::vector<std::string>>> FieldsAndModes(
+    const std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> named;
+  for (const std::string& name : names) {
+    const std::vector<std::string> fields = FieldNames();
+    if (std::find(fields.begin(), fields.end(), name) != fields.end()) {
+      named.push_back({name, {}});
+    } else if (ModeWithCommandName(name) && !named.empty()) {
+      named.back().second.push_back(name);
+    }
+  }
+  return named;
+}
+
+// Every field in the table's order, each with the modes whose lines hold it alone.
+std::vector<std::pair<std::string, std::vector<std::string>>> TheFieldsAndTheirModes() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> expected;
+  for (const JsonField& field : JsonFields()) {
+    expected.push_back({field.name, {}});
+    for (const ModeRecord& record : kModes) {
+      if (field.only_for && LineHolds(field, record.mode)) {
+        expected.back().second.push_back(record.command_name);
+      }
+    }
+  }
+  return expected;
+}
+
 // The words set in bold in the paragraph of the manual page that starts with first, in order.
 std::vector<std::string> BoldInManPage(const std::string& first) {
   std::ifstream page(RECTANGULOS_CLI_MAN_PAGE);
@@ -78,29 +109,29 @@ std::vector<std::string> BoldInManPage(const std::string& first) {
     if (in_paragraph && (line.rfind(".PP", 0) == 0 || line.rfind(".SH", 0) == 0)) break;
     std::smatch word;
     if (in_paragraph && std::regex_match(line, word, std::regex(R"(\.BR? (\S+).*)"))) {
-      bold.push_back(word[1]);
+      bold.push_back(std::regex_replace(word[1].str(), std::regex(R"(\\-)"), "-"));
     }
   }
   return bold;
 }
 
-TEST(JsonFields, AreTheKeysTheManPageSaysALineHolds) {
-  EXPECT_EQ(BoldInManPage("Cada línea JSON lleva"), FieldNames());
+TEST(JsonFields, AreTheKeysTheManPageSaysALineHoldsInTheModesItNames) {
+  EXPECT_EQ(FieldsAndModes(BoldInManPage("Cada línea JSON lleva")), TheFieldsAndTheirModes());
 }
 
-// The README's sentence on what a line holds names each field in backquotes, in order.
-TEST(JsonFields, AreTheKeysTheReadmeSaysALineHolds) {
+// The README's sentence on what a line holds names each field and mode in backquotes, in order.
+TEST(JsonFields, AreTheKeysTheReadmeSaysALineHoldsInTheModesItNames) {
   std::ifstream file(RECTANGULOS_README);
   const std::string readme(std::istreambuf_iterator<char>(file), {});
   const size_t start = readme.find('(', readme.find("one JSON line per frame"));
   ASSERT_NE(start, std::string::npos);
   const std::string sentence = readme.substr(start, readme.find(')', start) - start);
   std::vector<std::string> named;
-  static const std::regex name("`([a-z_]+)`");
+  static const std::regex name("`([a-z_-]+)`");
   for (std::sregex_iterator it(sentence.begin(), sentence.end(), name), end; it != end; ++it) {
     named.push_back((*it)[1]);
   }
-  EXPECT_EQ(named, FieldNames()) << sentence;
+  EXPECT_EQ(FieldsAndModes(named), TheFieldsAndTheirModes()) << sentence;
 }
 
 // The key of what a kind of result finds, as a reader of the lines knows it.
