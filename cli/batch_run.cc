@@ -13,7 +13,6 @@
 #include "cli/signals.h"
 #include "process/frame_memory.h"
 #include "text/progress_messages.h"
-#include "text/video_messages.h"
 #include "video/camera_source.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
@@ -28,10 +27,8 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   OpenedVideo opened =
       options.camera ? OpenedVideo{OpenCameraInModule()} : ReadAhead(OpenVideoFile(options.input));
   const std::unique_ptr<FrameSource> source = std::move(opened.source);
-  if (!source && options.camera) {
-    ReportFailure(kNoCameraMessage);
-    return 1;
-  }
+  // Opening the camera has told why it could not.
+  if (!source && options.camera) return 1;
   if (!source) return Fail(Failure::Open(opened.failure));
   const std::optional<Failure> same_file = CheckDistinctFiles(options);
   if (same_file) return ReportUsageError(FailureMessage(*same_file));

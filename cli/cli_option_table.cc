@@ -5,6 +5,7 @@
 
 #include "analysis/modes.h"
 #include "cli/avi_path.h"
+#include "text/name_characters.h"
 
 using rectangulos::AnalysisMode;
 using rectangulos::kDefaultThreshold;
@@ -30,7 +31,7 @@ std::optional<long> ParseNumber(const std::string& text, long low, long high) {
 
 std::optional<std::string> ReadMode(const std::string& value, CliOptions& options) {
   const std::optional<AnalysisMode> mode = ModeWithCommandName(value);
-  if (!mode) return "modo desconocido «" + value + "»";
+  if (!mode) return "modo desconocido " + ShownPath(value);
   options.mode = *mode;
   return std::nullopt;
 }
@@ -39,7 +40,7 @@ std::optional<std::string> ReadThreshold(const std::string& value, CliOptions& o
   const std::optional<long> threshold = ParseNumber(value, kMinThreshold, kMaxThreshold);
   if (!threshold) {
     return "--umbral espera un número entero de " + std::to_string(kMinThreshold) + " a " +
-           std::to_string(kMaxThreshold) + ", no «" + value + "»";
+           std::to_string(kMaxThreshold) + ", no " + ShownPath(value);
   }
   options.threshold = static_cast<int>(*threshold);
   return std::nullopt;
@@ -74,8 +75,9 @@ std::optional<std::string> ReadPath(const std::string& value, CliOptions& option
 // A video's path, which must end in ".avi".
 std::optional<std::string> ReadVideo(const char* option, const std::string& value,
                                      std::optional<std::string>& field) {
-  if (!IsAviPath(value))
-    return std::string(option) + " espera una ruta acabada en .avi, no «" + value + "»";
+  if (!IsAviPath(value)) {
+    return std::string(option) + " espera una ruta acabada en .avi, no " + ShownPath(value);
+  }
   field = value;
   return std::nullopt;
 }

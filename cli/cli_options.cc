@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "cli/cli_help.h"
 #include "cli/cli_option_table.h"
 #include "cli/failure_report.h"
+#include "text/name_characters.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ const CliOption* AnswerGiven(const SplitCommandLine& split) {
 // Stores one option; the reason when it is wrong, or nothing.
 std::optional<std::string> Apply(const GivenOption& given, const CliOption* option,
                                  CliOptions& options) {
-  if (!option) return "opción desconocida «" + given.name + "»";
+  if (!option) return "opción desconocida " + ShownPath(given.name);
   if (!option->value) {
     if (given.value) return "la opción " + given.name + " no lleva valor";
     options.*option->flag = true;
@@ -99,8 +101,8 @@ std::optional<std::string> CheckCombination(const CliOptions& options,
   if (options.pending && options.report) return "o --pendientes o --informe, no los dos";
   if (options.directory) return CheckArchive(options, given);
   if (options.inputs.size() > 1) {
-    return "sobra el argumento «" + options.inputs[1] +
-           "»: con varias entradas, --directorio DIR recibe sus salidas";
+    return "sobra el argumento " + ShownPath(options.inputs[1]) +
+           ": con varias entradas, --directorio DIR recibe sus salidas";
   }
   for (const CliOption* option : given) {
     if (option->use == OptionUse::kBatch) {
@@ -147,6 +149,17 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   return options;
 }
 
+namespace {
+
+// Writes text to standard output; 0 once it took all of it, 1 with the failure told when not (a
+// full disk, /dev/full), as for any other output.
+int Printed(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  return Fail(Failure::Write("-", errno));
+}
+
+}  // namespace
+
 int ReportUsageError(const std::string& reason) {
   ReportFailure(reason);
   std::fprintf(stderr, "%sMás información: rectangulos-cli --help\n", CliSynopsis().c_str());
@@ -161,13 +174,11 @@ std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, in
     return std::nullopt;
   }
   if (options->help) {
-    std::printf("%s%s", CliSynopsis().c_str(), CliOptionsHelp().c_str());
-    status = 0;
+    status = Printed(CliSynopsis() + CliOptionsHelp());
     return std::nullopt;
   }
   if (options->version) {
-    std::printf("rectangulos-cli %s\n", RECTANGULOS_VERSION);
-    status = 0;
+    status = Printed(std::string("rectangulos-cli ") + RECTANGULOS_VERSION + "\n");
     return std::nullopt;
   }
   return options;

@@ -1,5 +1,7 @@
 #include "cli/sha256.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kRoundConstants[64] = {
@@ -40,25 +42,43 @@ void Compress(std::array<uint32_t, 8>& state, const uint8_t* block) {
 
 }  // namespace
 
-std::array<uint8_t, 32> Sha256(const std::string& bytes) {
-  std::array<uint32_t, 8> state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                   0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  const size_t whole = bytes.size() / 64 * 64;
-  for (size_t at = 0; at < whole; at += 64) {
-    Compress(state, reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+void Sha256Stream::Add(const uint8_t* data, size_t size) {
+  total_bytes_ += size;
+  if (block_bytes_ > 0) {
+    const size_t taken = std::min(size, block_.size() - block_bytes_);
+    std::copy(data, data + taken, block_.data() + block_bytes_);
+    block_bytes_ += taken;
+    data += taken;
+    size -= taken;
+    if (block_bytes_ < block_.size()) return;
+    Compress(state_, block_.data());
+    block_bytes_ = 0;
   }
+  for (; size >= 64; data += 64, size -= 64) Compress(state_, data);
+  std::copy(data, data + size, block_.data());
+  block_bytes_ = size;
+}
+
+std::array<uint8_t, 32> Sha256Stream::Finish() {
   // The rest, the 0x80 byte, zeros and the length in bits fill one block or two.
   uint8_t tail[128] = {};
-  const size_t rest = bytes.size() - whole;
-  bytes.copy(reinterpret_cast<char*>(tail), rest, whole);
-  tail[rest] = 0x80;
-  const size_t tail_size = rest < 56 ? 64 : 128;
-  const uint64_t bits = uint64_t{bytes.size()} * 8;
+  std::copy(block_.data(), block_.data() + block_bytes_, tail);
+  tail[block_bytes_] = 0x80;
+  const size_t tail_size = block_bytes_ < 56 ? 64 : 128;
+  const uint64_t bits = total_bytes_ * 8;
   for (int i = 0; i < 8; ++i) tail[tail_size - 1 - i] = static_cast<uint8_t>(bits >> (8 * i));
-  for (size_t at = 0; at < tail_size; at += 64) Compress(state, tail + at);
+  for (size_t at = 0; at < tail_size; at += 64) Compress(state_, tail + at);
   std::array<uint8_t, 32> digest;
-  for (int i = 0; i < 32; ++i) digest[i] = static_cast<uint8_t>(state[i / 4] >> (24 - 8 * (i % 4)));
+  for (int i = 0; i < 32; ++i) {
+    digest[i] = static_cast<uint8_t>(state_[i / 4] >> (24 - 8 * (i % 4)));
+  }
   return digest;
+}
+
+std::array<uint8_t, 32> Sha256(const std::string& bytes) {
+  Sha256Stream stream;
+  stream.Add(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return stream.Finish();
 }
 
 std::string HexDigits(const std::array<uint8_t, 32>& digest, size_t byte_count) {

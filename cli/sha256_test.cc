@@ -43,6 +43,23 @@ TEST(Sha256, AgreesWithFFmpegsOnEveryLengthAroundTheBlockEdges) {
   }
 }
 
+// The same digest however the bytes are split: pieces of every size from 1 to 130 bytes, across
+// the block edges, and an empty piece between them.
+TEST(Sha256Stream, GivesTheDigestOfTheWholeWhateverThePieces) {
+  std::string message;
+  for (int i = 0; i < 1000; ++i) message += static_cast<char>(i * 131 + 7);
+  const std::array<uint8_t, 32> whole = Sha256(message);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(message.data());
+  for (size_t piece = 1; piece <= 130; ++piece) {
+    Sha256Stream stream;
+    for (size_t at = 0; at < message.size(); at += piece) {
+      stream.Add(bytes + at, std::min(piece, message.size() - at));
+      stream.Add(bytes, 0);
+    }
+    EXPECT_EQ(stream.Finish(), whole) << piece;
+  }
+}
+
 TEST(HexDigits, WritesTheFirstBytesInLowercase) {
   std::array<uint8_t, 32> digest{};
   digest[0] = 0xAB;

@@ -2,8 +2,10 @@
 """Fails on an include that runs up or sideways between the project's folders.
 
 Each folder may include its own headers and those of the layers below it; tests (files ending
-in _test.cc) may also include the shared test support in testing/. Run from anywhere; prints
-each offending include and exits 1 when there is one.
+in _test.cc) may also include the shared test support in testing/. A sub-folder of SUBLAYERS is
+a layer of its own, below its folder: it includes only what ALLOWED gives it, and whoever may
+include its folder may include it. Run from anywhere; prints each offending include and exits 1
+when there is one.
 """
 import pathlib
 import re
@@ -18,6 +20,9 @@ ALLOWED = {
     "process": {"process"},
     "analysis": {"analysis", "rectangulos"},
     "video": {"video"},
+    # The machine's video devices through V4L2, with the C library alone: no frame source, no
+    # capture library.
+    "video/camera": {"video/camera"},
     "testing": {"testing", "analysis", "rectangulos", "video"},
     "cli": {"cli", "process", "analysis", "rectangulos", "video", "text"},
     "app": {"app", "process", "analysis", "rectangulos", "video", "text"},
@@ -28,7 +33,24 @@ ALLOWED = {
     "soak": {"analysis", "process", "rectangulos", "video", "app", "testing"},
     "bench": {"bench", "process", "analysis", "rectangulos", "video", "text", "cli", "app", "testing"},
 }
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
+# Sub-folders that are layers of their own, each with the folder it lies below.
+SUBLAYERS = {"video/camera": "video"}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+(?:/[^"/]+)*)/')
+
+
+def layer_of(folder):
+    """The layer of a file or include in folder (a path without its file name)."""
+    for sublayer in SUBLAYERS:
+        if folder == sublayer or folder.startswith(sublayer + "/"):
+            return sublayer
+    return folder.split("/")[0]
+
+
+def allowed_for(layer):
+    """The layers a file of layer may include, sub-layers of those folders among them."""
+    allowed = set(ALLOWED.get(layer, set()))
+    allowed |= {sub for sub, folder in SUBLAYERS.items() if folder in allowed}
+    return allowed
 
 
 def main() -> int:
@@ -39,19 +61,20 @@ def main() -> int:
     for name in files:
         path = pathlib.PurePosixPath(name)
         layer = "rectangulos" if path.parts[:3] == ("analysis", "include", "rectangulos") \
-            else path.parts[0]
+            else layer_of(str(path.parent))
         if layer == "rectangulos":
             allowed = {"rectangulos"}
         else:
-            allowed = set(ALLOWED.get(layer, set()))
+            allowed = allowed_for(layer)
         if path.name.endswith("_test.cc") or path.name.startswith("fake_"):
             allowed.add("testing")
         if layer in ALLOWED or layer == "rectangulos":
             allowed.add(layer)
         for number, line in enumerate((root / name).read_text(errors="replace").splitlines(), 1):
             match = INCLUDE.match(line)
-            if match and match.group(1) not in allowed:
-                wrong.append(f"{name}:{number}: {layer}/ may not include {match.group(1)}/")
+            included = match and layer_of(match.group(1))
+            if match and included not in allowed:
+                wrong.append(f"{name}:{number}: {layer}/ may not include {included}/")
     for line in wrong:
         print(line)
     return 1 if wrong else 0

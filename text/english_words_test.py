@@ -68,7 +68,7 @@ PYTHON_TYPES = {"int", "str", "bool", "float", "list", "ndarray", "None", "True"
 # Literals of the programs' sources that no user reads, each with why.
 UNSHOWN_LITERALS = {
     ("cli/jpeg_encoder.cc", "default"): "a value of an FFmpeg option",
-    ("cli/name_characters.cc", "combining"): "a character class of the C library",
+    ("text/name_characters.cc", "combining"): "a character class of the C library",
 }
 
 # Sources whose {"English", "Spanish"} pairs are a translation table: the first text of each pair

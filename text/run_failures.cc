@@ -1,5 +1,6 @@
 #include "text/run_failures.h"
 
+#include "text/name_characters.h"
 #include "text/output_messages.h"
 #include "text/video_messages.h"
 
@@ -54,6 +55,8 @@ Failure Failure::DirectoryUnread(const std::string& path) {
   return About(What::kDirectoryUnread, path);
 }
 
+Failure Failure::InputChanged() { return About(What::kInputChanged); }
+
 Failure Failure::PathWithNewline(const std::string& path) {
   return About(What::kPathWithNewline, path);
 }
@@ -84,8 +87,8 @@ std::string Grouped(size_t number) {
 
 // The message for a module that could not be loaded, for reason.
 std::string ModuleMessage(const std::string& file, const std::string& reason) {
-  return "No se puede cargar el módulo «" + file + "» de la instalación (" + reason +
-         "); puede que haya que reinstalar el programa.";
+  return "No se puede cargar el módulo " + ShownPath(file) + " de la instalación (" +
+         ShownText(reason) + "); puede que haya que reinstalar el programa.";
 }
 
 // How the user named file on the command line.
@@ -132,6 +135,8 @@ std::string FailureMessage(const Failure& failure) {
       return ReadFailureMessage(failure.read);
     case Failure::What::kOpen:
       return OpenFailureMessage(failure.open);
+    case Failure::What::kInputChanged:
+      return "El archivo cambió mientras se analizaba; se hará de nuevo la próxima vez.";
     case Failure::What::kNamesTaken:
       return "sus salidas se llamarían como las de " + ShownPath(failure.path) +
              "; cambie su nombre.";
@@ -159,16 +164,6 @@ std::string FailureMessage(const Failure& failure) {
   }
   return {};
 }
-
-std::string ShownText(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return shown;
-}
-
-std::string ShownPath(const std::string& path) { return "«" + ShownText(path) + "»"; }
 
 std::string UnexpectedFailureMessage(const std::string& what) {
   return "La orden se detuvo por un fallo inesperado (" + what + ").";

@@ -45,6 +45,8 @@ struct Failure {
     kRead,
     /// The input could not be opened as a video, as open says.
     kOpen,
+    /// The input changed while it was analysed.
+    kInputChanged,
     /// An input's outputs would take the names of those of the earlier input at path.
     kNamesTaken,
     /// The files first and second are one file.
@@ -85,6 +87,8 @@ struct Failure {
   static Failure Read(const ReadFailure& read);
   /// The input could not be opened.
   static Failure Open(VideoOpenFailure open);
+  /// The input changed while it was analysed.
+  static Failure InputChanged();
   /// The outputs would be named as those of the earlier input at path.
   static Failure NamesTaken(const std::string& path);
   /// The files first and second are one file.
@@ -105,14 +109,6 @@ struct Failure {
 
 /// What the user is told of failure, in Spanish.
 std::string FailureMessage(const Failure& failure);
-
-/// text with control characters, which could move the cursor or hide text on a terminal, shown
-/// as "?".
-std::string ShownText(const std::string& text);
-
-/// A path as shown between «»: control characters, which could move the cursor or hide text on
-/// a terminal, shown as "?".
-std::string ShownPath(const std::string& path);
 
 /// Told when memory ran out where no more particular message applies.
 inline constexpr const char* kNoMemoryMessage = "No hay memoria suficiente para seguir.";

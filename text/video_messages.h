@@ -1,6 +1,7 @@
 // What the programs tell the user when a video source cannot be opened or read to its end, one
-// text for each reason the video reader gives (video/video_failures.h). Pure functions, any
-// thread.
+// text for each reason the video reader gives (video/video_failures.h). A stream's address is
+// shown without its credentials or its query's values (MaskedAddress, video/stream_address.h),
+// in every message. Pure functions, any thread.
 #ifndef TEXT_VIDEO_MESSAGES_H_
 #define TEXT_VIDEO_MESSAGES_H_
 
@@ -34,5 +35,18 @@ std::string FileNotOpenedMessage(VideoOpenFailure failure, const std::string& sh
 /// The message for a source that failed before its end: "El vídeo está cortado: tiene 6 de los
 /// 60 fotogramas que declara." for a cut file.
 std::string ReadFailureMessage(const ReadFailure& failure);
+
+/// The message for a network stream that could not be opened: "No se puede conectar con
+/// «rtsp://127.0.0.1:8554/x»: no responde (se esperó 10 s)." for a server that never answers.
+std::string StreamOpenFailureMessage(const std::string& url, const StreamOpenFailure& failure);
+
+/// The message for a network stream that failed before its end: "La transmisión
+/// «rtsp://***@cámara/x» se ha cortado: el servidor ha cerrado la conexión." for one whose
+/// server closed the connection.
+std::string StreamReadFailureMessage(const std::string& url, const ReadFailure& failure);
+
+/// The message for a folder of images, or a list of images, that could not be opened; path is
+/// the folder, empty for a list.
+std::string ImagesOpenFailureMessage(const std::string& path, ImagesOpenFailure failure);
 
 #endif  // TEXT_VIDEO_MESSAGES_H_

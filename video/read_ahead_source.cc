@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -37,9 +38,7 @@ class ReadAheadSource : public FrameSource {
   FrameRead NextFrame(cv::Mat& frame) override {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return ready_; });
-    skipped_ = ahead_skipped_;
-    time_ = ahead_time_;
-    read_failure_ = ahead_failure_;
+    delivered_ = ahead_state_;
     if (thrown_) std::rethrow_exception(thrown_);
     // The end and an error stay ready: every later call gets them too.
     if (ahead_read_ != FrameRead::kFrame) return ahead_read_;
@@ -53,9 +52,12 @@ class ReadAheadSource : public FrameSource {
 
   double FramesPerSecond() const override { return frames_per_second_; }
   int FrameCount() const override { return frame_count_; }
-  double FrameTime() const override { return time_; }
-  long SkippedFrames() const override { return skipped_; }
-  ReadFailure Failure() const override { return read_failure_; }
+  double FrameTime() const override { return delivered_.time; }
+  long SkippedFrames() const override { return delivered_.skipped; }
+  long DroppedFrames() const override { return delivered_.dropped; }
+  long SkippedFiles() const override { return delivered_.skipped_files; }
+  std::string FrameName() const override { return delivered_.name; }
+  ReadFailure Failure() const override { return delivered_.failure; }
 
  private:
   // Reads a frame whenever the last one was taken, until the source ends or fails.
@@ -74,37 +76,45 @@ class ReadAheadSource : public FrameSource {
       } catch (...) {
         thrown = std::current_exception();
       }
-      const double time = source_->FrameTime();
-      const long skipped = source_->SkippedFrames();
-      const ReadFailure failure = source_->Failure();
+      const State state = StateOf(*source_);
       lock.lock();
       ahead_read_ = read;
       thrown_ = thrown;
-      ahead_time_ = time;
-      ahead_skipped_ = skipped;
-      ahead_failure_ = failure;
+      ahead_state_ = state;
       ready_ = true;
       changed_.notify_all();
       if (read != FrameRead::kFrame) return;
     }
   }
 
+  // What the source tells of the frame it last delivered.
+  struct State {
+    double time = 0;
+    long skipped = 0;
+    long dropped = 0;
+    long skipped_files = 0;
+    std::string name;
+    ReadFailure failure;
+  };
+
+  static State StateOf(const FrameSource& source) {
+    return {source.FrameTime(),    source.SkippedFrames(), source.DroppedFrames(),
+            source.SkippedFiles(), source.FrameName(),     source.Failure()};
+  }
+
   std::unique_ptr<FrameSource> source_;
   const double frames_per_second_;
   const int frame_count_;
-  double time_ = 0;
-  long skipped_ = 0;
-  ReadFailure read_failure_;
+  // The state of the frame delivered last.
+  State delivered_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  // The frame read ahead, what reading it gave (or threw), and its time, the skipped count and
-  // failure then; valid when ready_.
+  // The frame read ahead, what reading it gave (or threw), and the source's state then; valid
+  // when ready_.
   cv::Mat ahead_;
   FrameRead ahead_read_ = FrameRead::kEnd;
-  double ahead_time_ = 0;
-  long ahead_skipped_ = 0;
-  ReadFailure ahead_failure_;
+  State ahead_state_;
   std::exception_ptr thrown_;
   bool ready_ = false;
   bool stopping_ = false;
