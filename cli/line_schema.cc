@@ -19,11 +19,12 @@ std::string Quoted(const std::string& text) {
   return quoted + "\"";
 }
 
-// items joined by ", " and, before the last, by last.
-std::string Listed(const std::vector<std::string>& items, const char* last = " y ") {
+// items joined by separator and, before the last, by last.
+std::string Listed(const std::vector<std::string>& items, const char* separator = ", ",
+                   const char* last = " y ") {
   std::string listed;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) listed += i + 1 == items.size() ? last : ", ";
+    if (i > 0) listed += i + 1 == items.size() ? last : separator;
     listed += items[i];
   }
   return listed;
@@ -38,20 +39,21 @@ std::string ModesFinding(ResultKind result) {
   return (names.size() == 1 ? "el modo " : "los modos ") + Listed(names);
 }
 
-// "frame, t y la lista del modo (quads en el modo contornos, ...)": the keys in their order,
-// the fields of the modes together.
+// "frame, t y la lista del modo (quads en el modo contornos; lines en ...)": the keys in their
+// order, the fields of the modes together.
 std::string KeysInOrder() {
   std::vector<std::string> keys, of_modes;
   for (const JsonField& field : JsonFields()) {
     if (!field.only_for) {
-      if (!of_modes.empty()) keys.push_back("la lista del modo (" + Listed(of_modes, ", ") + ")");
+      if (!of_modes.empty())
+        keys.push_back("la lista del modo (" + Listed(of_modes, "; ", "; ") + ")");
       of_modes.clear();
       keys.push_back(field.name);
     } else {
       of_modes.push_back(std::string(field.name) + " en " + ModesFinding(*field.only_for));
     }
   }
-  if (!of_modes.empty()) keys.push_back("la lista del modo (" + Listed(of_modes, ", ") + ")");
+  if (!of_modes.empty()) keys.push_back("la lista del modo (" + Listed(of_modes, "; ", "; ") + ")");
   return Listed(keys);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "analysis/modes.h"
@@ -44,12 +45,12 @@ TEST(LineSchema, AsksForTheFieldsOfEveryLineAndThoseOfOneKindOfResult) {
     SCOPED_TRACE(record.command_name);
     const std::string key = KeyOf(record.result);
     EXPECT_NE(schema.find("    {\"required\": [\"" + key + "\"]}", one_of), std::string::npos);
-    // "frame, t y la lista del modo (quads en el modo contornos, lines en los modos hough y ...".
+    // "frame, t y la lista del modo (quads en el modo contornos; lines en los modos hough y ...".
     const size_t told = schema.find(key + " en ");
     ASSERT_NE(told, std::string::npos) << schema;
-    const std::string modes = schema.substr(told, schema.find_first_of(",)", told) - told);
-    EXPECT_NE((modes + " ").find(" " + std::string(record.command_name) + " "), std::string::npos)
-        << modes;
+    std::string modes = schema.substr(told, schema.find_first_of(";)", told) - told) + " ";
+    std::replace(modes.begin(), modes.end(), ',', ' ');
+    EXPECT_NE(modes.find(" " + std::string(record.command_name) + " "), std::string::npos) << modes;
   }
   EXPECT_EQ(schema.back(), '\n');
 }
