@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "analysis/modes.h"
-#include "app/shown_name.h"
+#include "text/name_characters.h"
 
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
@@ -43,7 +43,7 @@ QString ThresholdNote(AnalysisMode mode, int threshold) {
 }
 
 // A file's name as a message may show it.
-QString Shown(const QString& name) { return QString::fromStdString(ShownName(name.toStdString())); }
+QString Shown(const QString& name) { return QString::fromStdString(ShownText(name.toStdString())); }
 
 QFont PanelFont() {
   QFont font("MS Sans Serif");

@@ -3,8 +3,8 @@
 #include "app/analysis_ahead.h"
 #include "app/frame_rate.h"
 #include "app/process_frame.h"
-#include "app/shown_name.h"
 #include "app/status_text.h"
+#include "text/name_characters.h"
 #include "text/video_messages.h"
 
 using rectangulos::AnalysisSettings;
@@ -26,7 +26,7 @@ OpenedVideo OpenSelectedSource(bool camera, const std::optional<std::string>& pa
 std::string OpenFailureText(bool camera, const std::optional<std::string>& path,
                             VideoOpenFailure failure) {
   if (camera) return kNoCameraMessage;
-  return path ? FileNotOpenedMessage(failure, ShownName(*path)) : kBadFileMessage;
+  return path ? FileNotOpenedMessage(failure, ShownText(*path)) : kBadFileMessage;
 }
 
 // Keeps the start button disabled for as long as it lives, however the run ends.

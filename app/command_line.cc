@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/shown_name.h"
 #include "rectangulos/version.h"
+#include "text/name_characters.h"
 #include "text/output_messages.h"
 
 namespace {
@@ -49,8 +49,8 @@ std::optional<std::string> TakeQtOption(const std::vector<std::string>& args, si
     line.qt_options.push_back(option);
     return std::nullopt;
   }
-  if (!IsOneOf(name, kQtOptionsWithValue)) return "opción desconocida «" + ShownName(option) + "»";
-  if (at + 1 == args.size()) return "falta el valor de " + ShownName(option);
+  if (!IsOneOf(name, kQtOptionsWithValue)) return "opción desconocida «" + ShownText(option) + "»";
+  if (at + 1 == args.size()) return "falta el valor de " + ShownText(option);
   const std::string& value = args[++at];
   line.qt_options.insert(line.qt_options.end(), {option, value});
   if (name == "-platform") line.platform = value;

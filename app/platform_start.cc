@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/shown_name.h"
+#include "text/name_characters.h"
 
 namespace {
 
@@ -75,14 +75,14 @@ std::string DisplayFailedMessage(const DisplayChoice& choice) {
   std::string where;
   if (last == "xcb") {
     where = choice.x11_display.empty() ? " (DISPLAY no está definida)"
-                                       : " con la pantalla «" + ShownName(choice.x11_display) + "»";
+                                       : " con la pantalla «" + ShownText(choice.x11_display) + "»";
   } else if (last.rfind("wayland", 0) == 0) {
     where = choice.wayland_display.empty()
                 ? " (WAYLAND_DISPLAY no está definida)"
-                : " con la pantalla «" + ShownName(choice.wayland_display) + "»";
+                : " con la pantalla «" + ShownText(choice.wayland_display) + "»";
   }
   return "No se puede abrir la pantalla: Qt no ha podido iniciar el sistema de ventanas «" +
-         ShownName(last) + "»" + where + ".";
+         ShownText(last) + "»" + where + ".";
 }
 
 QtArguments::QtArguments(const char* program, const std::vector<std::string>& qt_options)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analysis/stop_request.h"
 #include "cli/archive_run.h"
 #include "cli/archive_status.h"
 #include "cli/camera_module.h"
@@ -20,6 +21,8 @@
 int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
              std::optional<int> frames_in_flight) {
   HandleRunSignals();
+  // An interrupt ends the frames under analysis too: one may take minutes (analysis/frame_cost.h).
+  StopAnalysesWhen(&Interrupted);
   KeepFreedMemoryBetweenFrames();
   if (options.pending) return ListPending(options);
   if (options.report) return ReportStanding(options);

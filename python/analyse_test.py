@@ -2,6 +2,7 @@
 import sys
 import threading
 import time
+import tracemalloc
 
 import numpy as np
 import pytest
@@ -191,3 +192,41 @@ def test_takes_a_numpy_integer_as_the_threshold(threshold):
 @pytest.mark.parametrize("threshold", [1, 100])
 def test_takes_the_thresholds_at_both_ends(threshold):
     assert rectangulos.analyse(FRAME, "hough", threshold).mode == "hough"
+
+
+# A strip one pixel past each mode's limits (README, "Memory"), height x width, and why.
+MEMORY = "necesitaría 1001 MB de memoria, y el máximo es 1000 MB"
+PAST_THE_LIMITS = {
+    "contornos": ((26041666, 2), MEMORY),
+    "hough": ((1, 451119), MEMORY),
+    "hough-prob": ((4034529, 1), MEMORY),
+    "hough-multiescala": ((356607, 2), "podría llevar hasta 201 s de cálculo, y el máximo es 200 s"),
+}
+# The layouts analyse() takes, as views of no memory of their own (their strides are 0): any copy
+# or conversion of one would take the image's whole size.
+LAYOUTS = {"BGR": (3,), "grey": (), "grey with one channel": (1,), "BGRA": (4,)}
+
+
+@pytest.mark.parametrize("mode", PAST_THE_LIMITS)
+@pytest.mark.parametrize("layout", LAYOUTS.values(), ids=LAYOUTS.keys())
+def test_refuses_a_strip_past_its_modes_limits_before_copying_it(mode, layout):
+    (height, width), cause = PAST_THE_LIMITS[mode]
+    image = np.broadcast_to(np.uint8(0), (height, width) + layout)
+    tracemalloc.start()
+    try:
+        with pytest.raises(ValueError) as raised:
+            rectangulos.analyse(image, mode=mode)
+        peak = tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()
+    assert str(raised.value) == (f"El fotograma de {width} x {height} tiene una forma que este "
+                                 f"modo no puede analizar: {cause}.")
+    assert peak < 1_000_000
+
+
+@pytest.mark.parametrize("mode", rectangulos.modes)
+def test_analyses_strips_of_a_hundred_thousand_pixels_in_every_mode(mode):
+    rng = np.random.default_rng(3)
+    for shape in [(1, 100_000), (100_000, 1), (2, 100_000)]:
+        found = rectangulos.analyse(rng.integers(0, 256, shape + (3,), np.uint8), mode=mode)
+        assert found.annotated.shape == shape + (3,)

@@ -4,8 +4,9 @@
 // Analyse made, which they keep alive. It releases the interpreter lock while the frame is
 // analysed, so other Python threads run meanwhile: they must not change the image until analyse()
 // returns. Its arguments arrive as Python objects and are checked here, so that an error never
-// shows the image (pybind11's own message would print every argument), and so is a pickled
-// result as it is loaded. Its messages are Spanish; the names of its arguments are the API's.
+// shows the image (pybind11's own message would print every argument), the image's shape before
+// it is copied (analysis/frame_cost.h), and a pickled result as it is loaded. Its messages are
+// Spanish; the names of its arguments are the API's.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -16,9 +17,11 @@
 #include <memory>
 #include <new>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/frame_cost.h"
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
@@ -60,10 +63,8 @@ int Channels(const py::array& array) {
   return array.ndim() == 2 ? 1 : static_cast<int>(array.ndim() == 3 ? array.shape(2) : 0);
 }
 
-// The image as an 8-bit frame's pixels, grey, BGR or BGRA, copied when its rows or pixels are not
-// stored one after another (a crop, a transposed or reversed view) so that a cv::Mat can point at
-// them.
-Image CheckedImage(const py::handle& image) {
+// The image, checked to be an 8-bit frame's pixels, grey, BGR or BGRA.
+py::array CheckedImage(const py::handle& image) {
   if (!py::isinstance<py::array>(image)) {
     throw py::type_error("image espera un array de NumPy, no " + TypeName(image));
   }
@@ -83,7 +84,22 @@ Image CheckedImage(const py::handle& image) {
   if (array.shape(0) > INT_MAX || array.shape(1) > INT_MAX) {
     throw py::value_error("image es demasiado grande: forma " + shape);
   }
-  Image pixels = Image::ensure(array);
+  return array;
+}
+
+// Refuses a frame of the image's shape that the mode cannot analyse, before anything is copied:
+// the analysis would refuse it too, once the image were copied or converted.
+void CheckShape(const py::array& image, AnalysisMode mode) {
+  const cv::Size size(static_cast<int>(image.shape(1)), static_cast<int>(image.shape(0)));
+  if (const std::optional<std::string> cause = ShapeRefusal(mode, size)) {
+    throw py::value_error(ShapeRefusalMessage(size, *cause));
+  }
+}
+
+// The image's pixels, copied when its rows or pixels are not stored one after another (a crop, a
+// transposed or reversed view) so that a cv::Mat can point at them.
+Image Contiguous(const py::array& image) {
+  Image pixels = Image::ensure(image);
   if (!pixels) throw std::bad_alloc();  // the only way a copy of the same type fails
   return pixels;
 }
@@ -198,9 +214,11 @@ PythonAnalysis Converted(const FrameAnalysis& found) {
 
 PythonAnalysis AnalyseImage(const py::object& image, const py::object& mode,
                             const py::object& threshold, const py::object& images) {
-  const Image pixels = CheckedImage(image);
+  const py::array array = CheckedImage(image);
   const AnalysisSettings settings{ModeArgument(mode), ThresholdArgument(threshold),
                                   ImagesArgument(images)};
+  CheckShape(array, settings.mode);
+  const Image pixels = Contiguous(array);
   FrameAnalysis found;
   {
     // pixels holds a reference to the array, so its memory stays while the lock is released.

@@ -18,14 +18,16 @@ ALLOWED = {
     "text": {"text", "video", "analysis", "rectangulos"},
     # Set-up of a whole process, for the programs' main functions alone.
     "process": {"process"},
+    # The mutex and lock clang's thread-safety analysis checks.
+    "locks": {"locks"},
     "analysis": {"analysis", "rectangulos"},
-    "video": {"video"},
+    "video": {"video", "locks"},
     # The machine's video devices through V4L2, with the C library alone: no frame source, no
     # capture library.
     "video/camera": {"video/camera"},
     "testing": {"testing", "analysis", "rectangulos", "video"},
-    "cli": {"cli", "process", "analysis", "rectangulos", "video", "text"},
-    "app": {"app", "process", "analysis", "rectangulos", "video", "text"},
+    "cli": {"cli", "process", "locks", "analysis", "rectangulos", "video", "text"},
+    "app": {"app", "process", "locks", "analysis", "rectangulos", "video", "text"},
     "python": {"analysis", "rectangulos"},
     "fuzz": {"analysis", "rectangulos", "video", "cli", "testing"},
     "packaging": {"rectangulos", "testing"},

@@ -4,14 +4,16 @@
 # video from the seeds in fuzz/file_corpus, any file read as a photograph from fuzz/image_corpus,
 # any body a web server sends for a stream from fuzz/stream_corpus, and the output names of any
 # path from the seeds in fuzz/name_corpus. The inputs each finds interesting stay in
-# build-fuzz/corpus-NAME, and a crashing input is written to build-fuzz/.
+# build-fuzz/corpus-NAME, and a crashing input is written to build-fuzz/. The command's runs and
+# the panel, which the fuzzers do not link, are compiled there too, so that clang's thread-safety
+# analysis checks every class that holds a mutex (locks/mutex.h).
 # Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh scripts/debian-packages.txt scripts/debian-packages-ci.txt
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRECTANGULOS_FUZZ=ON -DRECTANGULOS_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz
+cmake --build build-fuzz -j"$(nproc)" --target fuzz cli app
 seconds="${1:-60}"
 mkdir -p build-fuzz/corpus-frames build-fuzz/corpus-files build-fuzz/corpus-images \
   build-fuzz/corpus-streams build-fuzz/corpus-names

@@ -1,8 +1,8 @@
-// The characters of a path as output names, records and terminals may show them: UTF-8 read
-// strictly, each character told a letter or digit of any script, a combining mark or something
-// else, as the C library's C.UTF-8 locale classifies Unicode, less the characters drawn as
-// nothing; and which characters a terminal must never be given, one list for names and
-// messages alike. Pure functions, any thread.
+// The characters of a path as output names, records, terminals and the panel's messages may
+// show them: UTF-8 read strictly, each character told a letter or digit of any script, a
+// combining mark or something else, as the C library's C.UTF-8 locale classifies Unicode, less
+// the characters drawn as nothing; and which characters a terminal or a message box must never
+// be given, one list for names and both programs' messages alike. Pure functions, any thread.
 #ifndef TEXT_NAME_CHARACTERS_H_
 #define TEXT_NAME_CHARACTERS_H_
 

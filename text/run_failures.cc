@@ -1,5 +1,6 @@
 #include "text/run_failures.h"
 
+#include "analysis/frame_cost.h"
 #include "text/name_characters.h"
 #include "text/output_messages.h"
 #include "text/video_messages.h"
@@ -25,6 +26,15 @@ Failure Failure::Write(const std::string& path, int error) {
 Failure Failure::Analyse(long frame) {
   Failure failure = About(What::kAnalyse);
   failure.frame = frame;
+  return failure;
+}
+
+Failure Failure::Shape(long frame, int width, int height, const std::string& cause) {
+  Failure failure = About(What::kShape);
+  failure.frame = frame;
+  failure.width = width;
+  failure.height = height;
+  failure.detail = cause;
   return failure;
 }
 
@@ -131,6 +141,10 @@ std::string FailureMessage(const Failure& failure) {
       return CannotWriteMessage(failure.path, failure.error);
     case Failure::What::kAnalyse:
       return "No se puede analizar el fotograma " + std::to_string(failure.frame) + ".";
+    case Failure::What::kShape:
+      return "El fotograma " + std::to_string(failure.frame) + " (" +
+             std::to_string(failure.width) + " x " + std::to_string(failure.height) + ") " +
+             kShapeRefused + ": " + failure.detail + ".";
     case Failure::What::kRead:
       return ReadFailureMessage(failure.read);
     case Failure::What::kOpen:

@@ -41,6 +41,9 @@ struct Failure {
     kWrite,
     /// The image library could not take the frame numbered frame.
     kAnalyse,
+    /// The frame numbered frame, width x height, has a shape the mode cannot analyse, for the
+    /// cause in detail (analysis/frame_cost.h).
+    kShape,
     /// The input stopped being readable before its end, as read says.
     kRead,
     /// The input could not be opened as a video, as open says.
@@ -72,6 +75,8 @@ struct Failure {
   std::string path;
   int error = 0;
   long frame = 0;
+  int width = 0;
+  int height = 0;
   ReadFailure read;
   VideoOpenFailure open = VideoOpenFailure::kNoVideo;
   RunFile first = RunFile::kInput;
@@ -83,6 +88,8 @@ struct Failure {
   static Failure Write(const std::string& path, int error);
   /// The frame numbered frame could not be analysed.
   static Failure Analyse(long frame);
+  /// The frame numbered frame, width x height, has a shape the mode cannot analyse, for cause.
+  static Failure Shape(long frame, int width, int height, const std::string& cause);
   /// The input failed before its end.
   static Failure Read(const ReadFailure& read);
   /// The input could not be opened.

@@ -27,8 +27,8 @@ std::string OpenFailureCause(VideoOpenFailure failure);
 /// folder, cut before its first frame or no video.
 std::string OpenFailureMessage(VideoOpenFailure failure);
 
-/// The panel's message for the file named shown_name (as it may be shown: see app/shown_name.h)
-/// that could not be opened: kBadFileMessage, and on a line of its own the name and the cause,
+/// The panel's message for the file named shown_name (as ShownText shows it) that could not be
+/// opened: kBadFileMessage, and on a line of its own the name and the cause,
 /// "El archivo no se encuentra o no es un AVI válido.\n«/ruta/x.avi»: no existe.".
 std::string FileNotOpenedMessage(VideoOpenFailure failure, const std::string& shown_name);
 

@@ -6,9 +6,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <thread>
 #include <utility>
+
+#include "locks/mutex.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class LiveSource : public FrameSource {
 
   ~LiveSource() override {
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
+      const MutexLock lock(mutex_);
       stopping_ = true;
     }
     interrupt_();
@@ -36,8 +37,8 @@ class LiveSource : public FrameSource {
   }
 
   FrameRead NextFrame(cv::Mat& frame) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [this] { return has_newest_ || last_read_ != FrameRead::kFrame; });
+    MutexLock lock(mutex_);
+    while (!has_newest_ && last_read_ == FrameRead::kFrame) lock.Wait(ready_);
     if (thrown_ && !has_newest_) std::rethrow_exception(thrown_);
     time_ = newest_time_;
     skipped_ = skipped_by_reader_;
@@ -71,7 +72,7 @@ class LiveSource : public FrameSource {
       } catch (...) {
         thrown = std::current_exception();
       }
-      const std::lock_guard<std::mutex> lock(mutex_);
+      const MutexLock lock(mutex_);
       if (stopping_) return;
       skipped_by_reader_ = source_->SkippedFrames();
       reader_failure_ = source_->Failure();
@@ -108,20 +109,20 @@ class LiveSource : public FrameSource {
   long dropped_ = 0;
   ReadFailure failure_;
 
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable ready_;
   // The newest frame read and not yet taken, and its time.
-  cv::Mat newest_;
-  bool has_newest_ = false;
-  double newest_time_ = 0;
+  cv::Mat newest_ GUARDED_BY(mutex_);
+  bool has_newest_ GUARDED_BY(mutex_) = false;
+  double newest_time_ GUARDED_BY(mutex_) = 0;
   // The source's counts and failure as the reader last saw them; how its reading ended
   // (kFrame while it goes on), and what it threw.
-  long skipped_by_reader_ = 0;
-  long dropped_by_reader_ = 0;
-  ReadFailure reader_failure_;
-  FrameRead last_read_ = FrameRead::kFrame;
-  std::exception_ptr thrown_;
-  bool stopping_ = false;
+  long skipped_by_reader_ GUARDED_BY(mutex_) = 0;
+  long dropped_by_reader_ GUARDED_BY(mutex_) = 0;
+  ReadFailure reader_failure_ GUARDED_BY(mutex_);
+  FrameRead last_read_ GUARDED_BY(mutex_) = FrameRead::kFrame;
+  std::exception_ptr thrown_ GUARDED_BY(mutex_);
+  bool stopping_ GUARDED_BY(mutex_) = false;
   // Only the reading thread's: how many frames it read, when the first came, and whether the
   // stream tells times of its own.
   long frames_read_ = 0;

@@ -5,10 +5,11 @@
 
 #include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
+
+#include "locks/mutex.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class ReadAheadSource : public FrameSource {
 
   ~ReadAheadSource() override {
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
+      const MutexLock lock(mutex_);
       stopping_ = true;
     }
     changed_.notify_all();
@@ -36,8 +37,8 @@ class ReadAheadSource : public FrameSource {
   }
 
   FrameRead NextFrame(cv::Mat& frame) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return ready_; });
+    MutexLock lock(mutex_);
+    while (!ready_) lock.Wait(changed_);
     delivered_ = ahead_state_;
     if (thrown_) std::rethrow_exception(thrown_);
     // The end and an error stay ready: every later call gets them too.
@@ -45,7 +46,7 @@ class ReadAheadSource : public FrameSource {
     // The caller's previous frame becomes the buffer the next one is decoded into.
     cv::swap(frame, ahead_);
     ready_ = false;
-    lock.unlock();
+    lock.Unlock();
     changed_.notify_all();
     return FrameRead::kFrame;
   }
@@ -62,12 +63,12 @@ class ReadAheadSource : public FrameSource {
  private:
   // Reads a frame whenever the last one was taken, until the source ends or fails.
   void ReadLoop() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     while (true) {
-      changed_.wait(lock, [this] { return !ready_ || stopping_; });
+      while (ready_ && !stopping_) lock.Wait(changed_);
       if (stopping_) return;
       // Only this thread touches ahead_ while ready_ is false.
-      lock.unlock();
+      lock.Unlock();
       FrameRead read = FrameRead::kError;
       std::exception_ptr thrown;
       // What reading throws is thrown to the caller, as the wrapped source would have.
@@ -77,7 +78,7 @@ class ReadAheadSource : public FrameSource {
         thrown = std::current_exception();
       }
       const State state = StateOf(*source_);
-      lock.lock();
+      lock.Lock();
       ahead_read_ = read;
       thrown_ = thrown;
       ahead_state_ = state;
@@ -108,16 +109,16 @@ class ReadAheadSource : public FrameSource {
   // The state of the frame delivered last.
   State delivered_;
 
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable changed_;
   // The frame read ahead, what reading it gave (or threw), and the source's state then; valid
-  // when ready_.
+  // when ready_. The frame is the reader's alone, unlocked, while ready_ is false.
   cv::Mat ahead_;
-  FrameRead ahead_read_ = FrameRead::kEnd;
-  State ahead_state_;
-  std::exception_ptr thrown_;
-  bool ready_ = false;
-  bool stopping_ = false;
+  FrameRead ahead_read_ GUARDED_BY(mutex_) = FrameRead::kEnd;
+  State ahead_state_ GUARDED_BY(mutex_);
+  std::exception_ptr thrown_ GUARDED_BY(mutex_);
+  bool ready_ GUARDED_BY(mutex_) = false;
+  bool stopping_ GUARDED_BY(mutex_) = false;
   std::thread reader_;
 };
 

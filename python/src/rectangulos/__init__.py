@@ -23,8 +23,10 @@ def analyse(image, mode="contornos", threshold=40, images=True):
     Devuelve un FrameAnalysis, que se puede serializar con pickle. Lanza TypeError si image no
     es un array de uint8 o si otro argumento es de otro tipo (threshold no puede ser un bool),
     y ValueError si image tiene otra forma o ningún píxel, si el modo no existe o si threshold
-    no está entre 1 y 100; ningún mensaje muestra la imagen. Los demás hilos de Python siguen
-    mientras se analiza el fotograma.
+    no está entre 1 y 100; ningún mensaje muestra la imagen. Lanza también ValueError, con el
+    motivo, antes de copiar la imagen, si el modo no puede analizar un fotograma de su forma
+    (uno que necesitaría más de 1000 MB o de 200 s, como una tira de 2000000 × 1 píxeles en el
+    modo "hough"). Los demás hilos de Python siguen mientras se analiza el fotograma.
     """
     return _rectangulos.analyse(image, mode, threshold, images)
 
