@@ -132,13 +132,20 @@ def cxx_literals(relative):
     return literals
 
 
+# Sources whose texts reach users only in the JSON Schema of a line, which is scanned as the
+# build writes it (its titles and descriptions): the rest is JSON and JSON Schema's own words.
+SCHEMA_WRITERS = {"cli/json_lines.cc", "cli/line_schema.cc"}
+
+
 def program_sources():
-    """The programs' own sources in text/, cli/ and app/: tests and their helpers apart."""
+    """The programs' own sources in text/, cli/ and app/: tests and their helpers apart, and the
+    writers of the schema."""
     for folder in ["text", "cli", "app"]:
         for path in sorted((ROOT / folder).glob("*.[ch]*")):
+            relative = path.relative_to(ROOT).as_posix()
             if path.suffix in {".cc", ".h"} and "test" not in path.name and \
-                    not path.name.startswith("fake_"):
-                yield path.relative_to(ROOT).as_posix()
+                    not path.name.startswith("fake_") and relative not in SCHEMA_WRITERS:
+                yield relative
 
 
 def source_texts():
@@ -175,7 +182,7 @@ def metadata_texts():
     entry = (ROOT / "packaging/rectangulos.desktop").read_text()
     texts = [("rectangulos.desktop", line.split("=", 1)[1]) for line in entry.splitlines()
              if re.match(r"(Name|GenericName|Comment|Keywords)=", line)]
-    schema = json.loads((ROOT / "cli/linea.schema.json").read_text())
+    schema = json.loads(Path(os.environ["RECTANGULOS_LINE_SCHEMA"]).read_text())
 
     def described(node, where):
         if isinstance(node, dict):
@@ -194,7 +201,8 @@ def metadata_texts():
 
 
 def json_keys():
-    return frozenset(json.loads((ROOT / "cli/linea.schema.json").read_text())["properties"])
+    schema = json.loads(Path(os.environ["RECTANGULOS_LINE_SCHEMA"]).read_text())
+    return frozenset(schema["properties"])
 
 
 def english_in(texts, names):
