@@ -53,8 +53,8 @@ ClipScores ScoreClip(const SheetClip& clip, const std::string& video) {
   TrackScorer plain_scores, refined_scores;
   cv::Mat frame;
   for (int i = 0; source->NextFrame(frame) == FrameRead::kFrame; ++i) {
-    const FrameAnalysis found = rectangulos::Analyse(frame, {rectangulos::AnalysisMode::kContours,
-                                                             rectangulos::kDefaultThreshold, false});
+    const FrameAnalysis found = rectangulos::Analyse(
+        frame, {rectangulos::AnalysisMode::kContours, rectangulos::kDefaultThreshold, false});
     const double seconds = source->FrameTime();
     const std::vector<TrueSheet> truth = clip.Truth(i);
     plain_scores.Add(truth, found.quads, plain.Update(found, seconds).tracks);
@@ -108,8 +108,9 @@ int main(int argc, char** argv) {
     std::string folder = options.output;
     if (folder.empty()) folder = temporary.emplace().path();
     std::filesystem::create_directories(folder);
-    std::printf("| clip | | switches / fragments | coverage | corner error px | where raw found px | "
-                "jitter px (still) |\n|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| clip | | switches / fragments | coverage | corner error px | where raw found px | "
+        "jitter px (still) |\n|---|---|---|---|---|---|---|\n");
     ClipScores total;
     for (const SheetScene& scene : ScoredScenes(options.seed)) {
       const SheetClip clip(scene);

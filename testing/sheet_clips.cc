@@ -20,14 +20,14 @@ const cv::Point2d kShadowOffset(3, 4);
 // ink, a heading, softened as print is.
 cv::Mat Page(cv::Size size, cv::RNG& rng) {
   const double paper = rng.uniform(0.9, 1.0);
-  cv::Mat page(size, CV_8UC3,
-               cv::Scalar(228 * paper, 234 * paper, 238 * paper));
+  cv::Mat page(size, CV_8UC3, cv::Scalar(228 * paper, 234 * paper, 238 * paper));
   const double margin = 0.1 * size.width, line = std::max(2.0, size.height / 45.0);
   const double spacing = size.height / 22.0;
   const int ink = rng.uniform(40, 90);
   for (double y = 0.12 * size.height; y + line < 0.9 * size.height; y += spacing) {
     const bool heading = y < 0.13 * size.height;
-    const double end = size.width - margin - (rng.uniform(0, 4) == 0 ? rng.uniform(0.1, 0.5) * size.width : 0);
+    const double end =
+        size.width - margin - (rng.uniform(0, 4) == 0 ? rng.uniform(0.1, 0.5) * size.width : 0);
     for (double x = margin; x < end;) {
       const double word = size.width * rng.uniform(0.03, heading ? 0.25 : 0.12);
       cv::rectangle(page, cv::Rect2d(x, y, std::min(word, end - x), heading ? 2 * line : line),
@@ -41,17 +41,26 @@ cv::Mat Page(cv::Size size, cv::RNG& rng) {
 }
 
 // The sheet's corners, top-left, top-right, bottom-right, bottom-left of the page (clockwise
-// on the screen), at its centre and turn, without the shake.
-Corners PageCorners(const SheetPath& path, cv::Point2d centre, double angle) {
+// on the screen), at its centre and turn, without the shake: the page leaning back about its
+// horizontal axis, turned in the image's plane, at the distance where facing the camera it would
+// have its size, seen by the scene's camera.
+Corners PageCorners(const SheetScene& scene, const SheetPath& path, cv::Point2d centre,
+                    double angle) {
+  const double focal =
+      scene.focal > 0 ? scene.focal : std::hypot(scene.size.width, scene.size.height);
+  const cv::Point2d principal(scene.size.width / 2.0, scene.size.height / 2.0);
+  const double lean = path.lean * CV_PI / 180, turn = angle * CV_PI / 180;
+  const cv::Matx33d leaning(1, 0, 0, 0, std::cos(lean), -std::sin(lean), 0, std::sin(lean),
+                            std::cos(lean));
+  const cv::Matx33d turning(std::cos(turn), -std::sin(turn), 0, std::sin(turn), std::cos(turn), 0,
+                            0, 0, 1);
+  const cv::Vec3d middle((centre.x - principal.x), (centre.y - principal.y), focal);
   const double w = path.size.width / 2, h = path.size.height / 2;
-  const cv::Point2d local[] = {{-w * (1 - path.tilt), -h},
-                               {w * (1 - path.tilt), -h},
-                               {w * (1 + path.tilt), h},
-                               {-w * (1 + path.tilt), h}};
-  const double a = angle * CV_PI / 180, c = std::cos(a), s = std::sin(a);
+  const cv::Vec3d local[] = {{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}};
   Corners corners;
   for (int i = 0; i < 4; ++i) {
-    corners[i] = centre + cv::Point2d(local[i].x * c - local[i].y * s, local[i].x * s + local[i].y * c);
+    const cv::Vec3d p = turning * leaning * local[i] + middle;
+    corners[i] = principal + cv::Point2d(p[0], p[1]) * (focal / p[2]);
   }
   return corners;
 }
@@ -106,8 +115,8 @@ bool Inside(const Corners& corners, cv::Size size) {
 // Lays page over image (CV_32FC3) with its corners at corners, with its shadow.
 void LaySheet(const cv::Mat& page, const Corners& corners, cv::Mat& image) {
   const float w = static_cast<float>(page.cols), h = static_cast<float>(page.rows);
-  const std::vector<cv::Point2f> from{{-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f},
-                                      {-0.5f, h - 0.5f}};
+  const std::vector<cv::Point2f> from{
+      {-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
   std::vector<cv::Point2f> to;
   for (const cv::Point2d& c : corners) to.emplace_back(c);
   const cv::Mat homography = cv::getPerspectiveTransform(from, to);
@@ -177,12 +186,12 @@ std::vector<TrueSheet> SheetClip::Truth(int index) const {
     if (!Pose(path, index, centre, angle)) continue;
     TrueSheet sheet;
     sheet.id = static_cast<int>(s) + 1;
-    Corners corners = PageCorners(path, centre + shake, angle);
+    Corners corners = PageCorners(scene_, path, centre + shake, angle);
     sheet.corners = StartingTopLeft(corners);
     sheet.hidden = Hidden(path, index);
     sheet.inside = Inside(corners, scene_.size);
-    sheet.still = Pose(path, index - 1, before, angle_before) && before == centre &&
-                  angle_before == angle;
+    sheet.still =
+        Pose(path, index - 1, before, angle_before) && before == centre && angle_before == angle;
     truth.push_back(sheet);
   }
   return truth;
@@ -200,7 +209,7 @@ SheetFrame SheetClip::Frame(int index) const {
     cv::Point2d centre;
     double angle;
     if (!Pose(path, index, centre, angle)) continue;
-    LaySheet(pages_[s], PageCorners(path, centre + shake, angle), image);
+    LaySheet(pages_[s], PageCorners(scene_, path, centre + shake, angle), image);
   }
   for (const SheetPath& path : scene_.sheets) {
     cv::Point2d centre;
@@ -227,8 +236,8 @@ std::string TruthJson(const SheetClip& clip) {
     json += std::string(i ? "," : "") + "\n{\"frame\":" + std::to_string(i) + ",\"sheets\":[";
     bool first = true;
     for (const TrueSheet& sheet : clip.Truth(i)) {
-      json += std::string(first ? "" : ",") + "{\"id\":" + std::to_string(sheet.id) +
-              ",\"corners\":[";
+      json +=
+          std::string(first ? "" : ",") + "{\"id\":" + std::to_string(sheet.id) + ",\"corners\":[";
       for (int k = 0; k < 4; ++k) {
         json += std::string(k ? "," : "") + "[" + Number(sheet.corners[k].x) + "," +
                 Number(sheet.corners[k].y) + "]";
@@ -268,7 +277,7 @@ std::vector<SheetScene> ScoredScenes(std::uint64_t seed) {
   rightwards.size = leftwards.size = {100, 141};
   rightwards.keys = {{0, {60, 170}, -6}, {149, {580, 185}, 4}};
   rightwards.hidden = {{8, 20}, {32, 45}, {105, 117}, {130, 142}};
-  leftwards.tilt = 0.08;
+  leftwards.lean = 30;
   leftwards.keys = {{0, {580, 290}, 5}, {149, {60, 280}, -3}};
   leftwards.hidden = {{15, 28}, {40, 52}, {100, 115}, {125, 137}};
   crossing.sheets = {rightwards, leftwards};

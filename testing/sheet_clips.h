@@ -25,11 +25,12 @@ struct SheetKey {
 
 /// One sheet of a scene.
 struct SheetPath {
-  /// Width and height, in pixels, as seen face on.
+  /// Width and height, in pixels, as it would be seen facing the camera, its centre where it
+  /// is.
   cv::Size2d size{150, 212};
-  /// The perspective: the sheet's top side is (1 - tilt) times its width, its bottom side
-  /// (1 + tilt) times, as a page leaning away from the camera.
-  double tilt = 0.05;
+  /// How far the sheet leans back from facing the camera, top away, in degrees: it is seen in
+  /// perspective, through the scene's camera.
+  double lean = 20;
   std::vector<SheetKey> keys;
   /// Frames [start, end) in which the sheet is hidden: not drawn, as if covered.
   std::vector<cv::Range> hidden;
@@ -41,6 +42,9 @@ struct SheetScene {
   /// A photograph of media/, scaled to the frame's size.
   std::string background;
   cv::Size size{640, 480};
+  /// The camera's focal length, pixels; it looks through the frame's centre. 0: the frame's
+  /// diagonal (about 53 degrees across it).
+  double focal = 0;
   int frames = 0;
   double fps = 30;
   /// Drawn in this order, each over the ones before it.

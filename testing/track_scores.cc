@@ -52,7 +52,9 @@ double Jitter(const Points& now, const Points& before, const Points& truth_now,
   return sum / 4;
 }
 
-Points TruthPoints(const TrueSheet& sheet) { return Points(sheet.corners.begin(), sheet.corners.end()); }
+Points TruthPoints(const TrueSheet& sheet) {
+  return Points(sheet.corners.begin(), sheet.corners.end());
+}
 
 Points TrackPoints(const Track& track) {
   Points points;
@@ -74,7 +76,9 @@ std::optional<Points> NearestRaw(const Points& truth, const QuadList& raw, doubl
 
 }  // namespace
 
-double MeanCornerDistance(const Points& a, const Points& b) { return MeanDistance(Aligned(a, b), b); }
+double MeanCornerDistance(const Points& a, const Points& b) {
+  return MeanDistance(Aligned(a, b), b);
+}
 
 double TrackScores::RawCoverage() const { return Share(raw_covered, frames); }
 double TrackScores::TrackCoverage() const { return Share(track_covered, frames); }

@@ -81,7 +81,9 @@ std::vector<int> Hungarian(const std::vector<double>& costs, int rows, int colum
   const double infinity = std::numeric_limits<double>::infinity();
   std::vector<double> u(rows + 1), v(columns + 1);
   std::vector<int> row_of_column(columns + 1), way(columns + 1);
-  const auto cost = [&](int r, int c) { return costs[static_cast<size_t>(r - 1) * columns + c - 1]; };
+  const auto cost = [&](int r, int c) {
+    return costs[static_cast<size_t>(r - 1) * columns + c - 1];
+  };
   for (int r = 1; r <= rows; ++r) {
     row_of_column[0] = r;
     int column = 0;

@@ -81,17 +81,20 @@ double RectangleAspect(const Corners& corners, cv::Point2d centre) {
   };
   const cv::Vec3d m1 = point(0), m2 = point(1), m4 = point(2), m3 = point(3);
   // With the rectangle's corners at 0, w e1, h e2 and w e1 + h e2 in its plane, ki mi - m1
-  // is the image of its sides' directions scaled, whence the focal length and w / h.
+  // is the image of w e1 (i = 2) and of h e2 (i = 3) up to one scale, whence the focal length
+  // (the two directions are at right angles) and w / h.
   const double k2 = m1.cross(m4).dot(m3) / m2.cross(m4).dot(m3);
   const double k3 = m1.cross(m4).dot(m2) / m3.cross(m4).dot(m2);
   const cv::Vec3d n2 = k2 * m2 - m1, n3 = k3 * m3 - m1;
-  const double focal_squared = -(n2[0] * n3[0] + n2[1] * n3[1]) / (n2[2] * n3[2]);
-  // Sides nearly parallel give no vanishing point to speak of: a focal length beyond a
-  // hundred times the quadrilateral's size, or none, is read as a face-on view.
-  const double size = cv::norm(corners[2] - corners[0]) + cv::norm(corners[3] - corners[1]);
-  if (!std::isfinite(focal_squared) || focal_squared <= 0 ||
-      focal_squared > 1e4 * size * size) {
-    return FaceOnAspect(corners);
+  if (!std::isfinite(k2) || !std::isfinite(k3)) return FaceOnAspect(corners);
+  // Where a pair of sides is parallel in the image, or nearly, the focal length cannot be told
+  // from the corners: a camera whose focal length is the frame's diagonal (about 50 degrees
+  // across it) is taken, which the proportions depend on little there.
+  const double diagonal = 2 * cv::norm(centre);
+  double focal_squared = -(n2[0] * n3[0] + n2[1] * n3[1]) / (n2[2] * n3[2]);
+  if (!std::isfinite(focal_squared) || focal_squared < 0.09 * diagonal * diagonal ||
+      focal_squared > 25 * diagonal * diagonal) {
+    focal_squared = diagonal * diagonal;
   }
   const auto length_squared = [&](const cv::Vec3d& n) {
     return (n[0] * n[0] + n[1] * n[1]) / focal_squared + n[2] * n[2];
@@ -118,8 +121,8 @@ cv::Mat rectangulos::Crop(const cv::Mat& frame, const std::array<cv::Point2f, 4>
   const cv::Mat source = Shrunk(frame, scale, from);
   // The crop's pixel areas onto the quadrilateral's: its corners at the outer corners of the
   // crop's corner pixels.
-  const std::vector<cv::Point2f> to{{-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f},
-                                    {-0.5f, h - 0.5f}};
+  const std::vector<cv::Point2f> to{
+      {-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {w - 0.5f, h - 0.5f}, {-0.5f, h - 0.5f}};
   std::vector<cv::Point2f> quad;
   for (const cv::Point2d& c : from) quad.emplace_back(c);
   cv::Mat crop;

@@ -49,11 +49,13 @@ std::optional<EdgePoint> EdgeAcross(const cv::Mat& frame, cv::Point2d p, cv::Poi
   }
   const double step = std::fabs((v[0] + v[1]) - (v[kProfile - 2] + v[kProfile - 1])) / 2;
   if (steepest == 1 || steepest == kProfile - 2 || step < kMinStep) return std::nullopt;
-  // The peak of the parabola through the steepest slope and its neighbours.
-  const double a = slope[steepest - 1], b = slope[steepest], c = slope[steepest + 1];
-  const double curvature = a - 2 * b + c;
-  const double shift = curvature < 0 ? 0.5 * (a - c) / curvature : 0;
-  return EdgePoint{along, -kEdgeSearch + (steepest + shift) * kStep, b / step};
+  // The centre of the slope about its peak, a pixel either way: the middle of the step however
+  // wide it is spread.
+  double weight = 0, moment = 0;
+  for (int j = std::max(1, steepest - 2); j <= std::min(kProfile - 2, steepest + 2); ++j) {
+    weight += slope[j], moment += slope[j] * j;
+  }
+  return EdgePoint{along, -kEdgeSearch + moment / weight * kStep, slope[steepest] / step};
 }
 
 // A side fitted as across = offset + tilt (along - 1/2), by least squares, twice: the second
@@ -68,8 +70,9 @@ std::optional<FittedSide> FitLine(const std::vector<EdgePoint>& points, int need
   for (int pass = 0; pass < 2; ++pass) {
     double n = 0, su = 0, sa = 0, suu = 0, sua = 0;
     for (size_t i = 0; i < points.size(); ++i) {
-      if (pass == 1) kept[i] = std::fabs(points[i].across - side.offset -
-                                         side.tilt * (points[i].along - 0.5)) <= 1;
+      if (pass == 1)
+        kept[i] =
+            std::fabs(points[i].across - side.offset - side.tilt * (points[i].along - 0.5)) <= 1;
       if (!kept[i]) continue;
       const double u = points[i].along - 0.5, a = points[i].across;
       n += 1, su += u, sa += a, suu += u * u, sua += u * a;
@@ -97,7 +100,8 @@ std::optional<Line> FitSide(const cv::Mat& frame, cv::Point2d a, cv::Point2d b,
   std::vector<EdgePoint> points;
   for (int k = 0; k < count; ++k) {
     const double along = 0.15 + 0.7 * (k + 0.5) / count;
-    if (const auto point = EdgeAcross(frame, a + d * along, normal, along)) points.push_back(*point);
+    if (const auto point = EdgeAcross(frame, a + d * along, normal, along))
+      points.push_back(*point);
   }
   const std::optional<FittedSide> fitted = FitLine(points, (count + 1) / 2);
   if (!fitted) return std::nullopt;

@@ -14,17 +14,19 @@ using Coordinates = cv::Vec<double, 8>;
 /// Each coordinate's position and velocity, estimated from noisy positions.
 class MotionFilter {
  public:
-  /// Starts at measured, of standard deviation measured_sigma, still, with speed_sigma^2 as
-  /// the velocity's variance. measurement_sigma: a finding's usual error (its standard
-  /// deviation); acceleration_sigma: the standard deviation of the acceleration, held over each
-  /// interval.
-  MotionFilter(const Coordinates& measured, double measured_sigma, double measurement_sigma,
-               double acceleration_sigma, double speed_sigma);
+  /// Starts at measured (of which the first coordinates are followed, 1 to 8), of standard
+  /// deviation measured_sigma, still, with speed_sigma^2 as the velocity's variance.
+  /// measurement_sigma: a finding's usual error (its standard deviation); acceleration_sigma:
+  /// the standard deviation of the acceleration, held over each interval.
+  MotionFilter(const Coordinates& measured, int coordinates, double measured_sigma,
+               double measurement_sigma, double acceleration_sigma, double speed_sigma);
 
   /// Moves the estimate seconds ahead at its velocity, widening its covariance (seconds >= 0).
   void Predict(double seconds);
 
   /// Weighs in a measurement of every coordinate's position, of the given standard deviation.
+  /// One that lies out of all proportion to the prediction's variance first widens it: the
+  /// object's motion has changed.
   void Correct(const Coordinates& measured, double sigma);
 
   /// Negates coordinate i's position and velocity: the same line written with the other sign.
@@ -45,6 +47,7 @@ class MotionFilter {
   double InnovationVariance() const { return covariance_(0, 0) + measurement_variance_; }
 
  private:
+  int coordinates_;
   Coordinates position_, velocity_;
   cv::Matx22d covariance_;
   double measurement_variance_;

@@ -32,19 +32,22 @@ Coordinates Point(double x, double y) { return Coordinates(x, y, 0, 0, 0, 0, 0, 
 
 TEST(MotionFilter, MatchesTheFullKalmanFilterOfAPoint) {
   const double measurement = 1.5, acceleration = 80, speed = 100;
-  MotionFilter filter(Point(10, 20), 2.0, measurement, acceleration, speed);
-  FullFilter full{{10, 20, 0, 0},
-                  cv::Matx44d(4, 0, 0, 0, 0, 4, 0, 0, 0, 0, speed * speed, 0, 0, 0, 0,
-                              speed * speed),
-                  acceleration * acceleration};
+  MotionFilter filter(Point(10, 20), 2, 2.0, measurement, acceleration, speed);
+  FullFilter full{
+      {10, 20, 0, 0},
+      cv::Matx44d(4, 0, 0, 0, 0, 4, 0, 0, 0, 0, speed * speed, 0, 0, 0, 0, speed * speed),
+      acceleration * acceleration};
   cv::RNG rng(3);
+  double time = 0;
   for (int step = 0; step < 200; ++step) {
-    // Uneven intervals, rough and fine measurements, and frames without one.
+    // Uneven intervals, rough and fine measurements, and frames without one, of a point moving
+    // as the model expects.
     const double t = rng.uniform(0.0, 0.1);
+    time += t;
     filter.Predict(t);
     full.Predict(t);
     if (step % 7 == 3) continue;
-    const cv::Point2d z(10 + 3 * step + rng.gaussian(2), 20 - step + rng.gaussian(2));
+    const cv::Point2d z(10 + 60 * time + rng.gaussian(1), 20 - 25 * time + rng.gaussian(1));
     const double sigma = step % 5 == 0 ? 6.0 : measurement;
     filter.Correct(Point(z.x, z.y), sigma);
     full.Correct(z, sigma);
@@ -59,7 +62,7 @@ TEST(MotionFilter, MatchesTheFullKalmanFilterOfAPoint) {
 }
 
 TEST(MotionFilter, LearnsAConstantVelocityAndPredictsAlongIt) {
-  MotionFilter filter(Point(0, 0), 1, 1, 50, 100);
+  MotionFilter filter(Point(0, 0), 2, 1, 1, 50, 100);
   const double dt = 1.0 / 30;
   for (int i = 1; i <= 60; ++i) {
     filter.Predict(dt);
@@ -74,7 +77,7 @@ TEST(MotionFilter, LearnsAConstantVelocityAndPredictsAlongIt) {
 }
 
 TEST(MotionFilter, MovesAStillPointFarLessThanItsMeasurementsDo) {
-  MotionFilter filter(Point(50, 50), 1, 1, 100, 100);
+  MotionFilter filter(Point(50, 50), 2, 1, 1, 100, 100);
   cv::RNG rng(5);
   double measured_steps = 0, estimated_steps = 0, last_measured = 50, last_estimated = 50;
   for (int i = 0; i < 300; ++i) {
@@ -90,8 +93,27 @@ TEST(MotionFilter, MovesAStillPointFarLessThanItsMeasurementsDo) {
   EXPECT_LT(estimated_steps, measured_steps / 3);
 }
 
+// A point held still for two seconds sets off at 90 pixels a second: its velocity is taken up
+// within a few frames, far sooner than the acceleration allowed for would.
+TEST(MotionFilter, TakesUpAMotionThatChangesAllAtOnce) {
+  MotionFilter filter(Point(50, 50), 2, 0.5, 0.5, 100, 100);
+  const double dt = 1.0 / 30;
+  for (int i = 0; i < 60; ++i) {
+    filter.Predict(dt);
+    filter.Correct(Point(50, 50), 0.5);
+  }
+  for (int i = 1; i <= 6; ++i) {
+    filter.Predict(dt);
+    filter.Correct(Point(50 + 3 * i, 50), 0.5);
+  }
+  EXPECT_NEAR(filter.velocity()[0], 90, 15);
+  EXPECT_NEAR(filter.position()[0], 68, 1);
+  filter.Predict(10 * dt);
+  EXPECT_NEAR(filter.position()[0], 98, 6) << "carried on at its new speed";
+}
+
 TEST(MotionFilter, NegatesAndShiftsOneCoordinate) {
-  MotionFilter filter(Point(4, 7), 1, 1, 10, 10);
+  MotionFilter filter(Point(4, 7), 2, 1, 1, 10, 10);
   filter.Predict(0.1);
   filter.Correct(Point(5, 7), 1);
   const Coordinates position = filter.position(), velocity = filter.velocity();

@@ -98,6 +98,18 @@ TrackGeometry::TrackGeometry(ResultKind kind, const TrackerSettings& settings)
   }
 }
 
+int TrackGeometry::CoordinateCount() const {
+  switch (kind_) {
+    case ResultKind::kQuadrilaterals:
+      return 8;
+    case ResultKind::kLines:
+      return 2;
+    case ResultKind::kSegments:
+      return 4;
+  }
+  return 8;
+}
+
 Coordinates TrackGeometry::Finding(const FrameAnalysis& found, int i) const {
   switch (kind_) {
     case ResultKind::kQuadrilaterals:
@@ -138,9 +150,8 @@ Coordinates TrackGeometry::Aligned(const Coordinates& found, const Coordinates& 
     }
     case ResultKind::kSegments: {
       const Coordinates swapped = Swapped(found);
-      return SquaredDistance(swapped, reference, 4) < SquaredDistance(found, reference, 4)
-                 ? swapped
-                 : found;
+      return SquaredDistance(swapped, reference, 4) < SquaredDistance(found, reference, 4) ? swapped
+                                                                                           : found;
     }
   }
   return found;

@@ -36,6 +36,9 @@ class TrackGeometry {
 
   ResultKind kind() const { return kind_; }
 
+  /// How many of a filter's coordinates the kind uses: 8, 2 or 4.
+  int CoordinateCount() const;
+
   /// The i-th finding of its kind in found, as coordinates (rectangles clockwise).
   Coordinates Finding(const rectangulos::FrameAnalysis& found, int i) const;
 

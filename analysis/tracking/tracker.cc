@@ -29,8 +29,8 @@ namespace {
 
 // A track's first speed is unknown: its standard deviation, in gates a second.
 constexpr double kSpeedSigmaPerGate = 5;
-// A finding whose corners lie within a track's gate of it on average, not taken by it, is a
-// duplicate or a part of it rather than another object.
+// A finding whose corners lie within the gate of a track found in this frame on average, not
+// taken by it, is a duplicate or a part of its object rather than another object.
 constexpr double kAbsorbedShare = 1;
 
 // One live track.
@@ -39,6 +39,9 @@ struct TrackRecord {
   MotionFilter filter;
   int raw_index;
   int first_corner;
+  // The corners cut off by the frame's border when last found (TrackGeometry::CutPoints): where
+  // they truly are was not seen.
+  unsigned cut;
   BestFrame best;
 };
 
@@ -93,12 +96,12 @@ class Tracker::Impl {
                       const cv::Mat& frame, bool predicted) const;
   void Found(TrackRecord& track, const Measurement& m, double seconds, const cv::Mat& frame,
              cv::Size frame_size);
-  void KeepBest(TrackRecord& track, const EdgeFit& fit, double seconds, const cv::Mat& frame);
+  void KeepBest(TrackRecord& track, const Measurement& m, double seconds, const cv::Mat& frame);
   void EndTracks(double seconds, cv::Size frame_size, TrackedFrame& out);
   void EndDuplicates(TrackedFrame& out);
   void End(TrackRecord& track, TrackedFrame& out) const;
   void Births(const std::vector<Detection>& detections, const std::vector<char>& taken,
-              double seconds, const cv::Mat& frame, TrackedFrame& out);
+              double seconds, const cv::Mat& frame, cv::Size frame_size, TrackedFrame& out);
   bool Absorbed(const Detection& detection) const;
   bool MakeRoom(TrackedFrame& out);
   void Report(TrackedFrame& out);
@@ -152,7 +155,7 @@ std::vector<Pairing> Tracker::Impl::Pairings(const std::vector<Detection>& detec
     const double gate = geometry_->Gate(tracks_[t].filter.InnovationVariance());
     for (size_t d = 0; d < detections.size(); ++d) {
       // A quick test first, which holds where no corner is cut off.
-      if (geometry_->LeastDistance(detections[d].mean, predicted) > gate &&
+      if (geometry_->LeastDistance(detections[d].mean, predicted) > gate && tracks_[t].cut == 0 &&
           geometry_->CutPoints(detections[d].mean, frame_size) == 0) {
         continue;
       }
@@ -160,7 +163,7 @@ std::vector<Pairing> Tracker::Impl::Pairings(const std::vector<Detection>& detec
       // object's (the part of a sheet not covered by another crossing it) is not this one.
       // Corners cut off by the frame's border are not held to it.
       const Coordinates aligned = geometry_->Aligned(detections[d].mean, predicted);
-      const unsigned cut = geometry_->CutPoints(aligned, frame_size);
+      const unsigned cut = geometry_->CutPoints(aligned, frame_size) | tracks_[t].cut;
       if (geometry_->Farthest(aligned, predicted, cut) <= gate) {
         const double cost = geometry_->Distance(aligned, predicted, cut) / gate;
         pairings.push_back({static_cast<int>(t), static_cast<int>(d), cost});
@@ -172,8 +175,10 @@ std::vector<Pairing> Tracker::Impl::Pairings(const std::vector<Detection>& detec
 
 Measurement Tracker::Impl::Measure(const Detection& detection, const Coordinates& reference,
                                    const cv::Mat& frame, bool predicted) const {
-  Measurement m{geometry_->Aligned(detection.mean, reference), detection.findings[0].index,
-                settings_.measurement_noise, {}};
+  Measurement m{geometry_->Aligned(detection.mean, reference),
+                detection.findings[0].index,
+                settings_.measurement_noise,
+                {}};
   // The finding reported as taken is the one nearest where the track was expected.
   double nearest = geometry_->Distance(
       geometry_->Aligned(detection.findings[0].coordinates, reference), reference);
@@ -205,20 +210,24 @@ void Tracker::Impl::Found(TrackRecord& track, const Measurement& m, double secon
                           const cv::Mat& frame, cv::Size frame_size) {
   track.filter.Correct(m.coordinates, m.sigma);
   geometry_->Normalise(track.filter);
-  geometry_->FollowCutCorners(geometry_->CutPoints(m.coordinates, frame_size), track.filter);
+  track.cut = geometry_->CutPoints(m.coordinates, frame_size);
+  geometry_->FollowCutCorners(track.cut, track.filter);
   track.life.Found(seconds);
   track.raw_index = m.raw_index;
-  if (settings_.best_crops && track.life.stable() && m.fit && m.fit->fitted) {
-    KeepBest(track, *m.fit, seconds, frame);
-  }
+  KeepBest(track, m, seconds, frame);
 }
 
-void Tracker::Impl::KeepBest(TrackRecord& track, const EdgeFit& fit, double seconds,
+void Tracker::Impl::KeepBest(TrackRecord& track, const Measurement& m, double seconds,
                              const cv::Mat& frame) {
-  const Corners& c = fit.corners;
+  // A frame whose edges could not be fitted is still a stable track's frame, the least sharp.
+  if (!settings_.best_crops || !track.life.stable() || !m.fit) return;
+  const Corners c = m.fit->fitted ? m.fit->corners : CornersOf(m.coordinates);
   double twice_area = 0;
   for (int i = 0; i < 4; ++i) twice_area += c[i].cross(c[(i + 1) % 4]);
-  if (!track.best.Offer(std::fabs(twice_area) / 2, fit.sharpness)) return;
+  if (!(std::fabs(twice_area) > 0) ||
+      !track.best.Offer(std::fabs(twice_area) / 2, m.fit->sharpness)) {
+    return;
+  }
   TrackCrop crop;
   crop.id = track.life.id();
   track.first_corner = FirstCorner(c, track.first_corner);
@@ -226,7 +235,7 @@ void Tracker::Impl::KeepBest(TrackRecord& track, const EdgeFit& fit, double seco
   crop.image = Crop(frame, crop.corners, settings_.crop_longest_side);
   crop.seconds = seconds;
   crop.frame = frames_;
-  crop.sharpness = fit.sharpness;
+  crop.sharpness = m.fit->sharpness;
   track.best.Keep(std::move(crop));
 }
 
@@ -238,8 +247,7 @@ void Tracker::Impl::End(TrackRecord& track, TrackedFrame& out) const {
 void Tracker::Impl::EndTracks(double seconds, cv::Size frame_size, TrackedFrame& out) {
   const auto ends = [&](const TrackRecord& track) {
     return track.life.Ends(seconds) ||
-           (!track.life.found_last() &&
-            geometry_->Outside(track.filter.position(), frame_size));
+           (!track.life.found_last() && geometry_->Outside(track.filter.position(), frame_size));
   };
   for (TrackRecord& track : tracks_) {
     if (ends(track)) End(track, out);
@@ -276,10 +284,11 @@ void Tracker::Impl::EndDuplicates(TrackedFrame& out) {
 
 bool Tracker::Impl::Absorbed(const Detection& detection) const {
   return std::any_of(tracks_.begin(), tracks_.end(), [&](const TrackRecord& track) {
+    // A lost track absorbs nothing: what it could not take may be its object changed.
+    if (!track.life.found_last()) return false;
     const Coordinates& at = track.filter.position();
     const double gate = geometry_->Gate(track.filter.InnovationVariance());
-    return geometry_->Distance(geometry_->Aligned(detection.mean, at), at) <=
-           kAbsorbedShare * gate;
+    return geometry_->Distance(geometry_->Aligned(detection.mean, at), at) <= kAbsorbedShare * gate;
   });
 }
 
@@ -302,8 +311,8 @@ bool Tracker::Impl::MakeRoom(TrackedFrame& out) {
   return true;
 }
 
-void Tracker::Impl::Births(const std::vector<Detection>& detections,
-                           const std::vector<char>& taken, double seconds, const cv::Mat& frame,
+void Tracker::Impl::Births(const std::vector<Detection>& detections, const std::vector<char>& taken,
+                           double seconds, const cv::Mat& frame, cv::Size frame_size,
                            TrackedFrame& out) {
   for (size_t d = 0; d < detections.size(); ++d) {
     if (taken[d] || Absorbed(detections[d]) || !MakeRoom(out)) continue;
@@ -311,12 +320,14 @@ void Tracker::Impl::Births(const std::vector<Detection>& detections,
     const Measurement m = Measure(detection, detection.findings[0].coordinates, frame, false);
     const double gate = geometry_->Gate(0);
     TrackRecord track{TrackLife(next_id_++, seconds, settings_),
-                      MotionFilter(m.coordinates, m.sigma, settings_.measurement_noise,
-                                   settings_.acceleration_noise, kSpeedSigmaPerGate * gate),
-                      detection.findings[0].index, -1, BestFrame()};
-    if (settings_.best_crops && track.life.stable() && m.fit && m.fit->fitted) {
-      KeepBest(track, *m.fit, seconds, frame);
-    }
+                      MotionFilter(m.coordinates, geometry_->CoordinateCount(), m.sigma,
+                                   settings_.measurement_noise, settings_.acceleration_noise,
+                                   kSpeedSigmaPerGate * gate),
+                      detection.findings[0].index,
+                      -1,
+                      geometry_->CutPoints(m.coordinates, frame_size),
+                      BestFrame()};
+    KeepBest(track, m, seconds, frame);
     tracks_.push_back(std::move(track));
   }
 }
@@ -357,13 +368,12 @@ TrackedFrame Tracker::Impl::Update(const FrameAnalysis& found, double seconds,
       continue;
     }
     taken[chosen[t]] = 1;
-    const Measurement m =
-        Measure(detections[chosen[t]], tracks_[t].filter.position(), frame, true);
+    const Measurement m = Measure(detections[chosen[t]], tracks_[t].filter.position(), frame, true);
     Found(tracks_[t], m, seconds, frame, frame_size);
   }
   EndTracks(seconds, frame_size, out);
   EndDuplicates(out);
-  Births(detections, taken, seconds, frame, out);
+  Births(detections, taken, seconds, frame, frame_size, out);
   Report(out);
   std::sort(out.ended.begin(), out.ended.end());
   std::sort(out.crops.begin(), out.crops.end(),

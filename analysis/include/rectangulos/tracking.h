@@ -71,7 +71,7 @@ struct TrackerSettings {
   /// line_gate_theta) a single finding may lie from the truth, and how quickly, in pixels a
   /// second per second, an object's motion may change (both more than 0, finite). A larger
   /// ratio of measurement_noise to acceleration_noise smooths more and follows turns later.
-  double measurement_noise = 1.5;
+  double measurement_noise = 1;
   double acceleration_noise = 100;
   /// At most this many tracks are alive at once (1 to 4096). A new object found when all are
   /// taken replaces the new or lost track that was found least; if every track is stable or found
@@ -83,10 +83,10 @@ struct TrackerSettings {
   /// Whether a rectangle's corners are refined to a fraction of a pixel on the frame (when
   /// Update is given it), by fitting each side to the edge nearest it.
   bool refine_corners = true;
-  /// Whether each track that became stable keeps a crop of its best frame: among the frames in
-  /// which it was found with at least 80 % of the largest area it has had, the one whose
-  /// outline is sharpest. Needs the frame given to Update. Crops are handed out when their track
-  /// ends (TrackedFrame::crops) and on request (Tracker::BestCrops); each is at most
+  /// Whether each rectangle's track that became stable keeps a crop of its best frame: among
+  /// the frames in which it was found stable with at least 80 % of the largest area it has had,
+  /// the one whose outline is sharpest. Needs the frame given to Update. Crops are handed out when
+  /// their track ends (TrackedFrame::crops) and on request (Tracker::BestCrops); each is at most
   /// crop_longest_side pixels on its longest side (16 to 8192), so at most max_tracks crops of
   /// that size are kept.
   bool best_crops = false;
@@ -129,8 +129,9 @@ struct TrackCrop {
   /// That frame: its time, and its number in the run (the first frame given to Update is 0).
   double seconds = 0;
   std::int64_t frame = 0;
-  /// How sharp the outline was there: the steepest slope across each side's edge over the
-  /// step's height, in 1 / pixels (about 0.4 for a crisp edge, less when blurred).
+  /// How sharp the outline was there: the median of the steepest slope across its sides' edge
+  /// over the step's height, in 1 / pixels (about 1 for an edge a pixel wide, less when
+  /// blurred); 0 where the edges could not be fitted.
   double sharpness = 0;
 };
 
