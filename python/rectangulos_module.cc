@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analysis/modes.h"
+#include "python/tracking_binding.h"
 #include "rectangulos/analysis.h"
 
 using rectangulos::Analyse;
@@ -226,4 +227,5 @@ PYBIND11_MODULE(_rectangulos, module) {
   // Positional only: the package's analyse() names and documents them.
   module.def("analyse", &AnalyseImage);
   module.def("distinct_quadrilaterals", &DistinctQuads);
+  RegisterTracking(module);
 }

@@ -17,6 +17,8 @@ ALLOWED = {
     # Set-up of a whole process, for the programs' main functions alone.
     "process": {"process"},
     "analysis": {"analysis", "rectangulos"},
+    # The tracker (analysis/tracking/), built into the analysis's libraries, above the analysis.
+    "tracking": {"tracking", "analysis", "rectangulos"},
     "video": {"video"},
     "testing": {"testing", "analysis", "rectangulos", "video"},
     "cli": {"cli", "process", "analysis", "rectangulos", "video", "text"},
@@ -38,8 +40,12 @@ def main() -> int:
     wrong = []
     for name in files:
         path = pathlib.PurePosixPath(name)
-        layer = "rectangulos" if path.parts[:3] == ("analysis", "include", "rectangulos") \
-            else path.parts[0]
+        if path.parts[:3] == ("analysis", "include", "rectangulos"):
+            layer = "rectangulos"
+        elif path.parts[:2] == ("analysis", "tracking"):
+            layer = "tracking"
+        else:
+            layer = path.parts[0]
         if layer == "rectangulos":
             allowed = {"rectangulos"}
         else:

@@ -10,6 +10,10 @@ using rectangulos::TrackerSettings;
 
 namespace {
 
+// The length of (x, y); std::hypot's care against overflow is not needed for pixels, and
+// costs.
+double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+
 double SquaredDistance(const Coordinates& a, const Coordinates& b, int count) {
   double sum = 0;
   for (int i = 0; i < count; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
@@ -166,7 +170,7 @@ double TrackGeometry::Distance(const Coordinates& a, const Coordinates& b, unsig
   int counted = 0;
   for (int k = 0; k < points; ++k) {
     if (cut >> k & 1) continue;
-    sum += std::hypot(a[2 * k] - b[2 * k], a[2 * k + 1] - b[2 * k + 1]), ++counted;
+    sum += Length(a[2 * k] - b[2 * k], a[2 * k + 1] - b[2 * k + 1]), ++counted;
   }
   return sum / counted;
 }
@@ -177,7 +181,7 @@ double TrackGeometry::Farthest(const Coordinates& a, const Coordinates& b, unsig
   double farthest = 0;
   for (int k = 0; k < points; ++k) {
     if (cut >> k & 1) continue;
-    farthest = std::max(farthest, std::hypot(a[2 * k] - b[2 * k], a[2 * k + 1] - b[2 * k + 1]));
+    farthest = std::max(farthest, Length(a[2 * k] - b[2 * k], a[2 * k + 1] - b[2 * k + 1]));
   }
   return farthest;
 }
@@ -199,8 +203,8 @@ bool TrackGeometry::Duplicates(const Coordinates& a, const Coordinates& b) const
       return std::fabs(a[0] - b[0]) <= line_duplicate_rho_ &&
              std::fabs(a[1] - b[1]) <= line_duplicate_theta_ * theta_scale_;
     case ResultKind::kSegments:
-      return std::hypot(a[0] - b[0], a[1] - b[1]) <= duplicate_distance_ &&
-             std::hypot(a[2] - b[2], a[3] - b[3]) <= duplicate_distance_;
+      return Length(a[0] - b[0], a[1] - b[1]) <= duplicate_distance_ &&
+             Length(a[2] - b[2], a[3] - b[3]) <= duplicate_distance_;
   }
   return false;
 }
@@ -225,7 +229,7 @@ double TrackGeometry::LeastDistance(const Coordinates& a, const Coordinates& b) 
   // The mean of the points' distances is at least the distance of their means.
   double dx = 0, dy = 0;
   for (int i = 0; i < 2 * points; i += 2) dx += a[i] - b[i], dy += a[i + 1] - b[i + 1];
-  return std::hypot(dx, dy) / points;
+  return Length(dx, dy) / points;
 }
 
 bool TrackGeometry::Outside(const Coordinates& c, cv::Size frame) const {

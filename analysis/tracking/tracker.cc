@@ -149,23 +149,27 @@ void Tracker::Impl::Predict(double seconds) {
 
 std::vector<Pairing> Tracker::Impl::Pairings(const std::vector<Detection>& detections,
                                              cv::Size frame_size) const {
+  std::vector<unsigned> cut(detections.size());
+  for (size_t d = 0; d < detections.size(); ++d) {
+    cut[d] = geometry_->CutPoints(detections[d].mean, frame_size);
+  }
   std::vector<Pairing> pairings;
   for (size_t t = 0; t < tracks_.size(); ++t) {
     const Coordinates& predicted = tracks_[t].filter.position();
     const double gate = geometry_->Gate(tracks_[t].filter.InnovationVariance());
     for (size_t d = 0; d < detections.size(); ++d) {
       // A quick test first, which holds where no corner is cut off.
-      if (geometry_->LeastDistance(detections[d].mean, predicted) > gate && tracks_[t].cut == 0 &&
-          geometry_->CutPoints(detections[d].mean, frame_size) == 0) {
+      if (cut[d] == 0 && tracks_[t].cut == 0 &&
+          geometry_->LeastDistance(detections[d].mean, predicted) > gate) {
         continue;
       }
       // Every corner within the gate: a quadrilateral of which some corners are another
       // object's (the part of a sheet not covered by another crossing it) is not this one.
       // Corners cut off by the frame's border are not held to it.
       const Coordinates aligned = geometry_->Aligned(detections[d].mean, predicted);
-      const unsigned cut = geometry_->CutPoints(aligned, frame_size) | tracks_[t].cut;
-      if (geometry_->Farthest(aligned, predicted, cut) <= gate) {
-        const double cost = geometry_->Distance(aligned, predicted, cut) / gate;
+      const unsigned uncertain = geometry_->CutPoints(aligned, frame_size) | tracks_[t].cut;
+      if (geometry_->Farthest(aligned, predicted, uncertain) <= gate) {
+        const double cost = geometry_->Distance(aligned, predicted, uncertain) / gate;
         pairings.push_back({static_cast<int>(t), static_cast<int>(d), cost});
       }
     }
@@ -287,8 +291,9 @@ bool Tracker::Impl::Absorbed(const Detection& detection) const {
     // A lost track absorbs nothing: what it could not take may be its object changed.
     if (!track.life.found_last()) return false;
     const Coordinates& at = track.filter.position();
-    const double gate = geometry_->Gate(track.filter.InnovationVariance());
-    return geometry_->Distance(geometry_->Aligned(detection.mean, at), at) <= kAbsorbedShare * gate;
+    const double gate = kAbsorbedShare * geometry_->Gate(track.filter.InnovationVariance());
+    return geometry_->LeastDistance(detection.mean, at) <= gate &&
+           geometry_->Distance(geometry_->Aligned(detection.mean, at), at) <= gate;
   });
 }
 

@@ -2,11 +2,14 @@
 
 analyse() analyses one frame; distinct_quadrilaterals() keeps one of the quadrilaterals found
 for the same outline; modes are analyse()'s modes, the names of rectangulos-cli's --modo.
+Tracker follows what analyse() finds from frame to frame; crop() straightens a quadrilateral.
 """
 from . import _rectangulos
-from ._rectangulos import FrameAnalysis, __version__, modes
+from ._rectangulos import (FrameAnalysis, Track, TrackCrop, TrackedFrame, Tracker, __version__,
+                           modes)
 
-__all__ = ["FrameAnalysis", "__version__", "analyse", "distinct_quadrilaterals", "modes"]
+__all__ = ["FrameAnalysis", "Track", "TrackCrop", "TrackedFrame", "Tracker", "__version__",
+           "analyse", "crop", "distinct_quadrilaterals", "modes"]
 
 
 def analyse(image, mode="contornos", threshold=40, images=True):
@@ -35,3 +38,16 @@ def distinct_quadrilaterals(quads):
     pixels of one of its own (the panel's count of rectangles).
     """
     return _rectangulos.distinct_quadrilaterals(quads)
+
+
+def crop(image, corners, longest_side=1024):
+    """The quadrilateral corners (4 x 2 numbers, as Track.corners) of image (a NumPy uint8
+    array, grey, BGR or BGRA) straightened by a perspective transform to the rectangle's own
+    proportions, estimated from its corners: corners[0] at the crop's top-left, the corner after
+    it clockwise at its top-right. About as many pixels as the quadrilateral covers, at most
+    longest_side (and twice the image's longest side) on its longest side; parts outside the
+    image are black. Returns a new uint8 array with the image's channels. Raises TypeError for
+    an image that is not a uint8 array, ValueError for one of another shape, corners that are
+    not 4 x 2 finite numbers enclosing some area, or a longest_side under 1.
+    """
+    return _rectangulos.crop(image, corners, longest_side)
