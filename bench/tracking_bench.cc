@@ -2,7 +2,8 @@
 // contours mode finds them (25 outlines moving across a 640 x 480 frame, each found four times a
 // few pixels apart, in another order each time), tracked without the frame and with it (the
 // corners fitted to the frame's edges), and 100 outlines found once each, more than the tracks
-// allowed. The goal: at most 0.5 ms a frame. Usage: tracking_bench [Google Benchmark arguments]
+// allowed; the goal, at most 0.5 ms a frame. And 5000 outlines found once each, to show the
+// bound on a frame's work. Usage: tracking_bench [Google Benchmark arguments]
 #include <benchmark/benchmark.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -28,8 +29,8 @@ struct BenchFrame {
 };
 
 // outlines rectangles of 60 x 45 moving about the frame, bouncing off its sides, each listed
-// copies times; the image shows them light over the sample photograph.
-std::vector<BenchFrame> MovingOutlines(int outlines, int copies) {
+// copies times; with images, the image shows them light over the sample photograph.
+std::vector<BenchFrame> MovingOutlines(int outlines, int copies, bool images) {
   cv::RNG rng(7);
   std::vector<cv::Point2d> at(outlines), speed(outlines);
   for (int o = 0; o < outlines; ++o) {
@@ -40,13 +41,13 @@ std::vector<BenchFrame> MovingOutlines(int outlines, int copies) {
   if (background.empty()) background = cv::Mat(kFrame, CV_8UC3, cv::Scalar(90, 100, 110));
   std::vector<BenchFrame> frames(kFrames);
   for (BenchFrame& frame : frames) {
-    frame.image = background.clone();
+    if (images) frame.image = background.clone();
     for (int o = 0; o < outlines; ++o) {
       at[o] += speed[o];
       if (at[o].x < 0 || at[o].x > kFrame.width - 60) speed[o].x = -speed[o].x;
       if (at[o].y < 0 || at[o].y > kFrame.height - 45) speed[o].y = -speed[o].y;
       const cv::Rect box(cv::Point(at[o]), cv::Size(60, 45));
-      cv::rectangle(frame.image, box, cv::Scalar(225, 230, 235), cv::FILLED);
+      if (images) cv::rectangle(frame.image, box, cv::Scalar(225, 230, 235), cv::FILLED);
       for (int c = 0; c < copies; ++c) {
         const auto jitter = [&] { return cv::Point(rng.uniform(-2, 3), rng.uniform(-2, 3)); };
         std::vector<cv::Point> quad = {box.tl() + jitter(), box.tl() + cv::Point(60, 0) + jitter(),
@@ -62,7 +63,7 @@ std::vector<BenchFrame> MovingOutlines(int outlines, int copies) {
 // One iteration tracks one frame; the frames run in order, and after the last a new run
 // begins (its tracker made while the timing is paused).
 void RunTracker(benchmark::State& state, int outlines, int copies, bool with_frame) {
-  const std::vector<BenchFrame> frames = MovingOutlines(outlines, copies);
+  const std::vector<BenchFrame> frames = MovingOutlines(outlines, copies, with_frame);
   TrackerSettings settings;
   auto tracker = std::make_unique<Tracker>(settings);
   size_t i = 0;
@@ -74,8 +75,7 @@ void RunTracker(benchmark::State& state, int outlines, int copies, bool with_fra
       state.ResumeTiming();
     }
     const BenchFrame& frame = frames[i];
-    benchmark::DoNotOptimize(
-        tracker->Update(frame.found, i / 30.0, with_frame ? frame.image : cv::Mat()));
+    benchmark::DoNotOptimize(tracker->Update(frame.found, i / 30.0, frame.image));
     ++i;
   }
   state.SetItemsProcessed(state.iterations());
@@ -92,10 +92,15 @@ void BM_HundredOutlinesFoundOnceFittedToTheFrame(benchmark::State& state) {
   RunTracker(state, 100, 1, true);
 }
 
+void BM_FiveThousandOutlinesFoundOnce(benchmark::State& state) {
+  RunTracker(state, 5000, 1, false);
+}
+
 BENCHMARK(BM_HundredFindingsOfTwentyFiveOutlines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HundredFindingsOfTwentyFiveOutlinesFittedToTheFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HundredOutlinesFoundOnce)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HundredOutlinesFoundOnceFittedToTheFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FiveThousandOutlinesFoundOnce)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

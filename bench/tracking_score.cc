@@ -74,7 +74,9 @@ void PrintRow(const std::string& clip, const char* what, const TrackScores& s, b
               number(raw ? s.RawCoverage() : s.TrackCoverage()).c_str(),
               number(raw ? s.RawError() : s.TrackError()).c_str(),
               raw ? "" : number(s.TrackErrorWhereRaw()).c_str(),
-              number(raw ? s.RawJitter() : s.TrackJitter()).c_str());
+              (raw ? s.raw_jitter_pairs : s.track_jitter_pairs) == 0
+                  ? ""
+                  : number(raw ? s.RawJitter() : s.TrackJitter()).c_str());
 }
 
 void PrintScores(const std::string& clip, const ClipScores& s) {

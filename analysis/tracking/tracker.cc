@@ -191,20 +191,17 @@ Measurement Tracker::Impl::Measure(const Detection& detection, const Coordinates
         geometry_->Distance(geometry_->Aligned(finding.coordinates, reference), reference);
     if (d < nearest) nearest = d, m.raw_index = finding.index;
   }
-  if (geometry_->kind() != ResultKind::kQuadrilaterals || frame.empty() ||
-      !(settings_.refine_corners || settings_.best_crops)) {
-    return m;
+  if (geometry_->kind() != ResultKind::kQuadrilaterals) return m;
+  if (!frame.empty() && (settings_.refine_corners || settings_.best_crops)) {
+    // The edges are looked for about the track's prediction, when there is one.
+    m.fit = FitEdges(frame, CornersOf(predicted ? reference : m.coordinates));
+    if (!m.fit->fitted && predicted) m.fit = FitEdges(frame, CornersOf(m.coordinates));
   }
-  // The edges are looked for about the track's prediction, when there is one: a finding's
-  // corners are a few pixels inside the outline, and differ from one binarisation to another.
-  m.fit = FitEdges(frame, CornersOf(predicted ? reference : m.coordinates));
-  if (!m.fit->fitted && predicted) m.fit = FitEdges(frame, CornersOf(m.coordinates));
-  if (!settings_.refine_corners) return m;
-  if (m.fit->fitted) {
+  if (settings_.refine_corners && m.fit && m.fit->fitted) {
     m.coordinates = CoordinatesOf(m.fit->corners);
   } else {
-    // Where the edges could not be fitted, the finding's corners are weighed in as the rougher
-    // measurement they are beside fitted ones.
+    // A finding's own corners are a few pixels inside the outline, and differ from one
+    // binarisation to another: a rougher measurement than corners fitted to the edges.
     m.sigma *= kUnfittedNoise;
   }
   return m;
