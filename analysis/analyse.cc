@@ -1,9 +1,11 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "analysis/edge_stage.h"
+#include "analysis/frame_cost.h"
 #include "analysis/hough_lines.h"
 #include "analysis/modes.h"
 #include "analysis/quadrilateral_overlay.h"
@@ -26,6 +28,10 @@ void CheckArguments(const cv::Mat& frame, const AnalysisSettings& settings) {
   if (settings.threshold < kMinThreshold || settings.threshold > kMaxThreshold) {
     throw std::invalid_argument("the threshold must be " + std::to_string(kMinThreshold) + " to " +
                                 std::to_string(kMaxThreshold));
+  }
+  // Before anything is allocated: a shape past the limits would take gigabytes or minutes.
+  if (const std::optional<std::string> cause = ShapeRefusal(settings.mode, frame.size())) {
+    throw std::length_error(ShapeRefusalMessage(frame.size(), *cause));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
+#include <string>
 
 #include "rectangulos/analysis.h"
 #include "testing/legacy_analysis.h"
@@ -113,6 +114,39 @@ TEST(Analyse, TakesFramesOfExtremeAspectInEveryMode) {
       FrameAnalysis found;
       EXPECT_NO_THROW(found = Analyse(frame, {mode, 1})) << size << " " << static_cast<int>(mode);
       EXPECT_EQ(found.annotated.size(), size) << size << " " << static_cast<int>(mode);
+    }
+  }
+}
+
+// Strips one pixel past their mode's limits (README, "Memory"): refused before anything is
+// allocated for them, with the reason in Spanish.
+TEST(Analyse, RefusesAFrameOfAShapeItsModeCannotAnalyse) {
+  const std::string refused = " tiene una forma que este modo no puede analizar: ";
+  const std::string memory = "necesitaría 1001 MB de memoria, y el máximo es 1000 MB.";
+  const std::string time = "podría llevar hasta 201 s de cálculo, y el máximo es 200 s.";
+  const struct {
+    AnalysisMode mode;
+    cv::Size size;
+    std::string message;
+  } cases[] = {
+      {AnalysisMode::kStandardHough, {451119, 1}, "El fotograma de 451119 x 1" + refused + memory},
+      {AnalysisMode::kStandardHough, {2, 342066}, "El fotograma de 2 x 342066" + refused + memory},
+      {AnalysisMode::kProbabilisticHough,
+       {1, 4034529},
+       "El fotograma de 1 x 4034529" + refused + memory},
+      {AnalysisMode::kMultiScaleHough, {504371, 1}, "El fotograma de 504371 x 1" + refused + time},
+      {AnalysisMode::kMultiScaleHough, {2, 356607}, "El fotograma de 2 x 356607" + refused + time},
+      {AnalysisMode::kContours, {2, 26041666}, "El fotograma de 2 x 26041666" + refused + memory},
+  };
+  for (const auto& c : cases) {
+    const cv::Mat frame(c.size, CV_8UC3, cv::Scalar::all(0));
+    for (const bool images : {true, false}) {
+      try {
+        Analyse(frame, {c.mode, 40, images});
+        ADD_FAILURE() << c.message;
+      } catch (const std::length_error& refusal) {
+        EXPECT_EQ(refusal.what(), c.message);
+      }
     }
   }
 }

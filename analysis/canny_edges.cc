@@ -83,13 +83,14 @@ CannyMap::CannyMap(cv::Size size, int low, int high, std::vector<uchar>& storage
       high_(high),
       map_(storage),
       kernels_(RowKernelsFor(lanes)) {
-  map_.assign(static_cast<size_t>(size.height + 2) * step_ + 1, kNoEdge);
+  ResizeScratch(map_, static_cast<size_t>(size.height + 2) * step_ + 1);
+  std::fill(map_.begin(), map_.end(), kNoEdge);
 }
 
 void CannyMap::SuppressRow(int i, const short* dx, const short* dy, const short* prev,
                            const short* cur, const short* next, std::vector<uchar*>& stack) {
   std::vector<uchar*>& strong = ThreadScratch<StrongPeaks>([] {}).pointers;
-  strong.resize(size_.width);
+  ResizeScratch(strong, size_.width);
   const SuppressionJob job{dx,    dy,     {prev, cur, next}, size_.width, low_,
                            high_, Row(i), strong.data()};
   const int count = kernels_.mark_row(job);
@@ -114,8 +115,9 @@ void CannyFromDerivatives(const cv::Mat& dx, const cv::Mat& dy, int low, int hig
   std::vector<short>& ring = scratch.ring;
   std::vector<uchar*>& stack = scratch.stack;
   CannyMap map(dx.size(), low, high, scratch.map, lanes);
-  ring.assign(3 * step, 0);
-  stack.clear();
+  ResizeScratch(ring, 3 * step);
+  std::fill(ring.begin(), ring.end(), 0);
+  ClearScratch(stack, dx.total());
   short* prev = &ring[1];
   short* cur = &ring[step + 1];
   short* next = &ring[2 * step + 1];

@@ -4,6 +4,8 @@
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/thread_scratch.h"
+
 namespace {
 
 // Pixel values while tracing: background, foreground not yet on a followed border (255, as the
@@ -89,7 +91,7 @@ cv::Rect ContourTracer::FollowBorder(schar* i0, cv::Point pt, bool hole, const i
 
 size_t ContourTracer::FindLargeContours(cv::Mat& binary, size_t min_points, double min_box_area) {
   CV_Assert(binary.type() == CV_8UC1);
-  points_.clear();
+  ClearScratch(points_, binary.total());
   ends_.clear();
   if (binary.rows < 3 || binary.cols < 3) {
     binary.setTo(0);

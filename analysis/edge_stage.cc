@@ -38,11 +38,11 @@ void MarkStrip(const cv::Mat& frame, int first, int last, CannyMap& map,
   std::vector<short>& dy = scratch.dy;
   std::vector<short>& magnitudes = scratch.magnitudes;
   const size_t count = static_cast<size_t>(around_last - around_first) * cols;
-  dx.resize(count);
-  dy.resize(count);
+  ResizeScratch(dx, count);
+  ResizeScratch(dy, count);
   SmoothedDerivativeRows(frame, around_first, around_last, dx.data(), dy.data(), cols);
   // Magnitude rows first - 1 to last, with a zero before and after each; zero outside the image.
-  magnitudes.resize(static_cast<size_t>(last - first + 2) * padded);
+  ResizeScratch(magnitudes, static_cast<size_t>(last - first + 2) * padded);
   const auto magnitude_row = [&](int row) { return &magnitudes[(row - first + 1) * padded + 1]; };
   const auto at = [&](int row) { return static_cast<size_t>(row - around_first) * cols; };
   for (int row = first - 1; row <= last; ++row) {
@@ -62,6 +62,14 @@ void MarkStrip(const cv::Mat& frame, int first, int last, CannyMap& map,
 
 }  // namespace
 
+size_t EdgeStageRowBytes(cv::Size size) {
+  const size_t cols = size.width, rows = std::min(size.height, kStripRows);
+  const size_t derivatives = 2 * (rows + 2) * cols * sizeof(short);
+  const size_t magnitudes = (rows + 2) * (cols + 2) * sizeof(short);
+  const size_t map_border = 2 * (cols + size.height + 2);
+  return derivatives + magnitudes + cols * sizeof(uchar*) + map_border;
+}
+
 cv::Mat DetectEdges(const cv::Mat& frame) {
   cv::Mat edges(frame.size(), CV_8UC1);
   if (frame.empty()) return edges;
@@ -79,7 +87,7 @@ cv::Mat DetectEdges(const cv::Mat& frame) {
   stacks.resize(strips);
   cv::parallel_for_(cv::Range(0, strips), [&](const cv::Range& range) {
     for (int strip = range.start; strip < range.end; ++strip) {
-      stacks[strip].clear();
+      ClearScratch(stacks[strip], static_cast<size_t>(strip_rows(strip).size()) * frame.cols);
       MarkStrip(frame, strip_rows(strip).start, strip_rows(strip).end, map, stacks[strip]);
     }
   });

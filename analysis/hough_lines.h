@@ -21,6 +21,11 @@ std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, rectangulos::AnalysisMode
 /// votes_per_threshold × threshold.
 std::vector<cv::Vec4i> FindSegments(const cv::Mat& edges, int threshold);
 
+/// The most bytes FindLines or FindSegments works in for edges of size in mode (a Hough mode) with
+/// OpenCV's pool of threads threads, whatever they hold, beyond a few bytes for each edge pixel
+/// (the transforms' headers say how many).
+size_t LineSearchBytes(rectangulos::AnalysisMode mode, cv::Size size, int threads);
+
 /// Draws the lines onto frame in red, each 1000 pixels either side of its foot.
 void DrawLines(const std::vector<cv::Vec2f>& lines, cv::Mat& frame);
 

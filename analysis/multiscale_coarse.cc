@@ -6,6 +6,7 @@
 
 #include "analysis/multiscale_coarse_lanes.h"
 #include "analysis/nonzero_pixels.h"
+#include "analysis/stop_request.h"
 #include "analysis/thread_scratch.h"
 
 // Each pixel's sinusoid is set up here, one at a time; the votes along the sinusoids are cast
@@ -43,25 +44,39 @@ struct PartSinusoids {
 void SortBySteps(PartSinusoids& part) {
   int most = 0;
   for (const Sinusoid& v : part.drawn) most = std::max(most, v.halftn);
-  part.starts.assign(static_cast<size_t>(most) + 2, 0);
+  ResizeScratch(part.starts, static_cast<size_t>(most) + 2);
+  std::fill(part.starts.begin(), part.starts.end(), 0);
   for (const Sinusoid& v : part.drawn) part.starts[v.halftn + 1]++;
   for (size_t n = 1; n < part.starts.size(); n++) part.starts[n] += part.starts[n - 1];
   part.sorted.resize(part.drawn.size());
   for (const Sinusoid& v : part.drawn) part.sorted[part.starts[v.halftn]++] = v;
 }
 
-// The votes of every parts-th pixel from the first-th on, into caccum and its spare cells.
-// Pixels of equally long sinusoids share a group (sorted by their count of steps), so that the
-// lanes of a group end together.
+// The sinusoids of at most this many pixels, or of about this many steps, are drawn and voted at
+// a time: their memory stays small in any image (all of a part's at once took 56 bytes an edge
+// pixel), and a stop asked is seen within some milliseconds even where one sinusoid has hundreds
+// of thousands of steps.
+constexpr size_t kBatchPixels = 1 << 12;
+constexpr long kBatchSteps = 1 << 24;
+
+// The votes of every parts-th pixel from the first-th on, into caccum and its spare cells, a
+// batch at a time; none after a stop is asked. Pixels of equally long sinusoids share a group
+// (sorted by their count of steps), so that the lanes of a group end together.
 void VotePart(const std::vector<cv::Point>& points, int first, int parts, const Steps& s,
               SinusoidVoter vote, PartSinusoids& sinusoids, std::vector<uchar>& caccum) {
   std::fill(caccum.begin(), caccum.end(), 0);
-  sinusoids.drawn.clear();
-  for (size_t p = first; p < points.size(); p += parts)
-    sinusoids.drawn.push_back(SinusoidOf(points[p], s));
-  SortBySteps(sinusoids);
-  vote(sinusoids.sorted.data(), static_cast<int>(sinusoids.sorted.size()), s, caccum.data(),
-       static_cast<int>(caccum.size()) - kSpareCells);
+  for (size_t p = first; p < points.size() && !StopAsked();) {
+    sinusoids.drawn.clear();
+    for (long steps = 0;
+         p < points.size() && sinusoids.drawn.size() < kBatchPixels && steps < kBatchSteps;
+         p += parts) {
+      sinusoids.drawn.push_back(SinusoidOf(points[p], s));
+      steps += sinusoids.drawn.back().halftn;
+    }
+    SortBySteps(sinusoids);
+    vote(sinusoids.sorted.data(), static_cast<int>(sinusoids.sorted.size()), s, caccum.data(),
+         static_cast<int>(caccum.size()) - kSpareCells);
+  }
 }
 
 void CollectPoints(const cv::Mat& img, std::vector<cv::Point>& points) {
@@ -95,15 +110,38 @@ struct PartsScratch {
   std::vector<PartSinusoids> sinusoids;
 };
 
+// Bytes of one part: its accumulator, a batch of sinusoids twice (drawn and sorted) and the
+// counts of their steps, of which a pixel at the far corner has the most.
+size_t PartBytes(const Steps& s) {
+  const double most_steps = std::max(CV_PI * (s.rn + 1), CV_PI * s.itheta) + 2;
+  return static_cast<size_t>(s.rn) * s.tn + kSpareCells + 2 * kBatchPixels * sizeof(Sinusoid) +
+         static_cast<size_t>(most_steps) * sizeof(int);
+}
+
+// The parts' accumulators together may take this much, whatever the threads: a strip hundreds of
+// thousands of pixels long has an accumulator of tens of megabytes.
+constexpr size_t kMostPartsBytes = size_t{256} << 20;
+
+// Interleaved pixels give the parts pixels at all distances alike, so equal work; more parts
+// than threads let a thread that finishes early take another. The votes are the same however
+// many parts there are.
+int PartsFor(const Steps& s, int threads) {
+  const size_t wanted = 4 * static_cast<size_t>(std::max(1, threads));
+  return static_cast<int>(std::clamp<size_t>(kMostPartsBytes / PartBytes(s), 1, wanted));
+}
+
 }  // namespace
+
+size_t CoarseAccumulatorBytes(const Steps& s, int threads) {
+  const size_t cells = static_cast<size_t>(s.rn) * s.tn;
+  return PartsFor(s, threads) * PartBytes(s) + cells;
+}
 
 std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
                                      std::vector<cv::Point>& points, CoarseLanes lanes) {
   const SinusoidVoter vote = VoterFor(lanes);
   CollectPoints(img, points);
-  // Interleaved pixels give the parts pixels at all distances alike, so equal work; more parts
-  // than threads let a thread that finishes early take another.
-  const int parts = 4 * std::max(1, cv::getNumThreads());
+  const int parts = PartsFor(s, cv::getNumThreads());
   // Each part's accumulator and pixels, kept by the calling thread; named here, as inside the
   // loop body they would be each worker's own.
   PartsScratch& scratch = ThreadScratch<PartsScratch>([] {});
@@ -112,12 +150,13 @@ std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
   accumulators.resize(parts);
   sinusoids.resize(parts);
   const size_t cells = static_cast<size_t>(s.rn) * s.tn;
-  for (std::vector<uchar>& a : accumulators) a.resize(cells + kSpareCells);
+  for (std::vector<uchar>& a : accumulators) ResizeScratch(a, cells + kSpareCells);
   cv::parallel_for_(cv::Range(0, parts), [&](const cv::Range& range) {
     for (int part = range.start; part < range.end; part++) {
       VotePart(points, part, parts, s, vote, sinusoids[part], accumulators[part]);
     }
   });
+  EndIfStopAsked();
   std::vector<uchar>& by_columns = accumulators[0];
   for (int part = 1; part < parts; part++) {
     const std::vector<uchar>& a = accumulators[part];

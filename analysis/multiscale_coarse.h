@@ -13,8 +13,14 @@
 
 /// The coarse accumulator caccum (s.rn x s.tn cells, row by row, votes counted modulo 256) of
 /// the 8-bit edge image img, and in points its edge pixels in raster order; the pixels vote in
-/// LanesRun(lanes) (fast_paths.h): four or eight side by side, the same votes.
+/// LanesRun(lanes) (fast_paths.h): four or eight side by side, the same votes. Throws
+/// AnalysisStopped (stop_request.h) when a stop is asked.
 std::vector<uchar> CoarseAccumulator(const cv::Mat& img, const Steps& s,
                                      std::vector<cv::Point>& points, CoarseLanes lanes);
+
+/// The most bytes CoarseAccumulator works in for steps s with OpenCV's pool of threads threads
+/// (at most 256 MiB more than its accumulator whatever the threads), whatever the image holds,
+/// the accumulator it returns included and the points not.
+size_t CoarseAccumulatorBytes(const Steps& s, int threads);
 
 #endif  // ANALYSIS_MULTISCALE_COARSE_H_

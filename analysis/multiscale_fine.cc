@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
+#include <opencv2/core/utility.hpp>
+
+#include "analysis/stop_request.h"
 
 // HoughLinesSDiv refines a coarse cell (ri, ti) with every pixel: for each fine angle ti1, the
 // pixel of distance r and fine direction ti0 votes in fine row cvFloor(r * c - r0) with
@@ -39,27 +41,49 @@ void VoteRuns(const float* first, const float* last, float c, float r0, int ti1,
   }
 }
 
+// The fine angle step of the pixel's direction.
+int FineStepOf(cv::Point p, const Steps& s) {
+  const float yc = static_cast<float>(p.y) + 0.5f, xc = static_cast<float>(p.x) + 0.5f;
+  return cvFloor((PolarAngle(xc, yc) + CV_PI * 0.5) * s.istheta);
+}
+
+// The distance of the pixel in fine rho steps.
+float FineDistanceOf(cv::Point p, const Steps& s) {
+  const float yc = static_cast<float>(p.y) + 0.5f, xc = static_cast<float>(p.x) + 0.5f;
+  return PolarDistance(xc, yc) * s.isrho;
+}
+
+// Each step's pixels counted, and their distances laid out step after step (a counting sort):
+// only the distances are kept, 4 bytes a pixel, and the bins are sorted apart. A direction's
+// angle lies within 0 to 2 pi (fastAtan2's degrees), so its step within 0 to 2.5 pi / stheta
+// (and one more for the rounding).
+FinePixels BinnedByStep(const std::vector<cv::Point>& points, const Steps& s) {
+  std::vector<int> next(static_cast<size_t>(cvFloor(CV_PI * 2.5 * s.istheta)) + 3, 0);
+  for (const cv::Point& p : points) next[FineStepOf(p, s) + 1]++;
+  FinePixels pixels;
+  for (size_t step = 0; step + 1 < next.size(); step++) {
+    if (next[step + 1] > 0) {
+      pixels.ti0.push_back(static_cast<int>(step));
+      pixels.start.push_back(next[step]);
+    }
+    next[step + 1] += next[step];
+  }
+  pixels.start.push_back(static_cast<int>(points.size()));
+  pixels.r.resize(points.size());
+  for (const cv::Point& p : points) pixels.r[next[FineStepOf(p, s)]++] = FineDistanceOf(p, s);
+  return pixels;
+}
+
 }  // namespace
 
 FinePixels MakeFinePixels(const std::vector<cv::Point>& points, const Steps& s) {
-  std::vector<std::pair<int, float>> polar;
-  polar.reserve(points.size());
-  for (const cv::Point& p : points) {
-    const float yc = static_cast<float>(p.y) + 0.5f, xc = static_cast<float>(p.x) + 0.5f;
-    const float t = PolarAngle(xc, yc);
-    polar.emplace_back(cvFloor((t + CV_PI * 0.5) * s.istheta), PolarDistance(xc, yc) * s.isrho);
-  }
-  std::sort(polar.begin(), polar.end());
-  FinePixels pixels;
-  pixels.r.reserve(polar.size());
-  for (size_t k = 0; k < polar.size(); k++) {
-    if (k == 0 || polar[k].first != polar[k - 1].first) {
-      pixels.ti0.push_back(polar[k].first);
-      pixels.start.push_back(static_cast<int>(k));
+  FinePixels pixels = BinnedByStep(points, s);
+  cv::parallel_for_(cv::Range(0, static_cast<int>(pixels.ti0.size())), [&](const cv::Range& range) {
+    for (int bin = range.start; bin < range.end && !StopAsked(); bin++) {
+      std::sort(pixels.r.begin() + pixels.start[bin], pixels.r.begin() + pixels.start[bin + 1]);
     }
-    pixels.r.push_back(polar[k].second);
-  }
-  pixels.start.push_back(static_cast<int>(polar.size()));
+  });
+  EndIfStopAsked();
   return pixels;
 }
 

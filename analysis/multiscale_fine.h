@@ -17,10 +17,12 @@ struct FinePixels {
   std::vector<int> ti0, start;
 };
 
-/// The pixels of points (an image's edge pixels) for the refinement with steps s.
+/// The pixels of points (an image's edge pixels) for the refinement with steps s, their bins
+/// sorted side by side on OpenCV's threads; throws AnalysisStopped (stop_request.h) when a stop is
+/// asked.
 FinePixels MakeFinePixels(const std::vector<cv::Point>& points, const Steps& s);
 
-/// HoughLinesSDiv's table of cosines for the refinement with steps s.
+/// HoughLinesSDiv's table of cosines for the refinement with steps s, 5 s.tn s.stn of them.
 std::vector<float> MakeSinTable(const Steps& s);
 
 /// The fine votes of pixels in the coarse cell (ri, ti), mcaccum[0] to mcaccum[s.sfn - 1],

@@ -10,6 +10,7 @@
 #include "analysis/hough_angles.h"
 #include "analysis/nonzero_pixels.h"
 #include "analysis/probabilistic_columns.h"
+#include "analysis/stop_request.h"
 #include "analysis/thread_scratch.h"
 
 // Mirrors HoughLinesProbabilistic of OpenCV 4.6 (modules/imgproc/src/hough.cpp) in the same
@@ -44,6 +45,9 @@
 namespace {
 
 constexpr int kShift = 16;
+
+// A stop asked is looked for once in this many pixels drawn or voted: a few milliseconds.
+constexpr int kPixelsBetweenStopChecks = 1 << 12;
 
 struct Transform {
   int width, height, numangle;
@@ -97,9 +101,11 @@ Transform MakeTransform(cv::Size size, float rho, float theta) {
 class PixelMask {
  public:
   void Reset(int width, int height) {
-    row_bytes_ = (static_cast<size_t>(width) + 15) / 16 * 2;
-    bits_.assign(row_bytes_ * height, 0);
+    row_bytes_ = RowBytes(width);
+    ResizeScratch(bits_, row_bytes_ * height);
+    std::fill(bits_.begin(), bits_.end(), 0);
   }
+  static size_t RowBytes(int width) { return (static_cast<size_t>(width) + 15) / 16 * 2; }
   uint8_t* Row(int i) { return &bits_[i * row_bytes_]; }
   const uint8_t* Byte(int64_t j, int64_t i) const { return &bits_[i * row_bytes_ + (j >> 3)]; }
   bool Marked(int64_t j, int64_t i) const { return (*Byte(j, i) >> (j & 7)) & 1; }
@@ -112,7 +118,7 @@ class PixelMask {
 
 // Stage 1: the edge pixels row by row, marked in the mask.
 void CollectPixels(const cv::Mat& image, std::vector<cv::Point>& nzloc, PixelMask& mask) {
-  nzloc.clear();
+  ClearScratch(nzloc, image.total());
   mask.Reset(image.cols, image.rows);
   for (int i = 0; i < image.rows; i++) {
     uint8_t* bits = mask.Row(i);
@@ -129,6 +135,7 @@ void CollectPixels(const cv::Mat& image, std::vector<cv::Point>& nzloc, PixelMas
 void DrawOrder(std::vector<cv::Point>& nzloc) {
   cv::RNG rng(static_cast<uint64>(-1));
   for (int count = static_cast<int>(nzloc.size()); count > 0; count--) {
+    if (count % kPixelsBetweenStopChecks == 0) EndIfStopAsked();
     std::swap(nzloc[rng.uniform(0, count)], nzloc[count - 1]);
   }
 }
@@ -143,6 +150,7 @@ class SegmentFinder {
   void Run(const std::vector<cv::Point>& order, int threshold, int line_length, int line_gap,
            std::vector<cv::Vec4i>& lines) {
     for (auto point = order.rbegin(); point != order.rend(); ++point) {
+      if ((order.rend() - point) % kPixelsBetweenStopChecks == 0) EndIfStopAsked();
       if (!Marked(point->x, point->y)) continue;
       int max_n;
       if (Vote(*point, threshold, max_n)) Follow(*point, max_n, line_length, line_gap, lines);
@@ -272,11 +280,18 @@ template <typename Count>
 void FindSegments(const Transform& h, PixelMask& mask, std::vector<Count>& accum,
                   const std::vector<cv::Point>& order, int threshold, int line_length, int line_gap,
                   std::vector<cv::Vec4i>& lines) {
-  accum.assign(h.cells, 0);
+  ResizeScratch(accum, h.cells);
+  std::fill(accum.begin(), accum.end(), 0);
   SegmentFinder<Count>(h, mask, accum.data()).Run(order, threshold, line_length, line_gap, lines);
 }
 
 }  // namespace
+
+size_t ProbabilisticHoughBytes(cv::Size size, float rho, float theta) {
+  const Transform h = MakeTransform(size, rho, theta);
+  return h.cells * sizeof(int) + PixelMask::RowBytes(size.width) * size.height +
+         h.cosines.size() * (2 * sizeof(float) + sizeof(int) + sizeof(ptrdiff_t));
+}
 
 std::vector<cv::Vec4i> ProbabilisticHoughSegments(const cv::Mat& edges, float rho, float theta,
                                                   int threshold, int line_length, int line_gap) {

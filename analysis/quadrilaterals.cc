@@ -8,6 +8,7 @@
 #include "analysis/canny_edges.h"
 #include "analysis/contour_tracer.h"
 #include "analysis/sobel5.h"
+#include "analysis/stop_request.h"
 #include "analysis/thread_scratch.h"
 
 using rectangulos::QuadList;
@@ -137,10 +138,13 @@ QuadList FindQuadrilaterals(const cv::Mat& frame) {
       [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
           const int c = i / kLevels, level = i % kLevels;
-          if (!LevelFindsNothing(level, channel_max[c])) SearchLevel(channels[c], level, found[i]);
+          if (!StopAsked() && !LevelFindsNothing(level, channel_max[c])) {
+            SearchLevel(channels[c], level, found[i]);
+          }
         }
       },
       kChannels * kLevels);
+  EndIfStopAsked();
   for (const QuadList& quads : found) all.insert(all.end(), quads.begin(), quads.end());
   return all;
 }

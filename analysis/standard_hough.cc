@@ -10,6 +10,7 @@
 
 #include "analysis/hough_angles.h"
 #include "analysis/nonzero_pixels.h"
+#include "analysis/stop_request.h"
 #include "analysis/thread_scratch.h"
 
 // Mirrors HoughLinesStandard of OpenCV 4.6 (modules/imgproc/src/hough.cpp) with min_theta 0
@@ -70,7 +71,7 @@ void Vote(const Points& points, const Transform& h, cv::Range range, int* accum)
   std::fill(accum + static_cast<size_t>(first_row) * stride,
             accum + static_cast<size_t>(end_row) * stride, 0);
   const int offset = (h.numrho - 1) / 2;
-  for (int n = range.start; n < range.end; n++) {
+  for (int n = range.start; n < range.end && !StopAsked(); n++) {
     int* row = accum + static_cast<size_t>(n + 1) * stride + 1 + offset;
     const float c = h.tabCos[n], s = h.tabSin[n];
     const size_t count = points.xs.size();
@@ -93,11 +94,17 @@ void Vote(const Points& points, const Transform& h, cv::Range range, int* accum)
   }
 }
 
+// The most local maxima angles rows of the accumulator can hold: of two cells side by side in a
+// row, one is not greater than the other.
+size_t CandidatesAtMost(const Transform& h, int angles) {
+  return static_cast<size_t>(angles) * (h.numrho / 2 + 1);
+}
+
 // Stage 2 for the angles in range: the local maxima over threshold, as base indices.
 void FindLocalMaxima(const Transform& h, cv::Range range, int threshold, const int* accum,
                      std::vector<int>& sort_buf) {
   const int stride = h.numrho + 2;
-  for (int n = range.start; n < range.end; n++) {
+  for (int n = range.start; n < range.end && !StopAsked(); n++) {
     for (int r = 0; r < h.numrho; r++) {
       const int base = (n + 1) * stride + r + 1;
       if (accum[base] > threshold && accum[base] > accum[base - 1] &&
@@ -110,8 +117,8 @@ void FindLocalMaxima(const Transform& h, cv::Range range, int threshold, const i
 }
 
 void CollectPoints(const cv::Mat& img, Points& points) {
-  points.xs.clear();
-  points.ys.clear();
+  ClearScratch(points.xs, img.total());
+  ClearScratch(points.ys, img.total());
   for (int i = 0; i < img.rows; i++) {
     const float y = static_cast<float>(i);
     ForEachNonzero(img.ptr<uchar>(i), img.cols, [&](int j) {
@@ -140,6 +147,19 @@ std::vector<cv::Vec2f> SortedLines(std::vector<int>& sort_buf, const Transform& 
 
 }  // namespace
 
+size_t StandardHoughBytes(cv::Size size, float rho, float theta, int threshold) {
+  const Transform h = MakeTransform(size, rho, theta);
+  const size_t cells = static_cast<size_t>(h.numangle + 2) * (h.numrho + 2);
+  // Every candidate has more than threshold of the votes, at most one a pixel and angle; each is
+  // listed twice (as found, then all together) and becomes a line.
+  const double votes = static_cast<double>(size.area()) * h.numangle;
+  const double candidates =
+      std::min(static_cast<double>(CandidatesAtMost(h, h.numangle)), votes / (threshold + 1));
+  return cells * sizeof(int) +
+         static_cast<size_t>(candidates) * (2 * sizeof(int) + sizeof(cv::Vec2f)) +
+         h.numangle * 2 * sizeof(float);
+}
+
 std::vector<cv::Vec2f> StandardHoughLines(const cv::Mat& edges, float rho, float theta,
                                           int threshold) {
   CV_Assert(edges.type() == CV_8UC1);
@@ -151,7 +171,7 @@ std::vector<cv::Vec2f> StandardHoughLines(const cv::Mat& edges, float rho, float
   std::vector<int>& accum = scratch.accum;
   std::vector<std::vector<int>>& candidates = scratch.candidates;
   CollectPoints(edges, points);
-  accum.resize(static_cast<size_t>(h.numangle + 2) * (h.numrho + 2));
+  ResizeScratch(accum, static_cast<size_t>(h.numangle + 2) * (h.numrho + 2));
   // A few parts per thread, each a run of angles, let a thread that finishes early take another.
   const int parts = std::min(h.numangle, 4 * std::max(1, cv::getNumThreads()));
   const auto angles = [&](int part) {
@@ -162,13 +182,15 @@ std::vector<cv::Vec2f> StandardHoughLines(const cv::Mat& edges, float rho, float
       Vote(points, h, angles(part), accum.data());
     }
   });
+  EndIfStopAsked();
   candidates.resize(parts);
   cv::parallel_for_(cv::Range(0, parts), [&](const cv::Range& range) {
     for (int part = range.start; part < range.end; part++) {
-      candidates[part].clear();
+      ClearScratch(candidates[part], CandidatesAtMost(h, angles(part).size()));
       FindLocalMaxima(h, angles(part), threshold, accum.data(), candidates[part]);
     }
   });
+  EndIfStopAsked();
   std::vector<int> sort_buf;
   for (const std::vector<int>& c : candidates) sort_buf.insert(sort_buf.end(), c.begin(), c.end());
   return SortedLines(sort_buf, h, accum.data());

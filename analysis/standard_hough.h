@@ -1,7 +1,8 @@
 // The standard Hough transform for lines, line for line OpenCV 4.6's (cv::HoughLines and
 // cvHoughLines2 with srn = stn = 0, angles 0 to pi, every line kept), its voting split across
 // OpenCV's threads. Any thread may call it; the caller owns the edge image and the returned
-// lines. Each calling thread keeps its accumulator from one call to the next.
+// lines. Each calling thread keeps its accumulator from one call to the next. A stop asked
+// (stop_request.h) ends it with AnalysisStopped.
 #ifndef ANALYSIS_STANDARD_HOUGH_H_
 #define ANALYSIS_STANDARD_HOUGH_H_
 
@@ -12,5 +13,10 @@
 /// (radians): cells of more than threshold votes that are local maxima, strongest first.
 std::vector<cv::Vec2f> StandardHoughLines(const cv::Mat& edges, float rho, float theta,
                                           int threshold);
+
+/// The most bytes StandardHoughLines works in for an edge image of size, whatever it holds,
+/// beyond the coordinates of its edge pixels (8 bytes each): the accumulator, the candidates and
+/// the lines they become.
+size_t StandardHoughBytes(cv::Size size, float rho, float theta, int threshold);
 
 #endif  // ANALYSIS_STANDARD_HOUGH_H_

@@ -1,8 +1,10 @@
 // Working buffers that stay with the calling thread from call to call, so that their memory is
-// not handed back to the kernel and faulted in again every frame.
+// not handed back to the kernel and faulted in again every frame, and that are given back when a
+// frame needs far less of them than an earlier one left them.
 #ifndef ANALYSIS_THREAD_SCRATCH_H_
 #define ANALYSIS_THREAD_SCRATCH_H_
 
+#include <cstddef>
 #include <type_traits>
 
 /// The calling thread's own T for one call site, made on its first call:
@@ -17,6 +19,23 @@ template <typename T, typename Site>
   static_assert(std::is_empty_v<Site> && std::is_class_v<Site>, "key it by a lambda: [] {}");
   thread_local T scratch;
   return scratch;
+}
+
+/// Resizes the kept buffer v to n elements, first giving its memory back when it holds over twice
+/// that (left by a larger frame of another shape): what a thread keeps then follows the frame it
+/// analyses, as the memory budget counts it, rather than the largest frame it ever saw.
+template <typename Vector>
+void ResizeScratch(Vector& v, size_t n) {
+  if (v.capacity() > 2 * n + 4096) Vector().swap(v);
+  v.resize(n);
+}
+
+/// Empties the kept list v, giving its memory back when it holds room for over twice most
+/// elements, the most the frame under way can put in it.
+template <typename Vector>
+void ClearScratch(Vector& v, size_t most) {
+  if (v.capacity() > 2 * most + 4096) Vector().swap(v);
+  v.clear();
 }
 
 #endif  // ANALYSIS_THREAD_SCRATCH_H_

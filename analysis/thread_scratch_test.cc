@@ -30,6 +30,25 @@ TEST(ThreadScratch, KeepsACallSitesBuffersFromCallToCall) {
   EXPECT_EQ(FirstUsersBuffers().values, std::vector<int>(3, 7));
 }
 
+// A buffer a larger frame left is given back once a frame needs far less of it, and kept while
+// the frames stay alike.
+TEST(ThreadScratch, GivesBackWhatALargerFrameLeft) {
+  std::vector<int>& values = FirstUsersBuffers().values;
+  ResizeScratch(values, 1'000'000);
+  const int* kept = values.data();
+  ResizeScratch(values, 900'000);
+  EXPECT_EQ(values.data(), kept);
+  ResizeScratch(values, 10);
+  EXPECT_EQ(values.size(), 10u);
+  EXPECT_LT(values.capacity(), 1'000'000u);
+  values.assign(1'000'000, 1);
+  ClearScratch(values, 600'000);
+  EXPECT_TRUE(values.empty());
+  EXPECT_GE(values.capacity(), 1'000'000u);
+  ClearScratch(values, 1000);
+  EXPECT_LT(values.capacity(), 1'000'000u);
+}
+
 TEST(ThreadScratch, GivesEachThreadItsOwnBuffers) {
   Buffers* mine = &FirstUsersBuffers();
   Buffers* other = nullptr;

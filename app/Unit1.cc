@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "analysis/modes.h"
+#include "text/name_characters.h"
 
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
@@ -40,6 +41,9 @@ QString ThresholdNote(AnalysisMode mode, int threshold) {
   return QString::fromUtf8(" (por encima de %1: este modo no puede hallar ninguna línea)")
       .arg(highest);
 }
+
+// A file's name as a message may show it.
+QString Shown(const QString& name) { return QString::fromStdString(ShownText(name.toStdString())); }
 
 QFont PanelFont() {
   QFont font("MS Sans Serif");
@@ -162,10 +166,11 @@ void TForm1::OpenVideos(const QStringList& paths) {
   if (paths.isEmpty()) return;
   if (paths.size() > 1) {
     QStringList others;
-    for (const QString& path : paths.mid(1)) others << "«" + QFileInfo(path).fileName() + "»";
+    for (const QString& path : paths.mid(1))
+      others << "«" + Shown(QFileInfo(path).fileName()) + "»";
     const QString text =
         QString::fromUtf8("Se abre un solo vídeo cada vez: se reproduce «%1»; no se abre %2.")
-            .arg(QFileInfo(paths[0]).fileName(), others.join(", "));
+            .arg(Shown(QFileInfo(paths[0]).fileName()), others.join(", "));
     QMetaObject::invokeMethod(
         this, [text] { ::ShowMessage(text); }, Qt::QueuedConnection);
   }

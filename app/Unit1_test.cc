@@ -18,6 +18,7 @@
 #include "app/process_frame.h"
 #include "testing/avi_files.h"
 #include "testing/same_image.h"
+#include "text/video_messages.h"
 
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
@@ -254,14 +255,15 @@ TEST_F(PanelTest, ClosingWhenIdleEndsTheProgramAtOnce) {
   EXPECT_EQ(camera_runs, 0);
 }
 
-TEST_F(PanelTest, ReportsASourceItCannotOpen) {
+TEST_F(PanelTest, ReportsASourceItCannotOpenWithTheFilesNameAndWhy) {
   TemporaryDirectory dir;
   std::ofstream(dir / "no es vídeo.avi") << "texto";
+  const std::string bad_file = std::string(kBadFileMessage) + "\n«" + dir.path() + "/";
   struct Case {
     const char* name;
     QRadioButton* source;
     std::vector<ModalAnswers::Answer> dialog;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"no camera", form.RadioButton1, {}, "No se puede encontrar ninguna cámara."},
       {"dialog cancelled",
@@ -271,11 +273,16 @@ TEST_F(PanelTest, ReportsASourceItCannotOpen) {
       {"missing file",
        form.RadioButton2,
        {ChooseFileNamed(dir / "no está.avi")},
-       "El archivo no se encuentra o no es un AVI válido."},
+       bad_file + "no está.avi»: no existe."},
       {"not a video",
        form.RadioButton2,
        {ChooseFileNamed(dir / "no es vídeo.avi")},
-       "El archivo no se encuentra o no es un AVI válido."},
+       bad_file + "no es vídeo.avi»: no es un vídeo que se pueda leer."},
+      // A right-to-left override would show the name as "«…/exe.avi»".
+      {"a name that turns the text around",
+       form.RadioButton2,
+       {ChooseFileNamed(dir / "\u202Eiva.exe")},
+       bad_file + "?iva.exe»: no existe."},
   };
   UseCamera([] { return nullptr; });
   for (Case& c : cases) {
@@ -286,6 +293,7 @@ TEST_F(PanelTest, ReportsASourceItCannotOpen) {
     QTest::mouseClick(c.source, Qt::LeftButton);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     EXPECT_EQ(texts, std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(modals.Given(), answers.size()) << c.name;
     EXPECT_EQ(modals.Unexpected(), 0) << c.name;
     EXPECT_TRUE(windows.shown.empty()) << c.name;
     EXPECT_TRUE(form.Button1->isEnabled()) << c.name;

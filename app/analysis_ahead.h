@@ -9,11 +9,11 @@
 
 #include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <opencv2/core.hpp>
 #include <thread>
 
 #include "analysis/frame_analyser.h"
+#include "locks/mutex.h"
 
 /// Analyses one frame at a time on a thread of its own.
 class AnalysisAhead {
@@ -36,13 +36,15 @@ class AnalysisAhead {
   void Work();
 
   const FrameAnalyser analyse_;
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable changed_;
-  State state_ = State::kIdle;
+  State state_ GUARDED_BY(mutex_) = State::kIdle;
+  // Set under mutex_ by Start, then read by the worker alone, unlocked, while state_ is
+  // kStarted.
   cv::Mat frame_;  // shares the caller's pixels
   rectangulos::AnalysisSettings settings_;
-  rectangulos::FrameAnalysis found_;
-  std::exception_ptr failure_;
+  rectangulos::FrameAnalysis found_ GUARDED_BY(mutex_);
+  std::exception_ptr failure_ GUARDED_BY(mutex_);
   std::thread worker_;  // last, so that it starts once the rest is made
 };
 

@@ -4,6 +4,7 @@
 #include "app/frame_rate.h"
 #include "app/process_frame.h"
 #include "app/status_text.h"
+#include "text/name_characters.h"
 #include "text/video_messages.h"
 
 using rectangulos::AnalysisSettings;
@@ -13,11 +14,19 @@ bool StopRequested = false;
 
 namespace {
 
-// The selected source, or the message that tells why it could not be opened.
-OpenedVideo OpenSelectedSource(bool camera, CapturePanel& panel, const SourceOpeners& open) {
+// The selected source: the camera, or the file chosen at path when one was.
+OpenedVideo OpenSelectedSource(bool camera, const std::optional<std::string>& path,
+                               const SourceOpeners& open) {
   if (camera) return {open.camera()};
-  const std::optional<std::string> path = panel.ChooseFile();
   return path ? open.file(*path) : OpenedVideo{};
+}
+
+// What the user is told when the selected source could not be opened: for a file, its name and
+// why; with the file dialog cancelled, the bad-file text alone.
+std::string OpenFailureText(bool camera, const std::optional<std::string>& path,
+                            VideoOpenFailure failure) {
+  if (camera) return kNoCameraMessage;
+  return path ? FileNotOpenedMessage(failure, ShownText(*path)) : kBadFileMessage;
 }
 
 // Keeps the start button disabled for as long as it lives, however the run ends.
@@ -110,9 +119,10 @@ void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners&
                 const FrameAnalyser& analyse) {
   StopRequested = false;
   const bool camera = panel.CameraSelected();
-  OpenedVideo opened = OpenSelectedSource(camera, panel, open);
+  const std::optional<std::string> path = camera ? std::nullopt : panel.ChooseFile();
+  OpenedVideo opened = OpenSelectedSource(camera, path, open);
   if (!opened.source) {
-    panel.ShowMessage(camera ? kNoCameraMessage : OpenFailureMessage(opened.failure));
+    panel.ShowMessage(OpenFailureText(camera, path, opened.failure));
     return;
   }
   std::optional<std::string> ending;

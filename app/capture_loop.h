@@ -68,8 +68,8 @@ struct SourceOpeners {
 /// unless a test or benchmark says otherwise) on the run's analysis thread, with the panel's
 /// settings as they were when its analysis started; returns when it is over, with the start
 /// button enabled again and no analysis running. A file that cannot be opened is told with its
-/// reason; one that turns out damaged or cut short, or a frame the analysis fails on, ends the run
-/// with a message.
+/// name and reason (FileNotOpenedMessage); one that turns out damaged or cut short, or a frame the
+/// analysis fails on, ends the run with a message.
 void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {},
                 const FrameAnalyser& analyse = rectangulos::Analyse);
 

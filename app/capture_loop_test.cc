@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <opencv2/imgproc.hpp>
 #include <utility>
@@ -118,22 +119,28 @@ TEST(RunCapture, ACameraUnpluggedMidRunEndsTheRunAndTheNextStartSaysThereIsNone)
   EXPECT_EQ(panel.start_button_changes.back(), true);
 }
 
-TEST(RunCapture, ReportsASourceThatCannotBeOpenedWithItsReason) {
+TEST(RunCapture, ReportsASourceThatCannotBeOpenedWithItsNameAndReason) {
   TemporaryDirectory dir;
   std::ofstream(dir / "texto.avi") << "no es un vídeo";
   WriteJpegAvi(dir / "enorme.avi", {cv::Mat(4321, 7680, CV_8UC1, cv::Scalar(128))});
+  std::filesystem::create_directory(dir / "carpeta.avi");
+  const std::string bad_file = std::string(kBadFileMessage) + "\n«" + dir.path() + "/";
   struct Case {
     const char* name;
     bool camera;
     std::optional<std::string> chosen;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"no camera", true, std::nullopt, kNoCameraMessage},
       {"dialog cancelled", false, std::nullopt, kBadFileMessage},
-      {"missing file", false, dir / "no-existe.avi", kBadFileMessage},
-      {"not a video", false, dir / "texto.avi", kBadFileMessage},
+      {"missing file", false, dir / "no-existe.avi", bad_file + "no-existe.avi»: no existe."},
+      {"a folder", false, dir / "carpeta.avi", bad_file + "carpeta.avi»: es una carpeta."},
+      {"not a video", false, dir / "texto.avi",
+       bad_file + "texto.avi»: no es un vídeo que se pueda leer."},
       {"too large", false, dir / "enorme.avi",
-       "El vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno de 7680 × 4320."},
+       bad_file +
+           "enorme.avi»: el vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno "
+           "de 7680 × 4320."},
   };
   for (const Case& c : cases) {
     FakeCapturePanel panel;
@@ -148,6 +155,53 @@ TEST(RunCapture, ReportsASourceThatCannotBeOpenedWithItsReason) {
     EXPECT_TRUE(panel.start_button_changes.empty()) << c.name;
     EXPECT_TRUE(windows.shown.empty()) << c.name;
     EXPECT_FALSE(StopRequested) << c.name << ": a new run clears an earlier stop request";
+  }
+}
+
+TEST(RunCapture, NamesEachCauseAFileCannotBeOpenedForWithTheNameMasked) {
+  const std::string bad_file = std::string(kBadFileMessage) + "\n";
+  const struct Case {
+    std::string chosen;
+    VideoOpenFailure failure;
+    std::string second_line;
+  } cases[] = {
+      {"/v/x.avi", VideoOpenFailure::kNoSuchFile, "«/v/x.avi»: no existe."},
+      {"/v/x.avi", VideoOpenFailure::kNoPermission,
+       "«/v/x.avi»: no hay permiso para leer el archivo."},
+      {"/v/x.avi", VideoOpenFailure::kFolder, "«/v/x.avi»: es una carpeta."},
+      {"/v/x.avi", VideoOpenFailure::kNoVideo, "«/v/x.avi»: no es un vídeo que se pueda leer."},
+      {"/v/x.avi", VideoOpenFailure::kNoVideoStream,
+       "«/v/x.avi»: el archivo no tiene vídeo: solo sonido, una carátula u otros datos."},
+      {"/v/x.avi", VideoOpenFailure::kCut,
+       "«/v/x.avi»: el vídeo está cortado antes de su primer fotograma."},
+      {"/v/x.avi", VideoOpenFailure::kTooLarge,
+       "«/v/x.avi»: el vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno de "
+       "7680 × 4320."},
+      {"/v/x.avi", VideoOpenFailure::kNoMemory,
+       "«/v/x.avi»: no hay memoria suficiente para abrir el vídeo."},
+      // A line break would make the name pass for a line of the message of its own, and the
+      // override would show "«/v/iva.exe»"; neither reaches the user.
+      {"/v/x.avi\nOtro archivo", VideoOpenFailure::kNoSuchFile,
+       "«/v/x.avi?Otro archivo»: no existe."},
+      {"/v/\xE2\x80\xAE"
+       "exe.avi",
+       VideoOpenFailure::kNoSuchFile, "«/v/?exe.avi»: no existe."},
+  };
+  for (const Case& c : cases) {
+    FakeCapturePanel panel;
+    FakeImageWindows windows;
+    panel.camera = false;
+    panel.chosen_file = c.chosen;
+    SourceOpeners open;
+    std::vector<std::string> opened;
+    open.file = [&](const std::string& path) {
+      opened.push_back(path);
+      return OpenedVideo{nullptr, c.failure};
+    };
+    RunCapture(panel, windows, open);
+    EXPECT_EQ(opened, std::vector<std::string>{c.chosen}) << "the name as chosen is opened";
+    EXPECT_EQ(panel.messages, std::vector<std::string>{bad_file + c.second_line});
+    EXPECT_TRUE(windows.shown.empty());
   }
 }
 

@@ -31,6 +31,8 @@ void ShowModalBox(QMessageBox::Icon icon, const QString& text) {
       main_form ? main_form->windowTitle() : QGuiApplication::applicationDisplayName();
   QMessageBox box(icon, title, text, QMessageBox::Ok,
                   main_form ? main_form : QApplication::activeWindow());
+  // The texts name files: one named "<b>x</b>.avi" is shown as named, never drawn as markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

@@ -87,8 +87,8 @@ class TOpenDialog : public QObject {
   QString file_name_;
 };
 
-/// Shows text in a modal box with one OK button, titled with the main form's caption and over
-/// it; returns when it is closed.
+/// Shows text, as plain text, in a modal box with one OK button, titled with the main form's
+/// caption and over it; returns when it is closed.
 void ShowMessage(const QString& text);
 /// Shown in the error box when an action fails unexpectedly.
 inline constexpr const char* kUnexpectedErrorMessage =

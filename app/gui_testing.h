@@ -37,7 +37,8 @@ class ModalAnswers {
   QTimer timer_;
 };
 
-/// Answers a message box: keeps its text and clicks its only button, which must be OK.
+/// Answers a message box: keeps its text, which must be plain text, and clicks its only button,
+/// which must be OK.
 ModalAnswers::Answer PressOk(std::vector<std::string>& texts);
 /// Cancels a file dialog.
 ModalAnswers::Answer CancelFileDialog();

@@ -16,6 +16,7 @@
 #include "cli/frame_budget.h"
 #include "cli/input_list.h"
 #include "cli/signals.h"
+#include "text/name_characters.h"
 #include "text/progress_messages.h"
 #include "video/usable_cpus.h"
 

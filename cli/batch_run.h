@@ -1,7 +1,8 @@
 // One run of the headless command from beginning to end: open the source, analyse every frame
 // with the same settings, and write what was asked for. Runs on the calling thread and takes
 // the process's signals for its whole length (cli/signals.h), so that an interrupted run, a
-// closed pipe or a full disk still leaves finished files.
+// closed pipe or a full disk still leaves finished files; an interrupt also ends the analyses
+// under way (analysis/stop_request.h), so that the run ends within a second.
 #ifndef CLI_BATCH_RUN_H_
 #define CLI_BATCH_RUN_H_
 

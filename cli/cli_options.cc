@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "analysis/modes.h"
 #include "cli/avi_path.h"
 #include "cli/failure_report.h"
+#include "text/name_characters.h"
 
 using rectangulos::AnalysisMode;
 using rectangulos::kDefaultThreshold;
@@ -135,13 +137,13 @@ std::optional<std::string> SetValue(const std::string& option, const std::string
                                     CliOptions& options) {
   if (option == "--modo") {
     const std::optional<AnalysisMode> mode = ModeWithCommandName(value);
-    if (!mode) return "modo desconocido «" + value + "»";
+    if (!mode) return "modo desconocido " + ShownPath(value);
     options.mode = *mode;
   } else if (option == "--umbral") {
     const std::optional<long> threshold = ParseNumber(value, kMinThreshold, kMaxThreshold);
     if (!threshold) {
       return "--umbral espera un número entero de " + std::to_string(kMinThreshold) + " a " +
-             std::to_string(kMaxThreshold) + ", no «" + value + "»";
+             std::to_string(kMaxThreshold) + ", no " + ShownPath(value);
     }
     options.threshold = static_cast<int>(*threshold);
   } else if (option == "--max-fotogramas") {
@@ -161,7 +163,8 @@ std::optional<std::string> SetValue(const std::string& option, const std::string
     if (value.empty()) return "--directorio espera la ruta de un directorio";
     options.directory = value;
   } else {
-    if (!IsAviPath(value)) return option + " espera una ruta acabada en .avi, no «" + value + "»";
+    if (!IsAviPath(value))
+      return option + " espera una ruta acabada en .avi, no " + ShownPath(value);
     (option == "--salida" ? options.annotated_video : options.edges_video) = value;
   }
   return std::nullopt;
@@ -244,7 +247,7 @@ std::optional<std::string> Apply(const GivenOption& option, CliOptions& options)
   } else if (option.name == "--informe") {
     options.report = true;
   } else if (!TakesValue(option.name)) {
-    return "opción desconocida «" + option.name + "»";
+    return "opción desconocida " + ShownPath(option.name);
   } else if (!option.value) {
     return "falta el valor de " + option.name;
   } else {
@@ -284,8 +287,8 @@ std::optional<std::string> CheckCombination(const CliOptions& options) {
            " pide --directorio DIR, donde están las salidas";
   }
   if (options.inputs.size() > 1) {
-    return "sobra el argumento «" + options.inputs[1] +
-           "»: con varias entradas, --directorio DIR recibe sus salidas";
+    return "sobra el argumento " + ShownPath(options.inputs[1]) +
+           ": con varias entradas, --directorio DIR recibe sus salidas";
   }
   if (options.list) return "--lista pide --directorio DIR, donde van las salidas de cada entrada";
   if (options.videos) return "--videos pide --directorio DIR; con una entrada, --salida y --bordes";
@@ -327,6 +330,17 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
   return options;
 }
 
+namespace {
+
+// Writes text to standard output; 0 once it took all of it, 1 with the failure told when not (a
+// full disk, /dev/full), as for any other output.
+int Printed(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  return Fail(Failure::Write("-", errno));
+}
+
+}  // namespace
+
 int ReportUsageError(const std::string& reason) {
   ReportFailure(reason);
   std::fprintf(stderr, "%sMás información: rectangulos-cli --help\n", CliSynopsis().c_str());
@@ -341,13 +355,11 @@ std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, in
     return std::nullopt;
   }
   if (options->help) {
-    std::printf("%s%s", CliSynopsis().c_str(), CliOptionsHelp().c_str());
-    status = 0;
+    status = Printed(CliSynopsis() + CliOptionsHelp());
     return std::nullopt;
   }
   if (options->version) {
-    std::printf("rectangulos-cli %s\n", RECTANGULOS_VERSION);
-    status = 0;
+    status = Printed(std::string("rectangulos-cli ") + RECTANGULOS_VERSION + "\n");
     return std::nullopt;
   }
   return options;

@@ -55,8 +55,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
 int ReportUsageError(const std::string& reason);
 
 /// The options of a command line (argv without the program's name) that asks for a run;
-/// nothing, with status set, when it was answered here: the help or the version printed (0) or a
-/// usage error told (2).
+/// nothing, with status set, when it was answered here: the help or the version printed (0, or 1
+/// when standard output could not take them) or a usage error told (2).
 std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, int& status);
 
 /// The synopsis, printed after a usage error; the modes' names from their records.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/frame_cost.h"
 #include "cli/video_encoders.h"
 
 using rectangulos::AnalysisMode;
@@ -21,21 +22,10 @@ constexpr double kFrameBytes = 3;
 // A frame's JPEG image for one video, from its encoding until it is written: noise at the
 // finest quantiser takes 1.1, textured footage 0.2.
 constexpr double kJpegBytes = 1.1;
-// A thread's own working images for one frame, in the contours mode without its searches.
-double ThreadBytes(AnalysisMode mode) {
-  switch (mode) {
-    case AnalysisMode::kContours:
-      return 7.9;
-    case AnalysisMode::kStandardHough:
-      return 2.8;
-    case AnalysisMode::kProbabilisticHough:
-    case AnalysisMode::kMultiScaleHough:
-      break;
-  }
-  return 2.4;
-}
-// One contour search's working images, on each thread that runs searches.
-constexpr double kSearchBytes = 6.1;
+// Bytes for each column of the frame, whatever its rows: FFmpeg's converter and decoder keep
+// rows and tables as wide as the frame (measured on strips of 100,000 to 2,000,000 x 1, where
+// they are most of the reader's memory).
+constexpr double kColumnBytes = 110;
 // The largest frame a file may have (the pixel limit, 7680 x 4320).
 constexpr long long kMostPixels = 7680LL * 4320;
 
@@ -44,25 +34,25 @@ thread_local bool starting_here = false;
 
 }  // namespace
 
-long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, long long pixels) {
-  const double drawn = !costs.images ? 0 : costs.mode == AnalysisMode::kContours ? 3 : 6;
+long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, cv::Size size) {
   const int threads = std::max(1, plan.threads);
   const int encoders = std::min(threads, kEncodersPerVideo);
-  // The images drawn for a frame live only while it is analysed and encoded, on its thread.
-  double per_pixel = kRunBytes + costs.videos * encoders * kVideoBytes +
-                     plan.frames_in_flight * (kFrameBytes + costs.videos * kJpegBytes) +
-                     threads * (ThreadBytes(costs.mode) + drawn);
-  // The searches run on OpenCV's threads and on each thread that waits for them.
-  if (costs.mode == AnalysisMode::kContours) {
-    per_pixel += (plan.search_threads + threads - 1) * kSearchBytes;
-  }
-  return static_cast<long long>(per_pixel * static_cast<double>(pixels));
+  const double per_pixel = kRunBytes + costs.videos * encoders * kVideoBytes +
+                           plan.frames_in_flight * (kFrameBytes + costs.videos * kJpegBytes);
+  // Each thread's analysis, by the frame's shape (analysis/frame_cost.h), the images drawn for a
+  // frame living only while it is analysed and encoded there. The contours mode's searches run
+  // on each thread that waits for them, counted with its analysis, and on OpenCV's threads.
+  const FrameCost analysis =
+      CostOf({costs.mode, rectangulos::kDefaultThreshold, costs.images}, size, plan.search_threads);
+  return static_cast<long long>(per_pixel * static_cast<double>(size.area()) +
+                                kColumnBytes * size.width) +
+         threads * analysis.bytes + (plan.search_threads - 1) * analysis.search_bytes;
 }
 
-FramePlan PlanWithin(const FrameCosts& costs, long long pixels, int wanted, int cores,
+FramePlan PlanWithin(const FrameCosts& costs, cv::Size size, int wanted, int cores,
                      int search_threads) {
   const auto fits = [&](const FramePlan& plan) {
-    return PlanBytes(costs, plan, pixels) <= kFrameBudgetBytes;
+    return PlanBytes(costs, plan, size) <= kFrameBudgetBytes;
   };
   FramePlan plan{0, 1, search_threads};
   if (wanted > 1) {
@@ -86,17 +76,17 @@ FrameBudget& FrameBudget::Process() {
 }
 
 void FrameBudget::AwaitStart() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] {
-    return !starting_ && !alone_held_ && held_ + StartingBytes() <= kFrameBudgetBytes;
-  });
+  MutexLock lock(mutex_);
+  while (starting_ || alone_held_ || held_ + StartingBytes() > kFrameBudgetBytes) {
+    lock.Wait(changed_);
+  }
   starting_ = starting_here = true;
 }
 
 void FrameBudget::EndStart() {
   if (!starting_here) return;
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     starting_ = starting_here = false;
   }
   changed_.notify_all();
@@ -104,10 +94,10 @@ void FrameBudget::EndStart() {
 
 void FrameBudget::Reserve(long long bytes, bool alone) {
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] {
-      return held_ == 0 || (!alone && !alone_held_ && held_ + bytes <= kFrameBudgetBytes);
-    });
+    MutexLock lock(mutex_);
+    while (held_ != 0 && (alone || alone_held_ || held_ + bytes > kFrameBudgetBytes)) {
+      lock.Wait(changed_);
+    }
     held_ += bytes;
     alone_held_ = alone;
     if (starting_here) starting_ = starting_here = false;
@@ -117,7 +107,7 @@ void FrameBudget::Reserve(long long bytes, bool alone) {
 
 void FrameBudget::Release(long long bytes, bool alone) {
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     held_ -= bytes;
     if (alone) alone_held_ = false;
   }

@@ -11,7 +11,7 @@ using rectangulos::AnalysisMode;
 
 namespace {
 
-constexpr long long kFullHd = 1920LL * 1080, kEightK = 7680LL * 4320;
+const cv::Size kFullHd(1920, 1080), kEightK(7680, 4320);
 
 // Frames in flight as the command asks for them: per thread, on up to four threads.
 int Wanted(AnalysisMode mode, int cores) {
@@ -33,9 +33,9 @@ const std::tuple<AnalysisMode, int> kRuns[] = {
     {AnalysisMode::kProbabilisticHough, 2}, {AnalysisMode::kMultiScaleHough, 2},
 };
 
-FramePlan Plan(AnalysisMode mode, int videos, long long pixels, int cores) {
-  return PlanWithin({mode, videos > 0, videos}, pixels, Wanted(mode, cores),
-                    std::clamp(cores, 2, 4), cores);
+FramePlan Plan(AnalysisMode mode, int videos, cv::Size size, int cores) {
+  return PlanWithin({mode, videos > 0, videos}, size, Wanted(mode, cores), std::clamp(cores, 2, 4),
+                    cores);
 }
 
 TEST(FrameBudget, KeepsEveryFrameInFlightAndThreadAtFullHdOnAnyCores) {
@@ -72,11 +72,29 @@ TEST(FrameBudget, GivesEightKFramesOneAtATimeWithinTheBudgetWhateverTheCores) {
 
 TEST(FrameBudget, GivesFewerFramesInFlightBetweenFullHdAndEightK) {
   // 4K in the probabilistic mode with both videos: some threads, not all frames.
-  const FramePlan plan = Plan(AnalysisMode::kProbabilisticHough, 2, 3840LL * 2160, 4);
+  const FramePlan plan = Plan(AnalysisMode::kProbabilisticHough, 2, cv::Size(3840, 2160), 4);
   EXPECT_GT(plan.frames_in_flight, 1);
   EXPECT_LT(plan.frames_in_flight, 16);
-  EXPECT_LE(PlanBytes({AnalysisMode::kProbabilisticHough, true, 2}, plan, 3840LL * 2160),
+  EXPECT_LE(PlanBytes({AnalysisMode::kProbabilisticHough, true, 2}, plan, cv::Size(3840, 2160)),
             kFrameBudgetBytes);
+}
+
+TEST(FrameBudget, CountsEachThreadsAnalysisByTheFramesShape) {
+  // Fewer pixels than 1920 x 1080, whose frames all go into flight, in one row: the Hough
+  // accumulators grow with width plus height, and leave room for one frame on one thread.
+  const cv::Size strip(2'000'000, 1);
+  const FramePlan plan = Plan(AnalysisMode::kProbabilisticHough, 0, strip, 4);
+  EXPECT_EQ(plan.frames_in_flight, 1);
+  EXPECT_EQ(plan.threads, 0);
+  const long long bytes = PlanBytes({AnalysisMode::kProbabilisticHough, false, 0}, plan, strip);
+  EXPECT_LE(bytes, kFrameBudgetBytes);
+  // Two such files, with their readers' rows, run one after the other.
+  EXPECT_GT(bytes, kFrameBudgetBytes / 2);
+  EXPECT_GT(bytes, 10 * PlanBytes({AnalysisMode::kProbabilisticHough, false, 0}, plan,
+                                  cv::Size(1414, 1414)));
+  // The standard transform's accumulator of a strip at its limit takes most of the budget.
+  EXPECT_GT(PlanBytes({AnalysisMode::kStandardHough, false, 0}, {0, 1, 1}, cv::Size(451118, 1)),
+            kFrameBudgetBytes * 8 / 10);
 }
 
 TEST(FrameBudget, LetsAStartThroughOnlyWhileAFileAtThePixelLimitFits) {

@@ -1,8 +1,8 @@
 #include "cli/output_names.h"
 
 #include "analysis/modes.h"
-#include "cli/name_characters.h"
 #include "cli/sha256.h"
+#include "text/name_characters.h"
 
 namespace {
 

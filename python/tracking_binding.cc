@@ -134,7 +134,7 @@ using Image = py::array_t<std::uint8_t, py::array::c_style>;
 
 Image CheckedImage(const py::handle& image, const char* name) {
   if (!py::isinstance<py::array>(image) || !py::isinstance<py::array_t<std::uint8_t>>(image)) {
-    throw py::type_error(std::string(name) + " debe ser un array de NumPy de tipo uint8, no " +
+    throw py::type_error(std::string(name) + " espera un array de NumPy de uint8, no " +
                          TypeName(image));
   }
   const auto array = py::reinterpret_borrow<py::array>(image);
@@ -144,8 +144,8 @@ Image CheckedImage(const py::handle& image, const char* name) {
   if ((channels != 1 && channels != 3 && channels != 4) || array.size() == 0 ||
       array.shape(0) > INT_MAX || array.shape(1) > INT_MAX) {
     throw py::value_error(std::string(name) +
-                          " debe ser una imagen no vacía de alto x ancho (gris), alto x ancho x 3 "
-                          "(BGR) o alto x ancho x 4 (BGRA), no de forma " +
+                          " espera una imagen con píxeles de alto × ancho (gris), alto × ancho × 3 "
+                          "(BGR) o alto × ancho × 4 (BGRA), no de forma " +
                           py::str(array.attr("shape")).cast<std::string>());
   }
   Image pixels = Image::ensure(array);
@@ -178,7 +178,7 @@ std::vector<Item> Items(const py::handle& result, const char* name,
   bool fits = array && array.ndim() == 1 + static_cast<py::ssize_t>(item_shape.size());
   for (size_t i = 0; fits && i < item_shape.size(); ++i) fits = array.shape(i + 1) == item_shape[i];
   if (!fits) {
-    throw py::value_error(std::string("result.") + name + " debe ser un array de " + shape_name);
+    throw py::value_error(std::string("result.") + name + " espera un array de " + shape_name);
   }
   const size_t count = array.size() * sizeof(T) / sizeof(Item);
   std::vector<Item> items(count);
@@ -191,7 +191,7 @@ std::vector<Item> Items(const py::handle& result, const char* name,
 FrameAnalysis AnalysisOf(const py::handle& result, Image& annotated) {
   for (const char* name : {"mode", "quads", "lines", "segments", "annotated"}) {
     if (!py::hasattr(result, name)) {
-      throw py::type_error("result debe ser un FrameAnalysis (lo que devuelve analyse()), no " +
+      throw py::type_error("result espera un FrameAnalysis (lo que devuelve analyse()), no " +
                            TypeName(result));
     }
   }
@@ -201,9 +201,9 @@ FrameAnalysis AnalysisOf(const py::handle& result, Image& annotated) {
                                                    : std::optional<AnalysisMode>();
   if (!known) throw py::value_error("result.mode no es ninguno de los modos de analyse()");
   found.mode = *known;
-  found.quads = Items<std::int32_t, cv::Point>(result, "quads", {4, 2}, "N x 4 x 2");
-  found.lines = Items<float, cv::Vec2f>(result, "lines", {2}, "N x 2");
-  found.segments = Items<std::int32_t, cv::Vec4i>(result, "segments", {4}, "N x 4");
+  found.quads = Items<std::int32_t, cv::Point>(result, "quads", {4, 2}, "N × 4 × 2");
+  found.lines = Items<float, cv::Vec2f>(result, "lines", {2}, "N × 2");
+  found.segments = Items<std::int32_t, cv::Vec4i>(result, "segments", {4}, "N × 4");
   const py::object image = result.attr("annotated");
   if (!image.is_none() && py::isinstance<py::array_t<std::uint8_t>>(image)) {
     annotated = Image::ensure(image);
@@ -215,7 +215,7 @@ FrameAnalysis AnalysisOf(const py::handle& result, Image& annotated) {
 double Seconds(const py::handle& t) {
   if (py::isinstance<py::bool_>(t) ||
       !(PyFloat_Check(t.ptr()) || PyLong_Check(t.ptr()) || PyIndex_Check(t.ptr()))) {
-    throw py::type_error("t debe ser un número de segundos, no " + TypeName(t));
+    throw py::type_error("t espera un número de segundos, no " + TypeName(t));
   }
   return t.cast<double>();
 }
@@ -233,22 +233,21 @@ PythonTrackedFrame Update(Tracker& tracker, const py::object& result, const py::
   return Converted(tracker.Update(found, seconds, bgr));
 }
 
-// TrackerSettings' fields by name, each read from a Python value of its type.
-using Setter = void (*)(TrackerSettings&, const py::handle&);
+// TrackerSettings' fields by name, each read from a Python value of its type (an int for a
+// float, but never a bool for a number).
+using Setter = void (*)(TrackerSettings&, const py::handle&, const std::string&);
 
 template <typename T, T TrackerSettings::*field>
-void Set(TrackerSettings& settings, const py::handle& value) {
-  const bool fits = std::is_same_v<T, bool> ? py::isinstance<py::bool_>(value)
-                    : std::is_same_v<T, int>
-                        ? !py::isinstance<py::bool_>(value) && PyIndex_Check(value.ptr()) != 0
-                        : !py::isinstance<py::bool_>(value) &&
-                              (PyFloat_Check(value.ptr()) || PyIndex_Check(value.ptr()));
+void Set(TrackerSettings& settings, const py::handle& value, const std::string& name) {
+  const bool number = !py::isinstance<py::bool_>(value) && PyIndex_Check(value.ptr()) != 0;
+  const bool fits = std::is_same_v<T, bool>  ? py::isinstance<py::bool_>(value)
+                    : std::is_same_v<T, int> ? number
+                                             : number || PyFloat_Check(value.ptr());
   if (!fits) {
-    throw py::type_error("un ajuste del Tracker es de tipo " +
-                         std::string(std::is_same_v<T, bool>  ? "bool"
-                                     : std::is_same_v<T, int> ? "int"
-                                                              : "float") +
-                         ", no " + TypeName(value));
+    const char* type = std::is_same_v<T, bool>  ? "un bool"
+                       : std::is_same_v<T, int> ? "un int"
+                                                : "un float";
+    throw py::type_error(name + " espera " + type + ", no " + TypeName(value));
   }
   settings.*field = value.cast<T>();
 }
@@ -284,11 +283,7 @@ std::unique_ptr<Tracker> MakeTracker(const py::args& args, const py::kwargs& kwa
     if (setter == Setters().end()) {
       throw py::type_error("Tracker() no tiene ningún ajuste llamado '" + name + "'");
     }
-    try {
-      setter->second(settings, value);
-    } catch (const py::type_error& e) {
-      throw py::type_error(name + ": " + e.what());
-    }
+    setter->second(settings, value, name);
   }
   return std::make_unique<Tracker>(settings);
 }
@@ -299,10 +294,10 @@ py::array_t<std::uint8_t> CropImage(const py::object& image, const py::object& c
   const auto points =
       py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(corners);
   if (!points || points.ndim() != 2 || points.shape(0) != 4 || points.shape(1) != 2) {
-    throw py::value_error("corners debe ser un array de 4 x 2 números");
+    throw py::value_error("corners espera un array de 4 × 2 números");
   }
   if (py::isinstance<py::bool_>(longest_side) || !PyIndex_Check(longest_side.ptr())) {
-    throw py::type_error("longest_side debe ser un int, no " + TypeName(longest_side));
+    throw py::type_error("longest_side espera un int, no " + TypeName(longest_side));
   }
   std::array<cv::Point2f, 4> quad;
   for (int i = 0; i < 4; ++i) {
@@ -349,59 +344,68 @@ PythonTrackedFrame FrameFromState(const py::tuple& s) {
 }
 
 void RegisterResults(py::module_& module) {
-  py::class_<PythonTrack>(module, "Track", "One object followed across frames, in one frame.")
-      .def_readonly("id", &PythonTrack::id, "1 for the run's first track, never reused.")
-      .def_readonly("state", &PythonTrack::state, "'nuevo', 'estable' or 'perdido'.")
-      .def_readonly("corners", &PythonTrack::corners,
-                    "4 x 2 float64, top-left first, clockwise (contours mode); else None.")
+  py::class_<PythonTrack>(module, "Track",
+                          "Un objeto seguido de un fotograma a otro, en un fotograma.")
+      .def_readonly("id", &PythonTrack::id, "1 para el primero de la pasada; nunca se reutiliza.")
+      .def_readonly("state", &PythonTrack::state, "'nuevo', 'estable' o 'perdido'.")
+      .def_readonly(
+          "corners", &PythonTrack::corners,
+          "4 × 2 float64: la esquina superior izquierda primero, en el sentido de las agujas "
+          "del reloj (modo contornos); si no, None.")
       .def_readonly("line", &PythonTrack::line,
-                    "(rho, theta) float64 (standard and multi-scale modes); else None.")
+                    "(rho, theta) float64 (modos hough y hough-multiescala); si no, None.")
       .def_readonly("segment", &PythonTrack::segment,
-                    "(x1, y1, x2, y2) float64 (probabilistic mode); else None.")
-      .def_readonly("seen", &PythonTrack::seen, "Frames in which it was found.")
-      .def_readonly("age", &PythonTrack::age, "Frames since its birth, that one included.")
+                    "(x1, y1, x2, y2) float64 (modo hough-prob); si no, None.")
+      .def_readonly("seen", &PythonTrack::seen, "Los fotogramas en que se halló.")
+      .def_readonly("age", &PythonTrack::age, "Los fotogramas desde que nació, ese incluido.")
       .def_readonly("raw_index", &PythonTrack::raw_index,
-                    "Index of the finding it took in the frame's quads, lines or segments; None "
-                    "when lost.")
+                    "El índice de lo hallado que tomó en quads, lines o segments del fotograma; "
+                    "None si está perdido.")
       .def("__repr__",
            [](const PythonTrack& t) {
              return "Track(id=" + std::to_string(t.id) + ", state='" + t.state +
                     "', seen=" + std::to_string(t.seen) + ", age=" + std::to_string(t.age) + ")";
            })
       .def(py::pickle(&TrackState, &TrackFromState));
-  py::class_<PythonCrop>(module, "TrackCrop", "A stable track's crop from its best frame.")
+  py::class_<PythonCrop>(module, "TrackCrop",
+                         "El recorte de un objeto estable, de su mejor fotograma.")
       .def_readonly("id", &PythonCrop::id)
-      .def_readonly("image", &PythonCrop::image, "Height x width x 3 uint8, straightened.")
-      .def_readonly("corners", &PythonCrop::corners, "4 x 2 float64: where it was cut from.")
-      .def_readonly("seconds", &PythonCrop::seconds, "The time of the frame it was cut from.")
-      .def_readonly("frame", &PythonCrop::frame, "That frame's number, from 0.")
-      .def_readonly("sharpness", &PythonCrop::sharpness, "How sharp its outline was there.")
+      .def_readonly("image", &PythonCrop::image, "Alto × ancho × 3 uint8, enderezado.")
+      .def_readonly("corners", &PythonCrop::corners, "4 × 2 float64: de dónde se recortó.")
+      .def_readonly("seconds", &PythonCrop::seconds, "El tiempo del fotograma del que se recortó.")
+      .def_readonly("frame", &PythonCrop::frame, "El número de ese fotograma, desde 0.")
+      .def_readonly("sharpness", &PythonCrop::sharpness, "Lo nítido que era allí su contorno.")
       .def(py::pickle(&CropState, &CropFromState));
-  py::class_<PythonTrackedFrame>(module, "TrackedFrame", "What Tracker.update() says of a frame.")
-      .def_readonly("mode", &PythonTrackedFrame::mode, "The mode of the analysis followed.")
-      .def_readonly("tracks", &PythonTrackedFrame::tracks, "The live tracks, by id.")
-      .def_readonly("ended", &PythonTrackedFrame::ended, "Ids of the tracks ended here.")
-      .def_readonly("crops", &PythonTrackedFrame::crops,
-                    "Crops of the tracks ended here that had become stable (best_crops=True).")
+  py::class_<PythonTrackedFrame>(module, "TrackedFrame",
+                                 "Lo que Tracker.update() dice de un fotograma.")
+      .def_readonly("mode", &PythonTrackedFrame::mode, "El modo del análisis que se sigue.")
+      .def_readonly("tracks", &PythonTrackedFrame::tracks, "Los objetos vivos, por su id.")
+      .def_readonly("ended", &PythonTrackedFrame::ended,
+                    "Los id de los que acabaron en este fotograma.")
+      .def_readonly(
+          "crops", &PythonTrackedFrame::crops,
+          "Los recortes de los que acabaron aquí tras llegar a estables (best_crops=True).")
       .def(py::pickle(&FrameState, &FrameFromState));
 }
 
 }  // namespace
 
-const char* const kTrackerDoc = R"(Follows the rectangles, lines or segments of a run's frames.
+const char* const kTrackerDoc =
+    R"(Sigue los rectángulos, rectas o segmentos de los fotogramas de una pasada.
 
-Tracker(**settings) takes the settings of the C++ TrackerSettings by name, each of its type
+Tracker(**ajustes) toma por su nombre los ajustes de TrackerSettings de C++, cada uno de su tipo
 (float, int, bool): max_missed_seconds, stable_hits, stable_window, gate_distance, line_gate_rho,
 line_gate_theta, duplicate_distance, line_duplicate_rho, line_duplicate_theta,
 measurement_noise, acceleration_noise, max_tracks, max_detections, refine_corners, best_crops,
-crop_longest_side; TypeError for an unknown one or one of another type, ValueError for one out
-of its range.
+crop_longest_side; TypeError para uno desconocido o de otro tipo, ValueError para uno fuera de
+su intervalo.
 
-update(result, t, frame=None) takes the next frame's analyse() result, its time in seconds (never
-less than the last) and, for sub-pixel corners and crops, the frame itself (as analyse() takes
-it), and returns a TrackedFrame. finish() ends every track, as at the end of a run, and returns
-their ids and crops; best_crops() returns the crops kept so far of the live stable tracks.
-A Tracker is used by one thread at a time.)";
+update(result, t, frame=None) toma lo que devolvió analyse() del fotograma siguiente, su tiempo en
+segundos (nunca menor que el del anterior) y, para esquinas de fracciones de píxel y recortes, el
+propio fotograma (como lo toma analyse()), y devuelve un TrackedFrame. finish() acaba todos los
+objetos, como al final de una pasada, y devuelve sus id y recortes; best_crops() devuelve los
+recortes guardados hasta ahora de los objetos vivos estables. Un Tracker lo usa un solo hilo a la
+vez.)";
 
 void RegisterTracking(py::module_& module) {
   RegisterResults(module);

@@ -122,9 +122,10 @@ def test_keeps_one_straight_crop_of_each_stable_track():
 
 BAD_SETTINGS = {
     "an unknown setting": ({"gate": 3}, TypeError, "ningún ajuste llamado 'gate'"),
-    "an int as a str": ({"max_tracks": "8"}, TypeError, "max_tracks: .* int, no str"),
-    "a bool as an int": ({"max_tracks": True}, TypeError, "max_tracks: .* int, no bool"),
-    "a float as a bool": ({"best_crops": 1.0}, TypeError, "best_crops: .* bool, no float"),
+    "an int as a str": ({"max_tracks": "8"}, TypeError, "max_tracks espera un int, no str"),
+    "a bool as an int": ({"max_tracks": True}, TypeError, "max_tracks espera un int, no bool"),
+    "a float as a bool": ({"best_crops": 1.0}, TypeError, "best_crops espera un bool, no float"),
+    "a str as a float": ({"gate_distance": "2"}, TypeError, "gate_distance espera un float"),
     "out of range": ({"stable_window": 40}, ValueError, "stable_window debe ser un entero de 1"),
     "not finite": ({"max_missed_seconds": float("inf")}, ValueError, "max_missed_seconds debe"),
 }
@@ -147,13 +148,13 @@ BAD_UPDATES = {
     "an unknown mode": (lambda: (findings("círculos"), 0.0, None), ValueError, "result.mode"),
     "quads of another shape": (lambda: (SimpleNamespace(**{**vars(findings()),
                                                            "quads": np.zeros((2, 4))}),
-                                        0.0, None), ValueError, r"result.quads .* N x 4 x 2"),
-    "a time as a str": (lambda: (findings(), "0", None), TypeError, "t debe ser un número"),
+                                        0.0, None), ValueError, "result.quads espera .* N × 4 × 2"),
+    "a time as a str": (lambda: (findings(), "0", None), TypeError, "t espera un número"),
     "a time as a bool": (lambda: (findings(), True, None), TypeError, "no bool"),
     "a time out of order": (lambda: (findings(), -1.0, None), ValueError, "es anterior"),
     "a frame of floats": (lambda: (findings(), 1.0, np.zeros((4, 4, 3))), TypeError, "uint8"),
     "a frame of 2 channels": (lambda: (findings(), 1.0, np.zeros((4, 4, 2), np.uint8)),
-                              ValueError, "de forma"),
+                              ValueError, r"frame espera una imagen .* no de forma \(4, 4, 2\)"),
 }
 
 
@@ -178,7 +179,7 @@ def test_crops_a_quadrilateral_to_its_own_proportions():
 
 
 BAD_CROPS = {
-    "corners of another shape": ((frame(0), [[0, 0], [1, 1]], 100), ValueError, "4 x 2"),
+    "corners of another shape": ((frame(0), [[0, 0], [1, 1]], 100), ValueError, "4 × 2"),
     "corners enclosing nothing": ((frame(0), [[0, 0]] * 4, 100), ValueError, "superficie"),
     "a side under 1": ((frame(0), rectangle(0, 0, 9, 9), 0), ValueError, "1 píxel"),
     "a side as a float": ((frame(0), rectangle(0, 0, 9, 9), 2.5), TypeError, "int, no float"),

@@ -34,20 +34,26 @@ int BestVideoStream(AVFormatContext* format, const AVCodec** decoder) {
   return AVERROR_STREAM_NOT_FOUND;
 }
 
-// The containers that state their frame count exactly (an AVI's stream header, the sample table
-// of an MP4 or MOV file), with the layout that tells whether the file was cut; none for the
-// others, whose counts are estimates or missing.
-std::optional<BlockLayout> CountingLayout(const AVInputFormat& format) {
+// The demuxers of single pictures are FFmpeg's image pipes ("png_pipe", "webp_pipe").
+bool IsStillImage(const AVInputFormat& format) {
   const std::string name = format.name;
-  if (name == "avi") return BlockLayout::kRiff;
-  if (name.rfind("mov,", 0) == 0) return BlockLayout::kIsoBoxes;
-  return std::nullopt;
+  return name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0;
 }
 
 bool OverTheLimit(long width, long height) { return width * height > kMaxPicturePixels; }
 
 VideoOpenFailure FailureOf(int error) {
   return error == AVERROR(ENOMEM) ? VideoOpenFailure::kNoMemory : VideoOpenFailure::kNoVideo;
+}
+
+// Why FFmpeg could not read the container on fd, for error: a file cut before its header's end
+// (or, for an MP4 written without its sample table first, before the table at its end) is an AVI
+// or MP4 whose blocks reach past its end.
+VideoOpenFailure FailureOfContainer(int fd, int error) {
+  if (error == AVERROR(ENOMEM)) return VideoOpenFailure::kNoMemory;
+  const std::optional<BlockLayout> layout = LayoutBySignature(fd);
+  return layout && BlocksPassTheEnd(fd, *layout) ? VideoOpenFailure::kCut
+                                                 : VideoOpenFailure::kNoVideo;
 }
 
 class FfmpegDecoder : public FrameSource {
@@ -58,17 +64,18 @@ class FfmpegDecoder : public FrameSource {
     avcodec_free_context(&codec_);
   }
 
+  explicit FfmpegDecoder(std::unique_ptr<DemuxedInput> input) : input_(std::move(input)) {}
+
   // Everything FFmpeg allocates is owned from the start, so a failure half-way frees it all.
-  // A file is only taken when its first frame decodes: one that opens but shows nothing is
+  // An input is only taken when its first frame decodes: one that opens but shows nothing is
   // no video to the user. The reason when it is not taken.
-  std::optional<VideoOpenFailure> Open(int fd) {
-    const int opened = input_.Open(fd);
-    if (opened < 0) return FailureOf(opened);
+  std::optional<VideoOpenFailure> Open() {
     if (const std::optional<VideoOpenFailure> refused = ChooseStream()) return refused;
     const int decoding = OpenDecoder();
     if (decoding < 0) return FailureOf(decoding);
     if (ReadFrame(first_) == FrameRead::kFrame) return std::nullopt;
     if (failure_.kind == ReadFailure::Kind::kNoMemory) return VideoOpenFailure::kNoMemory;
+    if (failure_.kind == ReadFailure::Kind::kCut) return VideoOpenFailure::kCut;
     return too_large_seen_ ? VideoOpenFailure::kTooLarge : VideoOpenFailure::kNoVideo;
   }
 
@@ -85,14 +92,14 @@ class FfmpegDecoder : public FrameSource {
 
   // Figures no video has (a corrupt header) count as unknown.
   double FramesPerSecond() const override {
-    const AVStream* stream = input_.format()->streams[stream_];
+    const AVStream* stream = input_->format()->streams[stream_];
     double fps = av_q2d(stream->avg_frame_rate);
     if (!(fps > 0)) fps = av_q2d(stream->r_frame_rate);
     return fps > 0 && fps <= 1000 ? fps : 0;
   }
 
   int FrameCount() const override {
-    const AVFormatContext* format = input_.format();
+    const AVFormatContext* format = input_->format();
     const AVStream* stream = format->streams[stream_];
     const double count = stream->nb_frames > 0
                              ? stream->nb_frames
@@ -104,15 +111,14 @@ class FfmpegDecoder : public FrameSource {
   // Picks the stream to decode, and learns what its container tells of it; the reason when
   // there is none to decode.
   std::optional<VideoOpenFailure> ChooseStream() {
-    const AVFormatContext* format = input_.format();
-    stream_ = BestVideoStream(input_.format(), &decoder_);
+    AVFormatContext* format = input_->format();
+    stream_ = BestVideoStream(format, &decoder_);
     if (stream_ == AVERROR_STREAM_NOT_FOUND) return VideoOpenFailure::kNoVideoStream;
     if (stream_ < 0) return VideoOpenFailure::kNoVideo;
     const AVStream& stream = *format->streams[stream_];
     if (OverTheLimit(stream.codecpar->width, stream.codecpar->height)) {
       return VideoOpenFailure::kTooLarge;
     }
-    layout_ = CountingLayout(*format->iformat);
     quarter_turns_ = UprightQuarterTurns(stream);
     return std::nullopt;
   }
@@ -124,11 +130,13 @@ class FfmpegDecoder : public FrameSource {
     picture_ = av_frame_alloc();
     if (!codec_ || !packet_ || !picture_) return AVERROR(ENOMEM);
     const int copied =
-        avcodec_parameters_to_context(codec_, input_.format()->streams[stream_]->codecpar);
+        avcodec_parameters_to_context(codec_, input_->format()->streams[stream_]->codecpar);
     if (copied < 0) return copied;
     // As many decoding threads as the process may use, not the machine's count (0), which
-    // ignores cgroup quotas.
-    codec_->thread_count = UsableCpus();
+    // ignores cgroup quotas. A still image is one picture, which frame threads cannot share
+    // out, and FFmpeg 5.1's WebP decoder aborts the process on a damaged picture with them
+    // (fuzz/image_corpus/damaged_threaded.webp): one thread.
+    codec_->thread_count = IsStillImage(*input_->format()->iformat) ? 1 : UsableCpus();
     AVDictionary* options = nullptr;
     av_dict_set_int(&options, "max_pixels", kMaxPaddedPicturePixels, 0);
     const int opened = avcodec_open2(codec_, decoder_, &options);
@@ -151,9 +159,9 @@ class FfmpegDecoder : public FrameSource {
       if (received == AVERROR(EAGAIN)) {
         const int sent = SendNextPacket();
         if (sent == AVERROR_EOF) return end_;
-        if (sent < 0) return Fail(sent);
+        if (sent < 0) return FrameRead::kError;
       } else if (!CountAsDamaged(received)) {
-        return Fail(received);
+        return RunOutOfMemory();
       }
     }
   }
@@ -175,7 +183,7 @@ class FfmpegDecoder : public FrameSource {
   // The decoded picture's presentation time from the stream's start, in seconds. A picture
   // without a timestamp is taken to follow the last one delivered by a frame's duration.
   void NoteTime() {
-    const AVStream& stream = *input_.format()->streams[stream_];
+    const AVStream& stream = *input_->format()->streams[stream_];
     const int64_t pts = picture_->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) {
       const double fps = FramesPerSecond();
@@ -195,35 +203,19 @@ class FfmpegDecoder : public FrameSource {
     return true;
   }
 
-  // The error that ended reading, with its reason: no memory, a cut file, or damage.
-  FrameRead Fail(int error) {
-    if (error == AVERROR(ENOMEM)) {
-      failure_.kind = ReadFailure::Kind::kNoMemory;
-    } else {
-      NoteIfCut();
-    }
+  FrameRead RunOutOfMemory() {
+    failure_.kind = ReadFailure::Kind::kNoMemory;
     return FrameRead::kError;
   }
 
-  // Once the demuxer stops: a file that holds fewer frames than its container counts, and whose
-  // blocks reach past its end, was cut. True, with the counts in failure_, when so.
-  bool NoteIfCut() {
-    const long declared = input_.format()->streams[stream_]->nb_frames;
-    if (!layout_ || packets_read_ >= declared || !BlocksPassTheEnd(input_.fd(), *layout_)) {
-      return false;
-    }
-    failure_ = {ReadFailure::Kind::kCut, packets_read_, declared};
-    return true;
-  }
-
   // Sends the next packet of the video stream, or the end of the stream after the last one:
-  // 0 when sent, AVERROR_EOF when the end was sent already, another error when the file
-  // cannot be read on. A packet the decoder refuses (a damaged or cut frame) is skipped. The
-  // frames of a cut file are all delivered before its end is told as an error.
+  // 0 when sent, AVERROR_EOF when the end was sent already, another error (with its reason in
+  // failure_) when the input cannot be read on. A packet the decoder refuses (a damaged or cut
+  // frame) is skipped.
   int SendNextPacket() {
     if (end_sent_) return AVERROR_EOF;
     int read;
-    while ((read = av_read_frame(input_.format(), packet_)) >= 0) {
+    while (input_->WillReadPacket(), (read = av_read_frame(input_->format(), packet_)) >= 0) {
       if (packet_->stream_index != stream_) {
         av_packet_unref(packet_);
         continue;
@@ -232,16 +224,32 @@ class FfmpegDecoder : public FrameSource {
       const int sent = avcodec_send_packet(codec_, packet_);
       av_packet_unref(packet_);
       if (sent == 0) return 0;
-      if (!CountAsDamaged(sent)) return sent;
+      if (!CountAsDamaged(sent)) {
+        RunOutOfMemory();
+        return sent;
+      }
     }
-    if (read != AVERROR_EOF) return read;
+    return Stopped(read);
+  }
+
+  // The demuxer stopped with error. At the input's end, at the end of a cut file and when a
+  // stream stops, every frame received is delivered before the end or the failure is told;
+  // other failures are told at once.
+  int Stopped(int error) {
+    const std::optional<ReadFailure> why = input_->WhyStopped(error, stream_, packets_read_);
+    if (why) {
+      failure_ = *why;
+      end_ = FrameRead::kError;
+    }
+    const bool stream_stop = why && (why->kind == ReadFailure::Kind::kStreamClosed ||
+                                     why->kind == ReadFailure::Kind::kStreamStalled);
+    if (error != AVERROR_EOF && !stream_stop) return error;
     end_sent_ = true;
-    if (NoteIfCut()) end_ = FrameRead::kError;
     avcodec_send_packet(codec_, nullptr);
     return 0;
   }
 
-  FfmpegInput input_;
+  std::unique_ptr<DemuxedInput> input_;
   const AVCodec* decoder_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
@@ -252,7 +260,6 @@ class FfmpegDecoder : public FrameSource {
   cv::Mat stored_;
   int stream_ = -1;
   int quarter_turns_ = 0;
-  std::optional<BlockLayout> layout_;
   long packets_read_ = 0;
   long skipped_ = 0;
   // Pictures delivered, and the last one's time.
@@ -267,11 +274,25 @@ class FfmpegDecoder : public FrameSource {
 
 }  // namespace
 
-OpenedVideo OpenFfmpegDecoder(int fd) {
+OpenedDecoder OpenDecoder(std::unique_ptr<DemuxedInput> input) {
+  auto decoder = std::make_unique<FfmpegDecoder>(std::move(input));
+  if (const std::optional<VideoOpenFailure> refused = decoder->Open()) {
+    return {nullptr, *refused, decoder->Failure()};
+  }
+  return {std::move(decoder), VideoOpenFailure::kNoVideo, {}};
+}
+
+OpenedVideo OpenFfmpegDecoder(int fd, const char* formats) {
+  QuietFfmpeg();
+  auto input = std::make_unique<FfmpegInput>();
+  const int opened = input->Open(fd, formats);
+  if (opened < 0) return {nullptr, FailureOfContainer(fd, opened)};
+  OpenedDecoder decoder = OpenDecoder(std::move(input));
+  return {std::move(decoder.source), decoder.failure};
+}
+
+void QuietFfmpeg() {
   // FFmpeg's English log lines would reach the user's terminal, or whatever file took the
   // place of a closed standard error; what matters reaches the user as the programs' messages.
   av_log_set_level(AV_LOG_QUIET);
-  auto decoder = std::make_unique<FfmpegDecoder>();
-  if (const std::optional<VideoOpenFailure> refused = decoder->Open(fd)) return {nullptr, *refused};
-  return {std::move(decoder)};
 }

@@ -130,6 +130,34 @@ TEST(OpenFfmpegDecoder, EndsAFileCutShortWithAnErrorThatCountsItsFrames) {
   }
 }
 
+TEST(OpenFfmpegDecoder, TellsAFileCutBeforeItsFirstFrameAsCut) {
+  TemporaryDirectory dir;
+  MakeWithFfmpeg(dir / "whole.avi", 60, {"-c:v", "mjpeg"});
+  // Without +faststart the sample table is written last, after the frames.
+  MakeWithFfmpeg(dir / "whole.mp4", 60, {"-c:v", "libx264"});
+  const std::string avi = ReadBytes(dir / "whole.avi");
+  const std::string mp4 = ReadBytes(dir / "whole.mp4");
+  const size_t frames_start = avi.find("movi");
+  const struct {
+    const char* name;
+    std::string bytes;
+    VideoOpenFailure failure;
+  } cases[] = {
+      {"an AVI cut in its header", avi.substr(0, frames_start / 2), VideoOpenFailure::kCut},
+      {"an AVI cut before its frames", avi.substr(0, frames_start - 8), VideoOpenFailure::kCut},
+      {"an AVI cut in its first frame", avi.substr(0, frames_start + 40), VideoOpenFailure::kCut},
+      {"an MP4 cut before its sample table", mp4.substr(0, mp4.size() / 2), VideoOpenFailure::kCut},
+      {"a sound file cut short", "RIFF\xFF\x00\x00\x00WAVEfmt ", VideoOpenFailure::kNoVideo},
+      {"text", "esto no es un vídeo", VideoOpenFailure::kNoVideo},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(dir / "cut", c.bytes);
+    const OpenedVideo opened = Open(dir / "cut");
+    EXPECT_FALSE(opened.source) << c.name;
+    EXPECT_EQ(opened.failure, c.failure) << c.name;
+  }
+}
+
 // An AVI made by ffmpeg whose headers count frames instead of the frames it holds.
 std::string AviCounting(std::string avi, uint32_t frames) {
   const auto put = [&avi](size_t at, uint32_t value) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -38,14 +39,23 @@ int64_t SeekFile(void* opaque, int64_t offset, int whence) {
   return at < 0 ? AVERROR(errno) : at;
 }
 
-// Whatever a demuxer asks to open besides the file itself: a playlist's entries, a manifest's
-// segments, a script's files, a reference in a QuickTime movie.
+// The containers that state their frame count exactly (an AVI's stream header, the sample table
+// of an MP4 or MOV file), with the layout that tells whether the file was cut; none for the
+// others, whose counts are estimates or missing.
+std::optional<BlockLayout> CountingLayout(const AVInputFormat& format) {
+  const std::string name = format.name;
+  if (name == "avi") return BlockLayout::kRiff;
+  if (name.rfind("mov,", 0) == 0) return BlockLayout::kIsoBoxes;
+  return std::nullopt;
+}
+
+}  // namespace
+
 int RefuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
   return AVERROR(EPERM);
 }
 
-// Reading the stream info decodes a few pictures; the same limit keeps bombs out of it. 0 or
-// FFmpeg's error code.
+// Reading the stream info decodes a few pictures; the same limit keeps bombs out of it.
 int ReadStreamInfo(AVFormatContext* format) {
   std::vector<AVDictionary*> options(format->nb_streams, nullptr);
   for (AVDictionary*& stream : options) {
@@ -56,8 +66,6 @@ int ReadStreamInfo(AVFormatContext* format) {
   return read < 0 ? read : 0;
 }
 
-}  // namespace
-
 FfmpegInput::~FfmpegInput() {
   avformat_close_input(&format_);
   if (reader_) av_freep(&reader_->buffer);
@@ -65,7 +73,7 @@ FfmpegInput::~FfmpegInput() {
   if (fd_ >= 0) close(fd_);
 }
 
-int FfmpegInput::Open(int fd) {
+int FfmpegInput::Open(int fd, const char* formats) {
   constexpr int kReadSize = 64 * 1024;
   fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   format_ = avformat_alloc_context();
@@ -84,10 +92,24 @@ int FfmpegInput::Open(int fd) {
   format_->io_open = RefuseToOpen;
   AVDictionary* options = nullptr;
   // Copied by FFmpeg into the demuxers it opens inside a file (an AVI's subtitle chunk).
-  av_dict_set(&options, "format_whitelist", kSingleFileFormats, 0);
+  av_dict_set(&options, "format_whitelist", formats, 0);
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   // On failure FFmpeg frees the context; the reader stays ours.
   const int opened = avformat_open_input(&format_, nullptr, nullptr, &options);
   av_dict_free(&options);
-  return opened < 0 ? opened : ReadStreamInfo(format_);
+  if (opened < 0) return opened;
+  layout_ = CountingLayout(*format_->iformat);
+  return ReadStreamInfo(format_);
+}
+
+std::optional<ReadFailure> FfmpegInput::WhyStopped(int error, int stream, long packets_read) const {
+  if (error == AVERROR(ENOMEM)) return ReadFailure{ReadFailure::Kind::kNoMemory};
+  const long declared = format_->streams[stream]->nb_frames;
+  // Once the demuxer stops: a file that holds fewer frames than its container counts, and whose
+  // blocks reach past its end, was cut.
+  if (layout_ && packets_read < declared && BlocksPassTheEnd(fd_, *layout_)) {
+    return ReadFailure{ReadFailure::Kind::kCut, packets_read, declared};
+  }
+  if (error == AVERROR_EOF) return std::nullopt;
+  return ReadFailure{ReadFailure::Kind::kDamaged};
 }

@@ -1,4 +1,4 @@
-# The types of the package rectangulos, for type checkers (mypy --strict).
+"""Los tipos del paquete rectangulos, para los comprobadores de tipos (mypy --strict)."""
 from typing import Any, Final, Optional
 
 import numpy as np

@@ -1,4 +1,4 @@
-#include "cli/name_characters.h"
+#include "text/name_characters.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +132,43 @@ TEST(ClassifyForName, TellsLettersAndDigitsOfAnyScriptMarksAndTheRest) {
        }) {
     EXPECT_EQ(ClassifyForName(c.code_point), c.kind) << std::hex << c.code_point;
   }
+}
+
+TEST(ShownText, MasksEveryCharacterATerminalCouldActOnOrHideAndEveryInvalidByte) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"a/b c.avi", "a/b c.avi"},
+      {"Plaza de España/Espan\u0303a.avi", "Plaza de España/Espan\u0303a.avi"},
+      {"中文 ملف.avi", "中文 ملف.avi"},
+      {"/ruta/Ελλάδα שלום.avi", "/ruta/Ελλάδα שלום.avi"},
+      {std::string("a\x1b[2J\x7f", 6), "a?[2J?"},
+      {"motivo\r\n", "motivo??"},
+      {"a\tb.avi", "a?b.avi"},
+      {std::string("nul\0x", 5), "nul?x"},
+      // C1 controls, as characters (CSI, NEL) and as the raw bytes a Latin-1 terminal takes.
+      {"a\u009b2Jb\u0085c", "a?2Jb?c"},
+      {"a\x9b"
+       "2J\x85",
+       "a?2J?"},
+      // Bidirectional controls: marks, embeddings, overrides and isolates.
+      {"gpj.\u202Eavi", "gpj.?avi"},
+      {"\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069", "??????????"},
+      {"\u2066x\u2069\u061C.avi", "?x??.avi"},
+      // Line and paragraph separators, zero-width and other invisible characters.
+      {"a\u2028b\u2029c\u200Bd\u00ADe\uFEFFf\u2060g", "a?b?c?d?e?f?g"},
+      // Format characters that are drawn, tags, a variation selector.
+      {"\u0600\U000E0041\uFE0F", "???"},
+      // Invalid UTF-8: each byte of it, not the characters around it.
+      {"\xc3(\xe2\x80\xc0\xaf\xed\xa0\x80",
+       "?(?????"
+       "??"},
+      {"a\xff"
+       "b\xc3"
+       "c",
+       "a?b?c"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(ShownText(text), shown) << text;
+  EXPECT_EQ(ShownPath("a\u202Eb"), "«a?b»");
 }
 
 // All of Unicode against the independent list of what no name may hold.
