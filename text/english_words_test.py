@@ -307,7 +307,9 @@ def python_messages(rectangulos):
 
 def python_sources(rectangulos):
     """The string literals of the package's files and of the module's C++ source."""
-    texts = cxx_literals("python/rectangulos_module.cc") + cxx_literals("python/tracking_binding.cc")
+    texts = [literal for source in ["rectangulos_module.cc", "tracking_binding.cc",
+                                    "tracking_results.cc"]
+             for literal in cxx_literals(f"python/{source}")]
     for name in ["__init__.py", "__init__.pyi"]:
         tree = ast.parse((ROOT / "python/src/rectangulos" / name).read_text())
         texts += [(f"{name}:{node.lineno}", node.value) for node in ast.walk(tree)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <tuple>
 
 namespace {
 
@@ -27,9 +28,31 @@ class Groups {
   std::vector<int> parent_;
 };
 
+// The Hungarian method takes rows^2 columns steps: past this many tracks in one group (only
+// with more tracks allowed than the default 64, all near one another) the pairs are taken
+// nearest first instead, which takes pairs log pairs.
+constexpr size_t kMostExactTracks = 64;
+
+// The pairings taken nearest first, ties to the lower indices, each track and detection once.
+void AssignGreedily(std::vector<const Pairing*> pairings, std::vector<int>& chosen) {
+  std::sort(pairings.begin(), pairings.end(), [](const Pairing* a, const Pairing* b) {
+    return std::tie(a->cost, a->track, a->detection) < std::tie(b->cost, b->track, b->detection);
+  });
+  std::vector<int> taken;
+  for (const Pairing* p : pairings) {
+    if (chosen[p->track] >= 0 ||
+        std::find(taken.begin(), taken.end(), p->detection) != taken.end()) {
+      continue;
+    }
+    chosen[p->track] = p->detection;
+    taken.push_back(p->detection);
+  }
+}
+
 // One group's assignment: its tracks, their detections, the pairings between them.
 void AssignGroup(const std::vector<int>& tracks, const std::vector<int>& detections,
                  const std::vector<const Pairing*>& pairings, std::vector<int>& chosen) {
+  if (tracks.size() > kMostExactTracks) return AssignGreedily(pairings, chosen);
   // One column per detection, then one per track standing for "none", at cost 1 for that
   // track alone.
   const int rows = static_cast<int>(tracks.size());

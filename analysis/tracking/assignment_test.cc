@@ -61,4 +61,23 @@ TEST(Assign, BreaksTiesTowardsTheLowerIndicesAndKeepsGroupsApart) {
             (std::vector<int>{1, 0, 3, 2}));
 }
 
+// The two objects passing each other of above, in a group of 70 tracks (each of the others
+// near its own detection and near detection 0): past 64 tracks in one group they are taken
+// nearest first, which gives track 0 detection 0.
+TEST(Assign, TakesALargeGroupNearestFirst) {
+  std::vector<Pairing> pairings = {{0, 0, 0.1}, {0, 1, 0.2}, {1, 0, 0.15}, {1, 1, 0.9}};
+  std::vector<int> expected = {0, 1};
+  for (int t = 2; t < 70; ++t) {
+    pairings.push_back({t, t, 0.1});
+    pairings.push_back({t, 0, 0.99});
+    expected.push_back(t);
+  }
+  EXPECT_EQ(Assign(70, 70, pairings), expected);
+  // With one track fewer the group is solved exactly.
+  pairings.resize(pairings.size() - 12);
+  expected.resize(64);
+  std::swap(expected[0], expected[1]);
+  EXPECT_EQ(Assign(64, 70, pairings), expected);
+}
+
 }  // namespace

@@ -9,7 +9,7 @@
 #include "tracking/assignment.h"
 #include "tracking/best_frame.h"
 #include "tracking/detections.h"
-#include "tracking/edge_fit.h"
+#include "tracking/measurement.h"
 #include "tracking/motion_filter.h"
 #include "tracking/settings_check.h"
 #include "tracking/track_geometry.h"
@@ -45,19 +45,6 @@ struct TrackRecord {
   BestFrame best;
 };
 
-// What a track takes from the frame it is found in.
-struct Measurement {
-  Coordinates coordinates;
-  int raw_index;
-  // Its error's standard deviation, pixels.
-  double sigma;
-  std::optional<EdgeFit> fit;
-};
-
-// How many times rougher than a fitted one a finding's corners are, as measured on the clips
-// of testing/sheet_clips.h: some 4 pixels off, where fitted ones are half a pixel.
-constexpr double kUnfittedNoise = 4;
-
 const char* const kStateNames[] = {"nuevo", "estable", "perdido"};
 
 // The frame's size, or the analysis's images', or none when neither is there.
@@ -90,10 +77,6 @@ class Tracker::Impl {
   void Predict(double seconds);
   std::vector<Pairing> Pairings(const std::vector<Detection>& detections,
                                 cv::Size frame_size) const;
-  /// The detection as the track at reference takes it; predicted: reference is the track's
-  /// prediction, else the detection's own first finding.
-  Measurement Measure(const Detection& detection, const Coordinates& reference,
-                      const cv::Mat& frame, bool predicted) const;
   void Found(TrackRecord& track, const Measurement& m, double seconds, const cv::Mat& frame,
              cv::Size frame_size);
   void KeepBest(TrackRecord& track, const Measurement& m, double seconds, const cv::Mat& frame);
@@ -175,36 +158,6 @@ std::vector<Pairing> Tracker::Impl::Pairings(const std::vector<Detection>& detec
     }
   }
   return pairings;
-}
-
-Measurement Tracker::Impl::Measure(const Detection& detection, const Coordinates& reference,
-                                   const cv::Mat& frame, bool predicted) const {
-  Measurement m{geometry_->Aligned(detection.mean, reference),
-                detection.findings[0].index,
-                settings_.measurement_noise,
-                {}};
-  // The finding reported as taken is the one nearest where the track was expected.
-  double nearest = geometry_->Distance(
-      geometry_->Aligned(detection.findings[0].coordinates, reference), reference);
-  for (const Finding& finding : detection.findings) {
-    const double d =
-        geometry_->Distance(geometry_->Aligned(finding.coordinates, reference), reference);
-    if (d < nearest) nearest = d, m.raw_index = finding.index;
-  }
-  if (geometry_->kind() != ResultKind::kQuadrilaterals) return m;
-  if (!frame.empty() && (settings_.refine_corners || settings_.best_crops)) {
-    // The edges are looked for about the track's prediction, when there is one.
-    m.fit = FitEdges(frame, CornersOf(predicted ? reference : m.coordinates));
-    if (!m.fit->fitted && predicted) m.fit = FitEdges(frame, CornersOf(m.coordinates));
-  }
-  if (settings_.refine_corners && m.fit && m.fit->fitted) {
-    m.coordinates = CoordinatesOf(m.fit->corners);
-  } else {
-    // A finding's own corners are a few pixels inside the outline, and differ from one
-    // binarisation to another: a rougher measurement than corners fitted to the edges.
-    m.sigma *= kUnfittedNoise;
-  }
-  return m;
 }
 
 void Tracker::Impl::Found(TrackRecord& track, const Measurement& m, double seconds,
@@ -319,7 +272,8 @@ void Tracker::Impl::Births(const std::vector<Detection>& detections, const std::
   for (size_t d = 0; d < detections.size(); ++d) {
     if (taken[d] || Absorbed(detections[d]) || !MakeRoom(out)) continue;
     const Detection& detection = detections[d];
-    const Measurement m = Measure(detection, detection.findings[0].coordinates, frame, false);
+    const Measurement m =
+        Measure(detection, detection.findings[0].coordinates, frame, false, *geometry_, settings_);
     const double gate = geometry_->Gate(0);
     TrackRecord track{TrackLife(next_id_++, seconds, settings_),
                       MotionFilter(m.coordinates, geometry_->CoordinateCount(), m.sigma,
@@ -370,7 +324,8 @@ TrackedFrame Tracker::Impl::Update(const FrameAnalysis& found, double seconds,
       continue;
     }
     taken[chosen[t]] = 1;
-    const Measurement m = Measure(detections[chosen[t]], tracks_[t].filter.position(), frame, true);
+    const Measurement m = Measure(detections[chosen[t]], tracks_[t].filter.position(), frame, true,
+                                  *geometry_, settings_);
     Found(tracks_[t], m, seconds, frame, frame_size);
   }
   EndTracks(seconds, frame_size, out);

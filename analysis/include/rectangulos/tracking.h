@@ -155,6 +155,7 @@ class Tracker {
   /// Throws std::invalid_argument for settings outside their ranges.
   explicit Tracker(const TrackerSettings& settings = TrackerSettings());
   ~Tracker();
+  /// A Tracker moved from may only be destroyed or assigned to.
   Tracker(Tracker&&) noexcept;
   Tracker& operator=(Tracker&&) noexcept;
 
@@ -162,9 +163,10 @@ class Tracker {
   /// frame's), with the 8-bit BGR frame itself when corners are refined or crops kept (an empty
   /// one otherwise), and returns that frame's tracks. What is followed is the kind the analysis's
   /// mode finds; when the mode changes, every track ends and tracks of the new kind begin.
-  /// Throws std::invalid_argument for a time out of order, a frame of another type or another
-  /// size than the analysed one's images, or a mode outside AnalysisMode; the tracker is then as
-  /// it was.
+  /// The frame's size (else that of the analysis's images, when it has them) tells when a lost
+  /// track has left the frame. Throws std::invalid_argument for a time that is not finite or is
+  /// less than the last frame's, a frame that is neither empty nor 8-bit BGR, or a mode outside
+  /// AnalysisMode; the tracker is then as it was.
   TrackedFrame Update(const FrameAnalysis& found, double seconds, const cv::Mat& frame = cv::Mat());
 
   /// Ends every live track, as at the end of a run: their ids and crops. Ids go on counting.
