@@ -53,15 +53,27 @@ void CheckCrop(const cv::Mat& frame, const Corners& corners, int longest_side) {
 // twice the crop's scale, and the corners moved with it.
 cv::Mat Shrunk(const cv::Mat& frame, double scale, Corners& corners) {
   if (scale >= 0.5) return frame;
-  std::vector<cv::Point2f> points;
-  for (const cv::Point2d& c : corners) points.emplace_back(c);
-  const cv::Rect box = (cv::boundingRect(points) + cv::Size(2, 2) - cv::Point(1, 1)) &
-                       cv::Rect(0, 0, frame.cols, frame.rows);
+  // The corners' box, a pixel wider all round, within the frame: worked out in doubles, as
+  // corners far outside it need not fit an int.
+  double left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+  for (const cv::Point2d& c : corners) {
+    left = std::min(left, c.x), right = std::max(right, c.x);
+    top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+  }
+  const auto within = [](double v, int size) {
+    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(size)));
+  };
+  const int x0 = within(std::floor(left) - 1, frame.cols),
+            x1 = within(std::ceil(right) + 2, frame.cols);
+  const int y0 = within(std::floor(top) - 1, frame.rows),
+            y1 = within(std::ceil(bottom) + 2, frame.rows);
+  const cv::Rect box(x0, y0, x1 - x0, y1 - y0);
   if (box.empty()) return frame;
   const double factor = 2 * scale;
   cv::Mat shrunk;
-  cv::resize(frame(box), shrunk, cv::Size(), factor, factor, cv::INTER_AREA);
-  if (shrunk.empty()) return frame;
+  const cv::Size size(std::max(1, static_cast<int>(std::lround(box.width * factor))),
+                      std::max(1, static_cast<int>(std::lround(box.height * factor))));
+  cv::resize(frame(box), shrunk, size, 0, 0, cv::INTER_AREA);
   // A pixel centre x of the frame is at (x - box.x + 1/2) factor - 1/2 in the shrunk part.
   const double fx = static_cast<double>(shrunk.cols) / box.width;
   const double fy = static_cast<double>(shrunk.rows) / box.height;

@@ -124,6 +124,12 @@ TEST(Crop, IsNoLargerThanAskedNorTwiceTheFrame) {
   EXPECT_EQ(big.cols, 2 * kFrame.width);
   EXPECT_EQ(big.rows, 2 * kFrame.width);
   EXPECT_EQ(big.type(), CV_8UC3);
+  // Corners far beyond the frame, cut to a few pixels: the frame under them is shrunk first, to
+  // no fewer than one pixel; and corners beyond what an int holds.
+  for (const double far : {1e7, 3e9}) {
+    const Corners beyond{{{-far, -far}, {far, -far}, {far, far}, {-far, far}}};
+    EXPECT_EQ(rectangulos::Crop(frame, Floats(beyond), 16).size(), cv::Size(16, 16)) << far;
+  }
 }
 
 TEST(Crop, RefusesWhatCannotBeCropped) {

@@ -136,4 +136,39 @@ TEST(Tracker, BoundsItsTracksWhateverAFrameHolds) {
   EXPECT_EQ(*seen.rbegin(), *ended.rbegin());
 }
 
+// Findings no analysis makes, as a program of its own may hand them in: they are tracked or left
+// out, never a crash, and the tracks stay finite where they are reported.
+TEST(Tracker, TakesWhateverFindingsItIsGiven) {
+  const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  TrackerSettings settings;
+  settings.best_crops = true;
+  Tracker tracker(settings);
+  const cv::Mat tiny(1, 1, CV_8UC3, cv::Scalar::all(9));
+  for (int i = 0; i < 12; ++i) {
+    FrameAnalysis quads;
+    quads.quads = {{most, most}, {least, most}, {least, least}, {most, least},  // enormous
+                   {5, 5},       {5, 5},        {5, 5},         {5, 5},         // a point
+                   {0, 0},       {10, 0},       {20, 0},        {30, 0},        // a line
+                   {0, 0},       {9, 9},        {9, 0},         {0, 9}};        // crossed
+    quads.quads.resize(quads.quads.size() + 2);  // and two points of a fifth
+    tracker.Update(quads, i * 0.04, i % 2 ? tiny : cv::Mat());
+  }
+  FrameAnalysis lines;
+  lines.mode = AnalysisMode::kStandardHough;
+  lines.lines = {{nan, 0}, {1, infinity}, {1e30f, 1e30f}, {-1e30f, -1e30f}, {3, 1}};
+  FrameAnalysis segments;
+  segments.mode = AnalysisMode::kProbabilisticHough;
+  segments.segments = {{most, least, least, most}, {0, 0, 0, 0}};
+  for (int i = 12; i < 24; ++i) {
+    const TrackedFrame out = tracker.Update(i < 18 ? lines : segments, i * 0.04, tiny);
+    for (const Track& t : out.tracks) {
+      for (float v : {t.line[0], t.line[1], t.segment[0], t.segment[3]})
+        EXPECT_TRUE(std::isfinite(v));
+    }
+  }
+  tracker.Finish();
+}
+
 }  // namespace
