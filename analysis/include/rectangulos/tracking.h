@@ -51,9 +51,10 @@ struct TrackerSettings {
   int stable_window = 6;
   /// The farthest, in pixels, any corner of a rectangle or end point of a segment may lie from
   /// where its track predicts it for the two to be matched (more than 0): every corner, so that
-  /// the part of a sheet left uncovered by another crossing it is not taken for the sheet. The
-  /// gate widens to three standard deviations of the prediction's error when that is larger, as
-  /// it grows while a track is lost.
+  /// the part of a sheet left uncovered by another crossing it is not taken for the sheet.
+  /// Corners on the frame's border, cut off there, are not held to it. The gate widens to three
+  /// standard deviations of the prediction's error when that is larger, as it grows while a
+  /// track is lost, up to three times this (for lines, likewise).
   double gate_distance = 20;
   /// Lines: the farthest rho (pixels) and theta (radians) may lie from a track's prediction for
   /// the two to be matched (more than 0).
@@ -67,18 +68,23 @@ struct TrackerSettings {
   /// Lines within both of these of each other are one line found more than once (0 or more).
   double line_duplicate_rho = 3;
   double line_duplicate_theta = 0.035;
-  /// The smoothing: how far (pixels; for a line's theta, in proportion to line_gate_rho /
-  /// line_gate_theta) a single finding may lie from the truth, and how quickly, in pixels a
-  /// second per second, an object's motion may change (both more than 0, finite). A larger
-  /// ratio of measurement_noise to acceleration_noise smooths more and follows turns later.
+  /// The smoothing: how far a measurement may lie from the truth (the standard deviation, in
+  /// pixels, of a rectangle's corners fitted to the frame's edges, of a segment's end points, of
+  /// a line's rho, and of its theta in proportion to line_gate_rho / line_gate_theta; a
+  /// rectangle's corners as found, not fitted, count four times rougher), and how quickly, in
+  /// pixels a second per second, an object's motion may change (both more than 0, finite). A
+  /// larger ratio of measurement_noise to acceleration_noise smooths more and follows turns
+  /// later; a measurement far off the prediction for both is taken as the motion changing, and
+  /// taken up within a few frames.
   double measurement_noise = 1;
   double acceleration_noise = 100;
   /// At most this many tracks are alive at once (1 to 4096). A new object found when all are
-  /// taken replaces the new or lost track that was found least; if every track is stable or found
-  /// in this frame, it gets none.
+  /// taken replaces the track, of those not yet stable and not found in this frame, that was
+  /// found least (the one lost longest among those); if there is none, it gets no track.
   int max_tracks = 64;
   /// At most this many of a frame's raw findings (rectangles, lines or segments, in their
-  /// order) are read (1 to 100000): the rest are left out, so that a frame's cost is bounded.
+  /// order) are read (1 to 100000), and at most 4 x max_tracks distinct objects made of them:
+  /// the rest are left out, so that a frame's cost is bounded.
   int max_detections = 4096;
   /// Whether a rectangle's corners are refined to a fraction of a pixel on the frame (when
   /// Update is given it), by fitting each side to the edge nearest it.
