@@ -23,6 +23,7 @@
 
 #include "analysis/frame_cost.h"
 #include "analysis/modes.h"
+#include "python/tracking_binding.h"
 #include "rectangulos/analysis.h"
 
 using rectangulos::Analyse;
@@ -405,4 +406,5 @@ PYBIND11_MODULE(_rectangulos, module) {
   // Positional only: the package's analyse() names and documents them.
   module.def("analyse", &AnalyseImage);
   module.def("distinct_quadrilaterals", &DistinctQuads);
+  RegisterTracking(module);
 }
