@@ -4,7 +4,9 @@
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 #include "testing/legacy_analysis.h"
 #include "testing/same_image.h"
@@ -16,10 +18,14 @@ using rectangulos::FrameAnalysis;
 
 namespace {
 
-const AnalysisMode kHoughModes[] = {AnalysisMode::kStandardHough, AnalysisMode::kProbabilisticHough,
-                                    AnalysisMode::kMultiScaleHough};
-const AnalysisMode kModes[] = {AnalysisMode::kContours, AnalysisMode::kStandardHough,
-                               AnalysisMode::kProbabilisticHough, AnalysisMode::kMultiScaleHough};
+// The modes that search an edge image.
+std::vector<AnalysisMode> HoughModes() {
+  std::vector<AnalysisMode> modes;
+  for (const ModeRecord& record : kModes) {
+    if (record.edge_image) modes.push_back(record.mode);
+  }
+  return modes;
+}
 
 cv::Mat FrameWithSquare() {
   cv::Mat frame(240, 320, CV_8UC3, cv::Scalar(40, 40, 40));
@@ -48,15 +54,13 @@ TEST(Analyse, ContoursModeReturnsAMarkedCopyAndNoEdges) {
 }
 
 TEST(Analyse, HoughModesReturnTheCompleteEdgesAndTheLinesDrawnOnACopy) {
-  for (AnalysisMode mode : kHoughModes) {
+  for (AnalysisMode mode : HoughModes()) {
     const cv::Mat frame = FrameWithSquare();
     const cv::Mat original = frame.clone();
     const FrameAnalysis found = Analyse(frame, {mode, 10});
     const int m = static_cast<int>(mode);
     EXPECT_EQ(found.mode, mode);
-    EXPECT_FALSE(mode == AnalysisMode::kProbabilisticHough ? found.segments.empty()
-                                                           : found.lines.empty())
-        << m;
+    EXPECT_FALSE(found.segments.empty() && found.lines.empty()) << m;
     EXPECT_TRUE(SameImage(frame, original)) << m;
     EXPECT_FALSE(SameImage(found.annotated, original)) << m;
     ASSERT_EQ(found.edges.type(), CV_8UC3);
@@ -68,7 +72,8 @@ TEST(Analyse, HoughModesReturnTheCompleteEdgesAndTheLinesDrawnOnACopy) {
 
 TEST(Analyse, WithoutImagesFindsTheSameAndDrawsNothing) {
   const cv::Mat frame = FrameWithSquare();
-  for (AnalysisMode mode : kModes) {
+  for (const ModeRecord& record : kModes) {
+    const AnalysisMode mode = record.mode;
     const FrameAnalysis drawn = Analyse(frame, {mode, 10});
     const FrameAnalysis found = Analyse(frame, {mode, 10, false});
     const int m = static_cast<int>(mode);
@@ -82,7 +87,7 @@ TEST(Analyse, WithoutImagesFindsTheSameAndDrawsNothing) {
 
 TEST(Analyse, AFrameWithoutEdgesGivesABlackEdgeImageAndAnUnmarkedCopy) {
   const cv::Mat frame(120, 160, CV_8UC3, cv::Scalar(10, 120, 230));
-  for (AnalysisMode mode : kHoughModes) {
+  for (AnalysisMode mode : HoughModes()) {
     const FrameAnalysis found = Analyse(frame, {mode, 1});
     EXPECT_TRUE(SameImage(found.annotated, frame));
     EXPECT_EQ(cv::countNonZero(found.edges.reshape(1)), 0);
@@ -93,7 +98,8 @@ TEST(Analyse, ReturnsFramesUnderTwoPixelsUnmarkedInEveryMode) {
   for (cv::Size size : {cv::Size(1, 1), cv::Size(1, 480), cv::Size(640, 1)}) {
     cv::Mat frame(size, CV_8UC3, cv::Scalar(0, 0, 0));
     frame.col(0).setTo(cv::Scalar::all(255));
-    for (AnalysisMode mode : kModes) {
+    for (const ModeRecord& record : kModes) {
+      const AnalysisMode mode = record.mode;
       const FrameAnalysis found = Analyse(frame, {mode, 1});
       EXPECT_TRUE(found.quads.empty() && found.lines.empty() && found.segments.empty());
       EXPECT_TRUE(SameImage(found.annotated, frame)) << size << " " << static_cast<int>(mode);
@@ -110,7 +116,8 @@ TEST(Analyse, TakesFramesOfExtremeAspectInEveryMode) {
                         cv::Size(100000, 1), cv::Size(2, 4096), cv::Size(4096, 2)}) {
     cv::Mat frame(size, CV_8UC3);
     cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
-    for (AnalysisMode mode : kModes) {
+    for (const ModeRecord& record : kModes) {
+      const AnalysisMode mode = record.mode;
       FrameAnalysis found;
       EXPECT_NO_THROW(found = Analyse(frame, {mode, 1})) << size << " " << static_cast<int>(mode);
       EXPECT_EQ(found.annotated.size(), size) << size << " " << static_cast<int>(mode);
@@ -176,20 +183,16 @@ TEST(Analyse, FindsWhatTheLegacyCallsFindOnPhotographs) {
        {"chambord_castle_640x480.jpg", "lincoln_memorial_640x343.jpg", "raccoon_640x480.jpg"}) {
     const cv::Mat photo = cv::imread(std::string(RECTANGULOS_MEDIA_DIR) + "/" + name);
     ASSERT_FALSE(photo.empty()) << name;
-    EXPECT_EQ(Analyse(photo, {AnalysisMode::kContours, 40}).quads,
-              legacy::FindQuadrilaterals(photo))
-        << name;
-    const cv::Mat edges = legacy::DetectEdges(photo);
-    for (AnalysisMode mode : kHoughModes) {
-      const FrameAnalysis found = Analyse(photo, {mode, 40});
+    for (const ModeRecord& record : kModes) {
+      SCOPED_TRACE(std::string(name) + " " + record.command_name);
+      const FrameAnalysis found = Analyse(photo, {record.mode, 40});
+      const legacy::Found expected = legacy::Analyse(photo, record.mode, 40);
+      EXPECT_EQ(found.quads, expected.quads);
+      EXPECT_EQ(found.lines, expected.lines);
+      EXPECT_EQ(found.segments, expected.segments);
       cv::Mat edges_bgr;
-      cv::cvtColor(edges, edges_bgr, cv::COLOR_GRAY2BGR);
-      EXPECT_TRUE(SameImage(found.edges, edges_bgr)) << name;
-      if (mode == AnalysisMode::kProbabilisticHough) {
-        EXPECT_EQ(found.segments, legacy::FindSegments(edges, 40)) << name;
-      } else {
-        EXPECT_EQ(found.lines, legacy::FindLines(edges, static_cast<int>(mode), 40)) << name;
-      }
+      if (!expected.edges.empty()) cv::cvtColor(expected.edges, edges_bgr, cv::COLOR_GRAY2BGR);
+      EXPECT_TRUE(SameImage(found.edges, edges_bgr));
     }
   }
 }

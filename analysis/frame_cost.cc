@@ -71,10 +71,17 @@ double LineSearchSeconds(AnalysisMode mode, cv::Size size) {
   const double pixels = static_cast<double>(size.area());
   const double cells = static_cast<double>(LineSearchBytes(mode, size, 1)) / sizeof(int);
   double nanoseconds = kCellNanoseconds * cells;
-  if (mode == AnalysisMode::kStandardHough) nanoseconds += kVoteNanoseconds * 180 * pixels;
-  if (mode == AnalysisMode::kMultiScaleHough) {
-    // And the standard transform at 90 angles, when too many coarse cells pass.
-    nanoseconds += StepNanoseconds(size) * MultiScaleSteps(size) + kVoteNanoseconds * 90 * pixels;
+  switch (mode) {
+    case AnalysisMode::kStandardHough:
+      nanoseconds += kVoteNanoseconds * 180 * pixels;
+      break;
+    case AnalysisMode::kMultiScaleHough:
+      // And the standard transform at 90 angles, when too many coarse cells pass.
+      nanoseconds += StepNanoseconds(size) * MultiScaleSteps(size) + kVoteNanoseconds * 90 * pixels;
+      break;
+    case AnalysisMode::kContours:
+    case AnalysisMode::kProbabilisticHough:
+      break;
   }
   return nanoseconds * 1e-9;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "analysis/modes.h"
 
@@ -29,40 +30,49 @@ TEST(FrameCost, TakesEveryOrdinaryShapeInEveryMode) {
   }
 }
 
-// The largest strips each mode takes, N x 1, 1 x N, N x 2 and 2 x N (README, "Memory"), and the
+// The largest strips a mode takes, N x 1, 1 x N, N x 2 and 2 x N (README, "Memory"), and the
 // cause of refusing one pixel more.
 struct Limit {
-  AnalysisMode mode;
   cv::Size largest;
   cv::Size refused;
   const char* cause;
 };
 
-TEST(FrameCost, RefusesStripsJustPastTheLimitsOfEachMode) {
+std::vector<Limit> LimitsOf(AnalysisMode mode) {
   const char* memory = "necesitaría 1001 MB de memoria, y el máximo es 1000 MB";
   const char* time = "podría llevar hasta 201 s de cálculo, y el máximo es 200 s";
-  const Limit limits[] = {
-      {AnalysisMode::kContours, {30120481, 1}, {30120482, 1}, memory},
-      {AnalysisMode::kContours, {1, 52083331}, {1, 52083332}, memory},
-      {AnalysisMode::kContours, {19083968, 2}, {19083969, 2}, memory},
-      {AnalysisMode::kContours, {2, 26041665}, {2, 26041666}, memory},
-      {AnalysisMode::kStandardHough, {451118, 1}, {451119, 1}, memory},
-      {AnalysisMode::kStandardHough, {1, 456472}, {1, 456473}, memory},
-      {AnalysisMode::kStandardHough, {338361, 2}, {338362, 2}, memory},
-      {AnalysisMode::kStandardHough, {2, 342065}, {2, 342066}, memory},
-      {AnalysisMode::kProbabilisticHough, {3676668, 1}, {3676669, 1}, memory},
-      {AnalysisMode::kProbabilisticHough, {1, 4034528}, {1, 4034529}, memory},
-      {AnalysisMode::kProbabilisticHough, {3415178, 2}, {3415179, 2}, memory},
-      {AnalysisMode::kProbabilisticHough, {2, 3808644}, {2, 3808645}, memory},
-      {AnalysisMode::kMultiScaleHough, {504370, 1}, {504371, 1}, time},
-      {AnalysisMode::kMultiScaleHough, {1, 504370}, {1, 504371}, time},
-      {AnalysisMode::kMultiScaleHough, {356606, 2}, {356607, 2}, time},
-      {AnalysisMode::kMultiScaleHough, {2, 356606}, {2, 356607}, time},
-  };
-  for (const Limit& limit : limits) {
-    SCOPED_TRACE(testing::Message() << RecordOf(limit.mode).command_name << " " << limit.largest);
-    EXPECT_EQ(ShapeRefusal(limit.mode, limit.largest), std::nullopt);
-    EXPECT_EQ(ShapeRefusal(limit.mode, limit.refused), limit.cause);
+  switch (mode) {
+    case AnalysisMode::kContours:
+      return {{{30120481, 1}, {30120482, 1}, memory},
+              {{1, 52083331}, {1, 52083332}, memory},
+              {{19083968, 2}, {19083969, 2}, memory},
+              {{2, 26041665}, {2, 26041666}, memory}};
+    case AnalysisMode::kStandardHough:
+      return {{{451118, 1}, {451119, 1}, memory},
+              {{1, 456472}, {1, 456473}, memory},
+              {{338361, 2}, {338362, 2}, memory},
+              {{2, 342065}, {2, 342066}, memory}};
+    case AnalysisMode::kProbabilisticHough:
+      return {{{3676668, 1}, {3676669, 1}, memory},
+              {{1, 4034528}, {1, 4034529}, memory},
+              {{3415178, 2}, {3415179, 2}, memory},
+              {{2, 3808644}, {2, 3808645}, memory}};
+    case AnalysisMode::kMultiScaleHough:
+      return {{{504370, 1}, {504371, 1}, time},
+              {{1, 504370}, {1, 504371}, time},
+              {{356606, 2}, {356607, 2}, time},
+              {{2, 356606}, {2, 356607}, time}};
+  }
+  return {};
+}
+
+TEST(FrameCost, RefusesStripsJustPastTheLimitsOfEachMode) {
+  for (const ModeRecord& record : kModes) {
+    for (const Limit& limit : LimitsOf(record.mode)) {
+      SCOPED_TRACE(testing::Message() << record.command_name << " " << limit.largest);
+      EXPECT_EQ(ShapeRefusal(record.mode, limit.largest), std::nullopt);
+      EXPECT_EQ(ShapeRefusal(record.mode, limit.refused), limit.cause);
+    }
   }
   // The strips of the issue: 3 KB pictures that took gigabytes or minutes.
   EXPECT_NE(ShapeRefusal(AnalysisMode::kStandardHough, {2000000, 1}), std::nullopt);

@@ -42,7 +42,8 @@ FrameAnalysis LegacyInFrame(const cv::Mat& frame, const cv::Rect& region, int mo
     expected.segments = legacy::FindSegments(legacy::DetectEdges(crop), slider);
     for (cv::Vec4i& s : expected.segments) s += cv::Vec4i(x0, y0, x0, y0);
   } else {
-    expected.lines = legacy::FindLines(legacy::DetectEdges(crop), mode, slider);
+    expected.lines =
+        legacy::FindLines(legacy::DetectEdges(crop), static_cast<AnalysisMode>(mode), slider);
     for (cv::Vec2f& line : expected.lines) {
       const double theta = line[1];
       line[0] = static_cast<float>(double{line[0]} + x0 * std::cos(theta) + y0 * std::sin(theta));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
+#include <stdexcept>
 
 #include "analysis/modes.h"
 #include "analysis/multiscale_hough.h"
@@ -54,16 +55,23 @@ std::pair<cv::Point, cv::Point> LineEndPoints(float rho, float theta) {
 std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold,
                                  CoarseLanes lanes) {
   std::vector<cv::Vec2f> lines;
-  const int votes = RecordOf(mode).votes_per_threshold * threshold;
-  if (mode == AnalysisMode::kMultiScaleHough) {
-    // Coarse steps of 4 pixels and 2 degrees, refined by 2 in both. Our own transform: OpenCV's
-    // fails on edges near the far corner and in images some 20,000 pixels across.
-    lines = MultiScaleHoughLines(edges, kMultiScaleRho, kMultiScaleTheta, votes, kRefinement,
-                                 kRefinement, lanes);
-  } else {
-    // Steps of 1 pixel and 1 degree. Our own transform, OpenCV's with the voting on every
-    // thread.
-    lines = StandardHoughLines(edges, 1, kStandardTheta, votes);
+  const ModeRecord& record = RecordOf(mode);
+  const int votes = record.votes_per_threshold * threshold;
+  switch (record.transform) {
+    case Transform::kMultiScaleHough:
+      // Coarse steps of 4 pixels and 2 degrees, refined by 2 in both. Our own transform:
+      // OpenCV's fails on edges near the far corner and in images some 20,000 pixels across.
+      lines = MultiScaleHoughLines(edges, kMultiScaleRho, kMultiScaleTheta, votes, kRefinement,
+                                   kRefinement, lanes);
+      break;
+    case Transform::kStandardHough:
+      // Steps of 1 pixel and 1 degree. Our own transform, OpenCV's with the voting on every
+      // thread.
+      lines = StandardHoughLines(edges, 1, kStandardTheta, votes);
+      break;
+    case Transform::kQuadrilaterals:
+    case Transform::kProbabilisticHough:
+      throw std::invalid_argument("this mode finds no lines");
   }
   if (lines.size() > kMostLines) lines.resize(kMostLines);
   return lines;

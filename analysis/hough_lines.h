@@ -10,10 +10,10 @@
 #include "analysis/multiscale_coarse.h"
 #include "rectangulos/analysis.h"
 
-/// The lines of the standard or multi-scale transform (by mode) in edges, at most the first
-/// 100, needing more votes than the mode's votes_per_threshold × threshold (analysis/modes.h); the
+/// The lines of the mode's transform, standard or multi-scale, in edges, at most the first 100,
+/// needing more votes than the mode's votes_per_threshold × threshold (analysis/modes.h); the
 /// multi-scale one's coarse votes cast in lanes where the processor runs them (the same lines
-/// either way).
+/// either way). Throws std::invalid_argument for a mode whose transform finds no lines.
 std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, rectangulos::AnalysisMode mode,
                                  int threshold, CoarseLanes lanes = CoarseLanes::kSixteen);
 

@@ -17,18 +17,6 @@ bool IsKnownMode(AnalysisMode mode) {
                      [mode](const ModeRecord& record) { return record.mode == mode; });
 }
 
-const char* JsonKeyOf(ResultKind result) {
-  switch (result) {
-    case ResultKind::kQuadrilaterals:
-      return "quads";
-    case ResultKind::kLines:
-      return "lines";
-    case ResultKind::kSegments:
-      return "segments";
-  }
-  throw std::invalid_argument("unknown kind of result");
-}
-
 std::optional<AnalysisMode> ModeWithCommandName(std::string_view name) {
   for (const ModeRecord& record : kModes) {
     if (name == record.command_name) return record.mode;

@@ -12,6 +12,8 @@
 #include "analysis/edge_stage.h"
 #include "testing/legacy_analysis.h"
 
+using rectangulos::AnalysisMode;
+
 namespace {
 
 // The program's steps: 4 pixels and 2 degrees, refined by 2 in both.
@@ -135,7 +137,7 @@ TEST(MultiScaleHoughLines, FindsTheLegacyLinesWhereFarMarginsChangeThem) {
   const cv::Mat edges = EdgesAt(
       cv::Size(22, 4), {{2, 0}, {6, 0}, {9, 0}, {15, 0}, {13, 1}, {9, 2}, {12, 2}, {14, 3}});
   const std::vector<cv::Vec2f> lines = ProgramLines(edges, 6);
-  ASSERT_EQ(lines, legacy::FindLines(edges, 3, 1));
+  ASSERT_EQ(lines, legacy::FindLines(edges, AnalysisMode::kMultiScaleHough, 1));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_FLOAT_EQ(lines[1][1], static_cast<float>(CV_PI / 2));
 
@@ -153,7 +155,8 @@ TEST(MultiScaleHoughLines, FindsTheLegacyLinesOfLongLinesWhoseVotesWrapPast255) 
   cv::line(edges, {100, 0}, {1000, 719}, 255);
   cv::rectangle(edges, cv::Rect(300, 200, 500, 300), 255);
   for (int slider : {1, 40, 100}) {
-    EXPECT_EQ(FirstHundred(ProgramLines(edges, 6 * slider)), legacy::FindLines(edges, 3, slider))
+    EXPECT_EQ(FirstHundred(ProgramLines(edges, 6 * slider)),
+              legacy::FindLines(edges, AnalysisMode::kMultiScaleHough, slider))
         << slider;
   }
 }
@@ -169,7 +172,7 @@ TEST(MultiScaleHoughLines, FallsBackToTheStandardTransformOnDenseEdges) {
   const std::vector<cv::Vec2f> lines = ProgramLines(edges, 12);
   EXPECT_EQ(lines, standard);
   ASSERT_GT(lines.size(), 100u);
-  EXPECT_EQ(FirstHundred(lines), legacy::FindLines(edges, 3, 2));
+  EXPECT_EQ(FirstHundred(lines), legacy::FindLines(edges, AnalysisMode::kMultiScaleHough, 2));
 }
 
 TEST(MultiScaleHoughLines, FindsTheLineAlongTheLastColumnPastTheDiagonal) {
@@ -177,7 +180,7 @@ TEST(MultiScaleHoughLines, FindsTheLineAlongTheLastColumnPastTheDiagonal) {
   // steps, where OpenCV's transform fails its assertion.
   cv::Mat edges(343, 640, CV_8UC1, cv::Scalar(0));
   edges.col(639).setTo(255);
-  EXPECT_THROW(legacy::FindLines(edges, 3, 1), cv::Exception);
+  EXPECT_THROW(legacy::FindLines(edges, AnalysisMode::kMultiScaleHough, 1), cv::Exception);
   const std::vector<cv::Vec2f> lines = ProgramLines(edges, 6);
   EXPECT_TRUE(HasLineNear(lines, 639, 0));
 }
@@ -187,7 +190,7 @@ TEST(MultiScaleHoughLines, FindsLinesFarOutWhereTheAngleSumDrifts) {
   // angle and OpenCV's transform fails its assertion; the column of eight pixels stands.
   cv::Mat edges(24000, 40, CV_8UC1, cv::Scalar(0));
   edges(cv::Rect(20, 22020, 1, 8)).setTo(255);
-  EXPECT_THROW(legacy::FindLines(edges, 3, 1), cv::Exception);
+  EXPECT_THROW(legacy::FindLines(edges, AnalysisMode::kMultiScaleHough, 1), cv::Exception);
   const std::vector<cv::Vec2f> lines = ProgramLines(edges, 6);
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(HasLineNear({lines[0]}, 20, 0)) << lines[0];

@@ -13,6 +13,7 @@
 #include <map>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/modes.h"
 #include "app/fake_capture.h"
 #include "app/gui_testing.h"
 #include "app/process_frame.h"
@@ -98,11 +99,13 @@ TEST_F(PanelTest, StartsWithTheCameraContoursAndThreshold40) {
   EXPECT_FALSE(form.Button2->isDefault());
 }
 
-TEST_F(PanelTest, ListsTheFourModesInOrder) {
-  QStringList items;
+TEST_F(PanelTest, ListsEveryModeInOrder) {
+  QStringList items, modes;
   for (int i = 0; i < form.ComboBox1->count(); ++i) items << form.ComboBox1->itemText(i);
-  EXPECT_EQ(items, QStringList({"Contornos", "Transf. Hough", "Transf. Hough Prob.",
-                                "Tr.. Hough multiescala"}));
+  for (const ModeRecord& record : kModes) modes << QString::fromUtf8(record.panel_item);
+  EXPECT_EQ(items, modes);
+  EXPECT_EQ(items.mid(0, 4), QStringList({"Contornos", "Transf. Hough", "Transf. Hough Prob.",
+                                          "Tr.. Hough multiescala"}));
   EXPECT_FALSE(form.ComboBox1->isEditable());
   EXPECT_EQ(form.ComboBox1->view()->sizeHintForRow(0), 16);
 }

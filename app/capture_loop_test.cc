@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
+#include "analysis/modes.h"
 #include "app/fake_capture.h"
 #include "app/fake_seams.h"
 #include "app/process_frame.h"
@@ -256,25 +257,49 @@ TEST(RunCapture, PanelChangesDuringARunTakeEffectFromTheNextFrameStarted) {
   EXPECT_FALSE(SameImage(result[3], frames[3])) << "red lines drawn in Cuadrados";
 }
 
+// What the status says a kind of result counts: the three rectangles of the fixture, or lines
+// or segments.
+const char* Counted(ResultKind result) {
+  switch (result) {
+    case ResultKind::kQuadrilaterals:
+      return "3 rectángulos";
+    case ResultKind::kLines:
+      return "líneas";
+    case ResultKind::kSegments:
+      return "segmentos";
+  }
+  return "";
+}
+
+// How many quadrilaterals, lines or segments the analysis found.
+size_t Found(const FrameAnalysis& found) {
+  switch (RecordOf(found.mode).result) {
+    case ResultKind::kQuadrilaterals:
+      return found.quads.size() / 4;
+    case ResultKind::kLines:
+      return found.lines.size();
+    case ResultKind::kSegments:
+      return found.segments.size();
+  }
+  return 0;
+}
+
 TEST(RunCapture, TellsUnderCuadradosWhatEachFrameHoldsAndTheRate) {
   cv::Mat frame = SolidFrame(cv::Size(320, 240), cv::Scalar::all(30));
   for (const cv::Rect& box :
        {cv::Rect(20, 20, 80, 60), cv::Rect(150, 40, 120, 70), cv::Rect(60, 140, 200, 70)}) {
     cv::rectangle(frame, box, cv::Scalar::all(230), cv::FILLED);
   }
-  const struct Case {
+  struct Case {
     AnalysisMode mode;
     const char* found;
-  } cases[] = {{AnalysisMode::kContours, "3 rectángulos"},
-               {AnalysisMode::kStandardHough, "líneas"},
-               {AnalysisMode::kProbabilisticHough, "segmentos"},
-               {AnalysisMode::kMultiScaleHough, "líneas"}};
+  };
+  std::vector<Case> cases;
+  for (const ModeRecord& record : kModes) cases.push_back({record.mode, Counted(record.result)});
   for (const Case& c : cases) {
     const int threshold = 20;
     const FrameAnalysis expected = Analyse(frame, {c.mode, threshold});
-    const size_t count = c.mode == AnalysisMode::kContours             ? expected.quads.size() / 4
-                         : c.mode == AnalysisMode::kProbabilisticHough ? expected.segments.size()
-                                                                       : expected.lines.size();
+    const size_t count = Found(expected);
     ASSERT_GT(count, 1u) << c.found << ": the fixture must hold something to count";
     const std::string said = StatusText(expected, std::nullopt);
     EXPECT_NE(said.find(c.found), std::string::npos) << said;

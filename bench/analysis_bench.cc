@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/edge_stage.h"
+#include "analysis/modes.h"
 #include "analysis/multiscale_coarse.h"
 #include "app/capture_loop.h"
 #include "app/fake_capture.h"
@@ -30,8 +31,20 @@ using rectangulos::FrameAnalysis;
 namespace {
 
 constexpr int kThreshold = 40;
-const char* const kModeNames[] = {"contours", "hough_standard", "hough_probabilistic",
-                                  "hough_multiscale"};
+// The benchmarks' name of a mode, as docs/performance.md knows it.
+const char* BenchmarkName(AnalysisMode mode) {
+  switch (mode) {
+    case AnalysisMode::kContours:
+      return "contours";
+    case AnalysisMode::kStandardHough:
+      return "hough_standard";
+    case AnalysisMode::kProbabilisticHough:
+      return "hough_probabilistic";
+    case AnalysisMode::kMultiScaleHough:
+      return "hough_multiscale";
+  }
+  return "";
+}
 
 // One iteration analyses every frame of the set once, so both sides see the same frames.
 void RunAnalysis(benchmark::State& state, const std::vector<cv::Mat>& frames, AnalysisMode mode,
@@ -87,13 +100,12 @@ void RunCaptureOverhead(benchmark::State& state, const std::vector<cv::Mat>& fra
 }
 
 void RegisterSize(const std::vector<cv::Mat>& frames, const std::string& size) {
-  for (int mode = 0; mode < 4; ++mode) {
+  for (const ModeRecord& record : kModes) {
     for (bool straightforward : {true, false}) {
-      const std::string name =
-          std::string(kModeNames[mode]) + (straightforward ? "/straightforward/" : "/ours/") + size;
+      const std::string name = std::string(BenchmarkName(record.mode)) +
+                               (straightforward ? "/straightforward/" : "/ours/") + size;
       const FrameAnalyser analyse = straightforward ? AnalyseStraightforward : Analyse;
-      benchmark::RegisterBenchmark(name.c_str(), RunAnalysis, frames,
-                                   static_cast<AnalysisMode>(mode), analyse)
+      benchmark::RegisterBenchmark(name.c_str(), RunAnalysis, frames, record.mode, analyse)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }

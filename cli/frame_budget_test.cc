@@ -6,6 +6,9 @@
 #include <atomic>
 #include <future>
 #include <tuple>
+#include <vector>
+
+#include "analysis/modes.h"
 
 using rectangulos::AnalysisMode;
 
@@ -21,17 +24,22 @@ int Wanted(AnalysisMode mode, int cores) {
       return 4 * threads;
     case AnalysisMode::kContours:
       return 2 * threads;
-    default:
-      return 1;
+    case AnalysisMode::kStandardHough:
+    case AnalysisMode::kMultiScaleHough:
+      break;
   }
+  return 1;
 }
 
 // Each mode with the videos it can write, and without.
-const std::tuple<AnalysisMode, int> kRuns[] = {
-    {AnalysisMode::kContours, 0},           {AnalysisMode::kContours, 1},
-    {AnalysisMode::kStandardHough, 2},      {AnalysisMode::kProbabilisticHough, 0},
-    {AnalysisMode::kProbabilisticHough, 2}, {AnalysisMode::kMultiScaleHough, 2},
-};
+std::vector<std::tuple<AnalysisMode, int>> Runs() {
+  std::vector<std::tuple<AnalysisMode, int>> runs;
+  for (const ModeRecord& record : kModes) {
+    runs.emplace_back(record.mode, 0);
+    runs.emplace_back(record.mode, record.edge_image ? 2 : 1);
+  }
+  return runs;
+}
 
 FramePlan Plan(AnalysisMode mode, int videos, cv::Size size, int cores) {
   return PlanWithin({mode, videos > 0, videos}, size, Wanted(mode, cores), std::clamp(cores, 2, 4),
@@ -39,7 +47,7 @@ FramePlan Plan(AnalysisMode mode, int videos, cv::Size size, int cores) {
 }
 
 TEST(FrameBudget, KeepsEveryFrameInFlightAndThreadAtFullHdOnAnyCores) {
-  for (const auto& [mode, videos] : kRuns) {
+  for (const auto& [mode, videos] : Runs()) {
     for (const int cores : {1, 2, 4, 16, 64}) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(mode) << " " << videos << " " << cores);
       const FramePlan plan = Plan(mode, videos, kFullHd, cores);
@@ -52,7 +60,7 @@ TEST(FrameBudget, KeepsEveryFrameInFlightAndThreadAtFullHdOnAnyCores) {
 }
 
 TEST(FrameBudget, GivesEightKFramesOneAtATimeWithinTheBudgetWhateverTheCores) {
-  for (const auto& [mode, videos] : kRuns) {
+  for (const auto& [mode, videos] : Runs()) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(mode) << " " << videos);
     const FramePlan least = Plan(mode, videos, kEightK, 1);
     EXPECT_EQ(least.frames_in_flight, 1);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/modes.h"
 #include "cli/avi_writer.h"
 #include "cli/jpeg_encoder.h"
 #include "testing/avi_files.h"
@@ -308,10 +309,9 @@ std::string EncodedOneByOne(const std::string& path, const std::vector<cv::Mat>&
 
 TEST(FrameLoop, WritesTheVideosByteForByteAsOneEncoderInOrderWhateverTheFramesInFlight) {
   const std::vector<cv::Mat> frames = MovingRectangleFrames(7);
-  for (const AnalysisMode mode :
-       {AnalysisMode::kContours, AnalysisMode::kStandardHough, AnalysisMode::kProbabilisticHough,
-        AnalysisMode::kMultiScaleHough}) {
-    const bool hough = mode != AnalysisMode::kContours;
+  for (const ModeRecord& record : kModes) {
+    const AnalysisMode mode = record.mode;
+    const bool hough = record.edge_image;
     std::vector<cv::Mat> annotated, edges;
     for (const cv::Mat& frame : frames) {
       const FrameAnalysis found =

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "analysis/modes.h"
 #include "cli/batch_run.h"
 #include "cli/output_names.h"
 #include "testing/avi_files.h"
@@ -19,7 +20,6 @@
 #include "testing/run_command.h"
 
 using rectangulos::Analyse;
-using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 
 namespace {
@@ -73,7 +73,7 @@ void ExpectSameAsSingleRuns(const std::vector<std::string>& inputs, const std::s
     std::vector<std::string> args = settings;
     args.insert(args.end(), {"--json", single / "a.jsonl", input});
     if (videos) args.insert(args.end(), {"--salida", single / "a.avi"});
-    const bool edges = videos && options.mode != AnalysisMode::kContours;
+    const bool edges = videos && RecordOf(options.mode).edge_image;
     if (edges) args.insert(args.end(), {"--bordes", single / "b.avi"});
     ASSERT_EQ(RunCli(args).status, 0);
     EXPECT_EQ(ReadFile(out + "/" + names.json), ReadFile(single / "a.jsonl"));

@@ -18,6 +18,7 @@ library=$prefix/$libdir/librectangulos.so
 exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | c++filt | sort)
 expected="rectangulos::Analyse(cv::Mat const&, rectangulos::AnalysisSettings const&)@@RECTANGULOS_1
 rectangulos::AnyFilter(rectangulos::DetectionFilters const&)@@RECTANGULOS_1
+rectangulos::Crop(cv::Mat const&, std::array<cv::Point_<float>, 4ul> const&, int)@@RECTANGULOS_1
 rectangulos::DistinctQuadrilaterals(std::vector<cv::Point_<int>, std::allocator<cv::Point_<int> > > const&)@@RECTANGULOS_1
 rectangulos::FilterDetections(rectangulos::FrameAnalysis const&, rectangulos::DetectionFilters const&)@@RECTANGULOS_1
 rectangulos::LineDirection(cv::Vec<float, 2> const&)@@RECTANGULOS_1
@@ -25,6 +26,17 @@ rectangulos::QuadrilateralArea(cv::Point_<int> const*)@@RECTANGULOS_1
 rectangulos::QuadrilateralAspect(cv::Point_<int> const*)@@RECTANGULOS_1
 rectangulos::SegmentDirection(cv::Vec<int, 4> const&)@@RECTANGULOS_1
 rectangulos::SegmentLength(cv::Vec<int, 4> const&)@@RECTANGULOS_1
+rectangulos::TrackStateName(rectangulos::TrackState)@@RECTANGULOS_1
+rectangulos::Tracker::BestCrops() const@@RECTANGULOS_1
+rectangulos::Tracker::Finish()@@RECTANGULOS_1
+rectangulos::Tracker::Tracker(rectangulos::Tracker&&)@@RECTANGULOS_1
+rectangulos::Tracker::Tracker(rectangulos::Tracker&&)@@RECTANGULOS_1
+rectangulos::Tracker::Tracker(rectangulos::TrackerSettings const&)@@RECTANGULOS_1
+rectangulos::Tracker::Tracker(rectangulos::TrackerSettings const&)@@RECTANGULOS_1
+rectangulos::Tracker::Update(rectangulos::FrameAnalysis const&, double, cv::Mat const&)@@RECTANGULOS_1
+rectangulos::Tracker::operator=(rectangulos::Tracker&&)@@RECTANGULOS_1
+rectangulos::Tracker::~Tracker()@@RECTANGULOS_1
+rectangulos::Tracker::~Tracker()@@RECTANGULOS_1
 rectangulos::Version()@@RECTANGULOS_1"
 [ "$exported" = "$expected" ] || { echo "exported: $exported" >&2; exit 1; }
 
@@ -66,9 +78,11 @@ for program in cmake-consumer/consumer pkg-config-consumer rpath-consumer; do
   [ "$modules" = "libopencv_core " ] || { echo "$program links $modules" >&2; exit 1; }
 done
 
-# A program with its own FrameAnalysis, QuadList and Analyse, and the version's macros.
+# A program with its own FrameAnalysis, QuadList and Analyse, and the version's macros, that
+# also follows a rectangle and crops it through the installed tracking header.
 cat >"$work/own_names.cc" <<'PROGRAM'
 #include <rectangulos/analysis.h>
+#include <rectangulos/tracking.h>
 
 #include <cstring>
 
@@ -83,7 +97,19 @@ int main() {
   const rectangulos::FrameAnalysis found =
       rectangulos::Analyse(cv::Mat(8, 8, CV_8UC3, cv::Scalar()), rectangulos::AnalysisSettings{});
   const QuadList none = static_cast<int>(found.quads.size());
-  return own.frames + none + std::strcmp(rectangulos::Version(), RECTANGULOS_VERSION);
+  cv::Mat frame(120, 160, CV_8UC3, cv::Scalar::all(200));
+  frame(cv::Rect(40, 30, 60, 40)).setTo(cv::Scalar::all(30));
+  rectangulos::Tracker tracker;
+  rectangulos::TrackedFrame tracked;
+  for (int i = 0; i < 3; ++i) {
+    tracked = tracker.Update(rectangulos::Analyse(frame, {}), i / 30.0, frame);
+  }
+  const bool followed = !tracked.tracks.empty() &&
+                        std::strcmp(rectangulos::TrackStateName(tracked.tracks[0].state),
+                                    "estable") == 0 &&
+                        !rectangulos::Crop(frame, tracked.tracks[0].corners).empty();
+  return own.frames + none + std::strcmp(rectangulos::Version(), RECTANGULOS_VERSION) +
+         (followed ? 0 : 1);
 }
 PROGRAM
 # shellcheck disable=SC2086

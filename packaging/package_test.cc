@@ -123,8 +123,8 @@ TEST_F(DebianPackage, PutsEachFileInThePackageThatUsesIt) {
         "/usr/share/rectangulos/linea.schema.json"}},
       {kLibrary, {"/usr/" INSTALL_LIBDIR "/librectangulos.so.1"}},
       {"librectangulos-dev",
-       {"/usr/include/rectangulos/analysis.h", "/usr/include/rectangulos/version.h",
-        "/usr/" INSTALL_LIBDIR "/librectangulos.so",
+       {"/usr/include/rectangulos/analysis.h", "/usr/include/rectangulos/tracking.h",
+        "/usr/include/rectangulos/version.h", "/usr/" INSTALL_LIBDIR "/librectangulos.so",
         "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/rectangulosConfig.cmake",
         "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/FindOpenCVModules.cmake",
         "/usr/" INSTALL_LIBDIR "/pkgconfig/rectangulos.pc"}}};

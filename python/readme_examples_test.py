@@ -8,7 +8,8 @@ from pathlib import Path
 import pytest
 
 ROOT = Path(__file__).resolve().parents[1]
-EXAMPLES = ["examples/consumer.cc", "examples/CMakeLists.txt", "examples/analyse_example.py"]
+EXAMPLES = ["examples/consumer.cc", "examples/CMakeLists.txt", "examples/analyse_example.py",
+            "examples/track_example.py"]
 
 
 @pytest.mark.parametrize("example", EXAMPLES)

@@ -25,6 +25,7 @@
 #include "analysis/frame_cost.h"
 #include "analysis/frame_region.h"
 #include "analysis/modes.h"
+#include "python/tracking_binding.h"
 #include "rectangulos/analysis.h"
 #include "rectangulos/filters.h"
 
@@ -485,6 +486,21 @@ PythonAnalysis FilterAnalysis(const py::object& found, const py::object& area,
   return kept;
 }
 
+// What a property of FrameAnalysis holds and, from the modes' records, which modes fill it:
+// "...; modo contornos.", "...; modos hough y hough-multiescala.".
+std::string Found(const char* what, ResultKind result) {
+  std::vector<const char*> names;
+  for (const ModeRecord& record : kModes) {
+    if (record.result == result) names.push_back(record.command_name);
+  }
+  std::string found = std::string(what) + (names.size() == 1 ? "; modo " : "; modos ");
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) found += i + 1 == names.size() ? " y " : ", ";
+    found += names[i];
+  }
+  return found + ".";
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_rectangulos, module) {
@@ -496,13 +512,15 @@ PYBIND11_MODULE(_rectangulos, module) {
       }))
       .def_property_readonly("mode", &FieldOf<&PythonAnalysis::mode>, "El nombre del modo.")
       .def_property_readonly("quads", &FieldOf<&PythonAnalysis::quads>,
-                             "N × 4 × 2 int32: los vértices (x, y) de cada cuadrilátero; modo "
-                             "contornos.")
-      .def_property_readonly("lines", &FieldOf<&PythonAnalysis::lines>,
-                             "N × 2 float32: (rho, theta) de cada recta; modos hough y "
-                             "hough-multiescala.")
-      .def_property_readonly("segments", &FieldOf<&PythonAnalysis::segments>,
-                             "N × 4 int32: (x1, y1, x2, y2) de cada segmento; modo hough-prob.")
+                             Found("N × 4 × 2 int32: los vértices (x, y) de cada cuadrilátero",
+                                   ResultKind::kQuadrilaterals)
+                                 .c_str())
+      .def_property_readonly(
+          "lines", &FieldOf<&PythonAnalysis::lines>,
+          Found("N × 2 float32: (rho, theta) de cada recta", ResultKind::kLines).c_str())
+      .def_property_readonly(
+          "segments", &FieldOf<&PythonAnalysis::segments>,
+          Found("N × 4 int32: (x1, y1, x2, y2) de cada segmento", ResultKind::kSegments).c_str())
       .def_property_readonly("annotated", &FieldOf<&PythonAnalysis::annotated>,
                              "Alto × ancho × 3 uint8: el fotograma con lo hallado dibujado "
                              "encima; None con images=False.")
@@ -519,4 +537,5 @@ PYBIND11_MODULE(_rectangulos, module) {
   module.def("analyse", &AnalyseImage);
   module.def("distinct_quadrilaterals", &DistinctQuads);
   module.def("filter_detections", &FilterAnalysis);
+  RegisterTracking(module);
 }

@@ -4,8 +4,9 @@
 Each folder may include its own headers and those of the layers below it; tests (files ending
 in _test.cc) may also include the shared test support in testing/. A sub-folder of SUBLAYERS is
 a layer of its own, below its folder: it includes only what ALLOWED gives it, and whoever may
-include its folder may include it. Run from anywhere; prints each offending include and exits 1
-when there is one.
+include its folder may include it. A sub-folder of ABOVE is a layer of its own above its folder,
+which may not include it. Run from anywhere; prints each offending include and exits 1 when
+there is one.
 """
 import pathlib
 import re
@@ -21,6 +22,8 @@ ALLOWED = {
     # The mutex and lock clang's thread-safety analysis checks.
     "locks": {"locks"},
     "analysis": {"analysis", "rectangulos"},
+    # The tracker (analysis/tracking/), built into the analysis's libraries, above the analysis.
+    "tracking": {"tracking", "analysis", "rectangulos"},
     "video": {"video", "locks"},
     # The machine's video devices through V4L2, with the C library alone: no frame source, no
     # capture library.
@@ -42,11 +45,17 @@ ALLOWED = {
 }
 # Sub-folders that are layers of their own, each with the folder it lies below.
 SUBLAYERS = {"video/camera": "video", "app/player": "app"}
+# Sub-folders that are layers of their own above their folder, their headers included by the
+# layer's name ("tracking/..."), as their target offers them.
+ABOVE = {"analysis/tracking": "tracking"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+(?:/[^"/]+)*)/')
 
 
 def layer_of(folder):
     """The layer of a file or include in folder (a path without its file name)."""
+    for sub, layer in ABOVE.items():
+        if folder == sub or folder.startswith(sub + "/"):
+            return layer
     for sublayer in SUBLAYERS:
         if folder == sublayer or folder.startswith(sublayer + "/"):
             return sublayer

@@ -22,6 +22,12 @@ for i in "${!speeds[@]}"; do [ "${speeds[i]}" = "$speed" ] && speed_steps=$i; do
 [ -n "$speed_steps" ] || { echo "SPEED: uno de ${speeds[*]}" >&2; exit 2; }
 clips=$root/build/bench/clips
 mkdir -p "$clips"
+# Every mode's --modo name and panel item, in the panel's order, as the build lists the modes'
+# records.
+modes=() items=()
+while IFS=$'\t' read -r name item _; do
+  modes+=("$name") items+=("$item")
+done <"$root/build/analysis/modes.tsv" || exit 1
 
 # With no session bus of its own, the script runs itself again inside one, which the
 # accessibility bus and the program then share; what the bus's services write is dropped.
@@ -117,13 +123,11 @@ closing_status() {
   wait "$app" 2>/dev/null || true
 }
 
-modes=(contornos hough hough-prob hough-multiescala)
-items=("Contornos" "Transf. Hough" "Transf. Hough Prob." "Tr.. Hough multiescala")
 echo "$program, Chambord clip of $frames frames at $speed; frames/s at the end of each run (load average)"
 printf '| %-17s | %-9s |' mode size
 for run in $(seq "$runs"); do printf ' run %s |' "$run"; done
 echo
-for step in 0 1 2 3; do
+for step in "${!modes[@]}"; do
   for size in 1280x720 1920x1080; do
     printf '| %-17s | %-9s |' "${modes[step]}" "$size"
     for _ in $(seq "$runs"); do

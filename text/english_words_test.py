@@ -132,13 +132,20 @@ def cxx_literals(relative):
     return literals
 
 
+# Sources whose texts reach users only in the JSON Schema of a line, which is scanned as the
+# build writes it (its titles and descriptions): the rest is JSON and JSON Schema's own words.
+SCHEMA_WRITERS = {"cli/json_lines.cc", "cli/line_schema.cc"}
+
+
 def program_sources():
-    """The programs' own sources in text/, cli/ and app/: tests and their helpers apart."""
+    """The programs' own sources in text/, cli/ and app/: tests and their helpers apart, and the
+    writers of the schema."""
     for folder in ["text", "cli", "app"]:
         for path in sorted((ROOT / folder).glob("*.[ch]*")):
+            relative = path.relative_to(ROOT).as_posix()
             if path.suffix in {".cc", ".h"} and "test" not in path.name and \
-                    not path.name.startswith("fake_"):
-                yield path.relative_to(ROOT).as_posix()
+                    not path.name.startswith("fake_") and relative not in SCHEMA_WRITERS:
+                yield relative
 
 
 def source_texts():
@@ -175,7 +182,7 @@ def metadata_texts():
     entry = (ROOT / "packaging/rectangulos.desktop").read_text()
     texts = [("rectangulos.desktop", line.split("=", 1)[1]) for line in entry.splitlines()
              if re.match(r"(Name|GenericName|Comment|Keywords)=", line)]
-    schema = json.loads((ROOT / "cli/linea.schema.json").read_text())
+    schema = json.loads(Path(os.environ["RECTANGULOS_LINE_SCHEMA"]).read_text())
 
     def described(node, where):
         if isinstance(node, dict):
@@ -194,7 +201,8 @@ def metadata_texts():
 
 
 def json_keys():
-    return frozenset(json.loads((ROOT / "cli/linea.schema.json").read_text())["properties"])
+    schema = json.loads(Path(os.environ["RECTANGULOS_LINE_SCHEMA"]).read_text())
+    return frozenset(schema["properties"])
 
 
 def english_in(texts, names):
@@ -226,12 +234,20 @@ def rectangulos():
     return package
 
 
+# The tracker's results, whose attributes its texts name.
+TRACKER_RESULTS = ["Track", "TrackCrop", "TrackedFrame"]
+# The parameters of Tracker.update, which a method of the extension does not show to inspect.
+UPDATE_PARAMETERS = {"result", "t", "frame"}
+
+
 def python_names(rectangulos):
     """The names of the module's API, which its texts name as they are."""
-    analysis = rectangulos.FrameAnalysis
-    attributes = {name for name, value in vars(analysis).items() if isinstance(value, property)}
+    attributes = {name for type_name in ["FrameAnalysis", *TRACKER_RESULTS]
+                  for name, value in vars(getattr(rectangulos, type_name)).items()
+                  if isinstance(value, property)}
     parameters = set(inspect.signature(rectangulos.analyse).parameters)
     parameters |= set(inspect.signature(rectangulos.filter_detections).parameters)
+    parameters |= set(inspect.signature(rectangulos.crop).parameters) | UPDATE_PARAMETERS
     return frozenset(attributes | parameters | set(rectangulos.__all__) | PYTHON_TYPES)
 
 
@@ -243,6 +259,12 @@ def python_docstrings(rectangulos):
                   "filter_detections": rectangulos.filter_detections}
     documented.update({f"FrameAnalysis.{name}": value for name, value in vars(analysis).items()
                        if isinstance(value, property)})
+    documented.update({"Tracker": rectangulos.Tracker, "crop": rectangulos.crop})
+    for type_name in TRACKER_RESULTS:
+        result = getattr(rectangulos, type_name)
+        documented[type_name] = result
+        documented.update({f"{type_name}.{name}": value for name, value in vars(result).items()
+                           if isinstance(value, property)})
     return [(name, inspect.getdoc(value) or "") for name, value in documented.items()]
 
 
@@ -279,6 +301,17 @@ def python_messages(rectangulos):
         "an aspect of text": lambda: rectangulos.filter_detections(found, aspect="1,2"),
         "a direction past 180": lambda: rectangulos.filter_detections(found, direction=(0, 200)),
         "a negative length": lambda: rectangulos.filter_detections(found, min_length=-1),
+        "a tracker's unknown setting": lambda: rectangulos.Tracker(gate=1),
+        "a tracker's setting of a str": lambda: rectangulos.Tracker(max_tracks="1"),
+        "a tracker's setting out of range": lambda: rectangulos.Tracker(max_tracks=0),
+        "a tracker's setting by position": lambda: rectangulos.Tracker(1),
+        "a list to track": lambda: rectangulos.Tracker().update([1], 0),
+        "a time as a str": lambda: rectangulos.Tracker().update(found, "0"),
+        "a frame of floats": lambda: rectangulos.Tracker().update(found, 0, frame.astype(float)),
+        "a frame of two channels": lambda: rectangulos.Tracker().update(found, 0, frame[:, :, :2]),
+        "corners of 2 x 2": lambda: rectangulos.crop(frame, [[0, 0], [1, 1]]),
+        "corners enclosing nothing": lambda: rectangulos.crop(frame, [[0, 0]] * 4),
+        "a crop's side of 0": lambda: rectangulos.crop(frame, [[0, 0], [4, 0], [4, 4], [0, 4]], 0),
     }
     messages = []
     for name, call in calls.items():
@@ -290,7 +323,9 @@ def python_messages(rectangulos):
 
 def python_sources(rectangulos):
     """The string literals of the package's files and of the module's C++ source."""
-    texts = cxx_literals("python/rectangulos_module.cc")
+    texts = [literal for source in ["rectangulos_module.cc", "tracking_binding.cc",
+                                    "tracking_results.cc"]
+             for literal in cxx_literals(f"python/{source}")]
     for name in ["__init__.py", "__init__.pyi"]:
         tree = ast.parse((ROOT / "python/src/rectangulos" / name).read_text())
         texts += [(f"{name}:{node.lineno}", node.value) for node in ast.walk(tree)

@@ -1,14 +1,16 @@
 """Busca rectángulos y rectas en fotogramas de vídeo (Detección de rectángulos).
 
 analyse() analiza un fotograma; distinct_quadrilaterals() deja uno de los cuadriláteros hallados
-para un mismo contorno; filter_detections() deja lo hallado que pasa unos filtros; modes son los modos de analyse(), los nombres del --modo de
-rectangulos-cli.
+para un mismo contorno; filter_detections() deja lo hallado que pasa unos filtros; modes son
+los modos de analyse(), los nombres del --modo de rectangulos-cli. Tracker sigue lo que analyse()
+halla de un fotograma a otro; crop() endereza un cuadrilátero.
 """
 from . import _rectangulos
-from ._rectangulos import FrameAnalysis, __version__, modes
+from ._rectangulos import (FrameAnalysis, Track, TrackCrop, TrackedFrame, Tracker, __version__,
+                           modes)
 
-__all__ = ["FrameAnalysis", "__version__", "analyse", "distinct_quadrilaterals",
-           "filter_detections", "modes"]
+__all__ = ["FrameAnalysis", "Track", "TrackCrop", "TrackedFrame", "Tracker", "__version__",
+           "analyse", "crop", "distinct_quadrilaterals", "filter_detections", "modes"]
 
 
 def analyse(image, mode="contornos", threshold=40, images=True, region=None):
@@ -65,3 +67,18 @@ def filter_detections(found, area=None, aspect=None, direction=None, min_length=
     Lanza TypeError si un filtro es de otro tipo y ValueError si se sale de esos márgenes.
     """
     return _rectangulos.filter_detections(found, area, aspect, direction, min_length)
+
+
+def crop(image, corners, longest_side=1024):
+    """El cuadrilátero de esquinas corners (4 × 2 números, como Track.corners) de image (un array
+    de NumPy de uint8, gris, BGR o BGRA), enderezado por una transformación de perspectiva a las
+    proporciones del rectángulo, que se estiman de sus esquinas: corners[0] va a la esquina
+    superior izquierda del recorte, y la esquina que le sigue en el sentido de las agujas del
+    reloj a la superior derecha. Tiene más o menos los píxeles que cubre el cuadrilátero, con
+    longest_side como mucho (y el doble del lado mayor de image) en su lado mayor; lo que cae
+    fuera de image queda negro. Devuelve un array nuevo de uint8 con los canales de image. Lanza
+    TypeError si image no es un array de uint8 o longest_side no es un int, y ValueError si image
+    tiene otra forma, si corners no son 4 × 2 números finitos que encierren alguna superficie o
+    si longest_side es menor que 1.
+    """
+    return _rectangulos.crop(image, corners, longest_side)
