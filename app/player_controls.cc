@@ -7,8 +7,10 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <cmath>
+#include <iterator>
 
 #include "app/player/position_text.h"
+#include "settings/shared_settings.h"
 
 using Kind = PlayerCommand::Kind;
 
@@ -25,6 +27,8 @@ void GiveOnClick(QPushButton* button, PlayerControls& controls, PlayerCommand co
 
 PlayerControls::PlayerControls(TForm& form, int left) : QObject(&form) {
   SpeedLabel = AddLabel(form, {left, 12, 60, 16}, "Velocidad:");
+  // "Máxima", then the speeds a settings file may give, in their order.
+  static_assert(std::size(kSpeeds) == 4);
   SpeedBox =
       AddDropDownList(form, {left + 64, 8, 110, 24}, {"Máxima", "×0,25", "×0,5", "×1", "×2"}, 16);
   CreateButtons(form, left);
@@ -91,7 +95,7 @@ std::optional<double> PlayerControls::Speed() const {
 
 void PlayerControls::SetSpeed(std::optional<double> speed) {
   int index = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(kSpeeds)); ++i) {
     if (speed && *speed == kSpeeds[i]) index = i + 1;
   }
   SpeedBox->setCurrentIndex(index);

@@ -21,9 +21,6 @@ class QSlider;
 /// The player's controls on a form, in the column at left.
 class PlayerControls : public QObject {
  public:
-  /// The speeds offered, after "Máxima", with their captions.
-  static constexpr double kSpeeds[] = {0.25, 0.5, 1, 2};
-
   PlayerControls(TForm& form, int left);
 
   QLabel* SpeedLabel;
@@ -39,7 +36,7 @@ class PlayerControls : public QObject {
 
   /// The speed chosen: times the video's rate, or none for "Máxima".
   std::optional<double> Speed() const;
-  /// Chooses speed, one of kSpeeds or none.
+  /// Chooses speed, one of the settings' kSpeeds or none.
   void SetSpeed(std::optional<double> speed);
   /// The oldest command given and not taken.
   std::optional<PlayerCommand> TakeCommand() { return commands_.Take(); }

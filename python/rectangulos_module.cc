@@ -459,16 +459,22 @@ PythonAnalysis FromState(const py::object& state) {
   return found;
 }
 
+// The items of an array of detections, copied into a C-ordered one first when its elements
+// are not stored one after another (a pickled state may hold any view).
+template <typename Item, typename Element>
+std::vector<Item> ItemsOf(const py::array_t<Element>& array) {
+  const auto packed = py::array_t<Element, py::array::c_style | py::array::forcecast>(array);
+  const auto* first = reinterpret_cast<const Item*>(packed.data());
+  return std::vector<Item>(first, first + packed.size() * sizeof(Element) / sizeof(Item));
+}
+
 // The detections of a FrameAnalysis as Analyse gives them.
 FrameAnalysis Detections(const PythonAnalysis& held) {
   FrameAnalysis found;
   found.mode = ModeWithCommandName(held.mode).value();
-  const auto* quads = reinterpret_cast<const cv::Point*>(held.quads.data());
-  found.quads.assign(quads, quads + held.quads.size() / 2);
-  const auto* lines = reinterpret_cast<const cv::Vec2f*>(held.lines.data());
-  found.lines.assign(lines, lines + held.lines.size() / 2);
-  const auto* segments = reinterpret_cast<const cv::Vec4i*>(held.segments.data());
-  found.segments.assign(segments, segments + held.segments.size() / 4);
+  found.quads = ItemsOf<cv::Point>(held.quads);
+  found.lines = ItemsOf<cv::Vec2f>(held.lines);
+  found.segments = ItemsOf<cv::Vec4i>(held.segments);
   return found;
 }
 
