@@ -17,6 +17,10 @@
 #include "analysis/modes.h"
 #include "text/name_characters.h"
 
+using analysis::kModes;
+using analysis::ModeAtListIndex;
+using analysis::ModeRecord;
+using analysis::RecordOf;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::kDefaultThreshold;

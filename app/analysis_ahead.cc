@@ -3,6 +3,7 @@
 #include <cassert>
 #include <utility>
 
+using analysis::FrameAnalyser;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 

@@ -7,6 +7,7 @@
 #include "text/name_characters.h"
 #include "text/video_messages.h"
 
+using analysis::FrameAnalyser;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 

@@ -1,5 +1,6 @@
 #include "app/process_frame.h"
 
+using analysis::FrameAnalyser;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 

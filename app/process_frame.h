@@ -12,9 +12,9 @@
 
 /// Analyses an upright 8-bit BGR frame with settings through analyse; an empty frame is left
 /// alone, nothing found in it. Any thread.
-rectangulos::FrameAnalysis ProcessFrame(const cv::Mat& frame,
-                                        const rectangulos::AnalysisSettings& settings,
-                                        const FrameAnalyser& analyse = rectangulos::Analyse);
+rectangulos::FrameAnalysis ProcessFrame(
+    const cv::Mat& frame, const rectangulos::AnalysisSettings& settings,
+    const analysis::FrameAnalyser& analyse = rectangulos::Analyse);
 
 /// Shows the frame with what was found in "Cuadrados" and, in the Hough modes, the edge image
 /// in "Bordes de Canny"; nothing for an empty frame. GUI thread.

@@ -20,7 +20,8 @@
 /// when an output is the input or another output, kInterruptedStatus when interrupted. With
 /// --directorio, a run over many inputs (cli/archive_run.h), 1 when any input is not done; with
 /// --pendientes or --informe, where they stand, run or not (cli/archive_status.h).
-int RunBatch(const CliOptions& options, const FrameAnalyser& analyse = rectangulos::Analyse,
+int RunBatch(const CliOptions& options,
+             const analysis::FrameAnalyser& analyse = rectangulos::Analyse,
              std::optional<int> frames_in_flight = std::nullopt);
 
 #endif  // CLI_BATCH_RUN_H_

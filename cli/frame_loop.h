@@ -36,7 +36,7 @@ void WriteVideosOf(const CliOptions& options, VideoOutputs& videos);
 class FrameLoop {
  public:
   FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json, VideoSink& videos,
-            const FrameAnalyser& analyse, int frames_in_flight);
+            const analysis::FrameAnalyser& analyse, int frames_in_flight);
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
   std::optional<Failure> Run(const std::function<void(long)>& frame_done);

@@ -26,6 +26,13 @@
 #include "python/tracking_binding.h"
 #include "rectangulos/analysis.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
+using analysis::ModeWithCommandName;
+using analysis::RecordOf;
+using analysis::ResultKind;
+using analysis::ShapeRefusal;
+using analysis::ShapeRefusalMessage;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
