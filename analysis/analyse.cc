@@ -8,10 +8,12 @@
 #include "analysis/contours/quadrilaterals.h"
 #include "analysis/edges/edge_stage.h"
 #include "analysis/frame_cost.h"
+#include "analysis/frame_region.h"
 #include "analysis/hough_lines.h"
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
+using analysis::ClippedRegion;
 using analysis::DetectEdges;
 using analysis::DrawLines;
 using analysis::DrawQuadrilaterals;
@@ -20,6 +22,7 @@ using analysis::EdgeStage;
 using analysis::FindLines;
 using analysis::FindQuadrilaterals;
 using analysis::FindSegments;
+using analysis::InFrame;
 using analysis::IsKnownMode;
 using analysis::MakesEdgeImage;
 using analysis::RecordOf;
@@ -133,6 +136,16 @@ cv::Mat Drawn(const cv::Mat& frame, const FrameAnalysis& found) {
   return drawn;
 }
 
+// The region alone, cut out as a frame of its own: OpenCV's filters read the pixels around a
+// view's edges, which the region's analysis must not see.
+FrameAnalysis AnalyseRegion(const cv::Mat& frame, const AnalysisSettings& settings) {
+  const cv::Rect region = ClippedRegion(*settings.region, frame.size());
+  if (region.empty()) throw std::invalid_argument("the region has no pixel inside the frame");
+  AnalysisSettings whole = settings;
+  whole.region.reset();
+  return InFrame(rectangulos::Analyse(frame(region).clone(), whole), frame, region);
+}
+
 }  // namespace
 
 // The version this library was built as, whatever header a program was compiled against.
@@ -140,6 +153,7 @@ const char* rectangulos::Version() { return RECTANGULOS_VERSION; }
 
 FrameAnalysis rectangulos::Analyse(const cv::Mat& frame, const AnalysisSettings& settings) {
   CheckArguments(frame, settings);
+  if (settings.region) return AnalyseRegion(frame, settings);
   FrameAnalysis found;
   found.mode = settings.mode;
   if (frame.empty()) return found;

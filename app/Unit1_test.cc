@@ -122,7 +122,9 @@ TEST_F(PanelTest, OffersAThresholdFrom1To100WithATickForEveryValueBelow) {
 
 TEST_F(PanelTest, IsAFixedDialogAtTheTopCentreOfTheScreen) {
   EXPECT_EQ(form.windowTitle(), "Detección de rectángulos");
-  EXPECT_EQ(form.size(), QSize(340, 289));
+  // The panel's own controls at the left, as they always were, the player's and the tuning
+  // ones in two columns beside them.
+  EXPECT_EQ(form.size(), QSize(960, 289));
   EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "not resizable";
   const Qt::WindowFlags flags = form.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -131,8 +133,8 @@ TEST_F(PanelTest, IsAFixedDialogAtTheTopCentreOfTheScreen) {
   EXPECT_EQ(form.font().family(), "MS Sans Serif");
   EXPECT_EQ(form.font().pixelSize(), 11);
   EXPECT_EQ(form.frameGeometry().top(), 0);
-  // Placed at creation, before the window system has framed it: the outer width was 340 then.
-  EXPECT_EQ(form.frameGeometry().left(), ScreenWidth() / 2 - 340 / 2);
+  // Placed at creation, before the window system has framed it: the outer width was 960 then.
+  EXPECT_EQ(form.frameGeometry().left(), ScreenWidth() / 2 - 960 / 2);
 }
 
 TEST_F(PanelTest, PlacesEveryControlAsDesigned) {

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <utility>
 
+#include "app/process_frame.h"
+
 using analysis::FrameAnalyser;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
@@ -21,12 +23,14 @@ AnalysisAhead::~AnalysisAhead() {
   worker_.join();
 }
 
-void AnalysisAhead::Start(const cv::Mat& frame, const AnalysisSettings& settings) {
+void AnalysisAhead::Start(const cv::Mat& frame, const AnalysisSettings& settings,
+                          const rectangulos::DetectionFilters& filters) {
   {
     const MutexLock lock(mutex_);
     assert(state_ == State::kIdle);
     frame_ = frame;
     settings_ = settings;
+    filters_ = filters;
     state_ = State::kStarted;
   }
   changed_.notify_all();
@@ -51,6 +55,9 @@ void AnalysisAhead::Work() {
     std::exception_ptr failure;
     try {
       found = analyse_(frame_, settings_);
+      if (rectangulos::AnyFilter(filters_)) {
+        found = FilteredAnalysis(frame_, settings_, found, filters_);
+      }
     } catch (...) {
       failure = std::current_exception();
     }

@@ -14,6 +14,7 @@
 
 #include "analysis/frame_analyser.h"
 #include "locks/mutex.h"
+#include "rectangulos/filters.h"
 
 /// Analyses one frame at a time on a thread of its own.
 class AnalysisAhead {
@@ -25,8 +26,10 @@ class AnalysisAhead {
   AnalysisAhead(const AnalysisAhead&) = delete;
   AnalysisAhead& operator=(const AnalysisAhead&) = delete;
 
-  /// Starts analysing frame with settings; the frame started before must have been taken.
-  void Start(const cv::Mat& frame, const rectangulos::AnalysisSettings& settings);
+  /// Starts analysing frame with settings, then keeping what passes filters (FilteredAnalysis);
+  /// the frame started before must have been taken.
+  void Start(const cv::Mat& frame, const rectangulos::AnalysisSettings& settings,
+             const rectangulos::DetectionFilters& filters = {});
   /// Waits for the frame started last and returns what its analysis found, or rethrows what the
   /// analysis threw.
   rectangulos::FrameAnalysis Take();
@@ -43,6 +46,7 @@ class AnalysisAhead {
   // kStarted.
   cv::Mat frame_;  // shares the caller's pixels
   rectangulos::AnalysisSettings settings_;
+  rectangulos::DetectionFilters filters_;
   rectangulos::FrameAnalysis found_ GUARDED_BY(mutex_);
   std::exception_ptr failure_ GUARDED_BY(mutex_);
   std::thread worker_;  // last, so that it starts once the rest is made

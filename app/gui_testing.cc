@@ -65,7 +65,10 @@ ModalAnswers::Answer ChooseFileNamed(const std::string& name) {
   return [name](QWidget* modal) {
     if (QFileDialog* dialog = AsFileDialog(modal)) {
       dialog->selectFile(QString::fromStdString(name));
-      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+      // Open in a dialog that opens, Save in one that saves.
+      QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+      QPushButton* accept = buttons->button(QDialogButtonBox::Open);
+      (accept ? accept : buttons->button(QDialogButtonBox::Save))->click();
     }
   };
 }

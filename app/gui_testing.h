@@ -42,7 +42,7 @@ class ModalAnswers {
 ModalAnswers::Answer PressOk(std::vector<std::string>& texts);
 /// Cancels a file dialog.
 ModalAnswers::Answer CancelFileDialog();
-/// Enters name in a file dialog and clicks its Open button.
+/// Enters name in a file dialog and clicks its Open button (Save in a dialog that saves).
 ModalAnswers::Answer ChooseFileNamed(const std::string& name);
 
 #endif  // APP_GUI_TESTING_H_

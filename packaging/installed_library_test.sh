@@ -17,8 +17,15 @@ library=$prefix/$libdir/librectangulos.so
 
 exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | c++filt | sort)
 expected="rectangulos::Analyse(cv::Mat const&, rectangulos::AnalysisSettings const&)@@RECTANGULOS_1
+rectangulos::AnyFilter(rectangulos::DetectionFilters const&)@@RECTANGULOS_1
 rectangulos::Crop(cv::Mat const&, std::array<cv::Point_<float>, 4ul> const&, int)@@RECTANGULOS_1
 rectangulos::DistinctQuadrilaterals(std::vector<cv::Point_<int>, std::allocator<cv::Point_<int> > > const&)@@RECTANGULOS_1
+rectangulos::FilterDetections(rectangulos::FrameAnalysis const&, rectangulos::DetectionFilters const&)@@RECTANGULOS_1
+rectangulos::LineDirection(cv::Vec<float, 2> const&)@@RECTANGULOS_1
+rectangulos::QuadrilateralArea(cv::Point_<int> const*)@@RECTANGULOS_1
+rectangulos::QuadrilateralAspect(cv::Point_<int> const*)@@RECTANGULOS_1
+rectangulos::SegmentDirection(cv::Vec<int, 4> const&)@@RECTANGULOS_1
+rectangulos::SegmentLength(cv::Vec<int, 4> const&)@@RECTANGULOS_1
 rectangulos::TrackStateName(rectangulos::TrackState)@@RECTANGULOS_1
 rectangulos::Tracker::BestCrops() const@@RECTANGULOS_1
 rectangulos::Tracker::Finish()@@RECTANGULOS_1

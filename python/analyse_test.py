@@ -118,6 +118,21 @@ WRONG_INPUTS = {
                            "unexpected keyword argument 'thresold'"),
     "too many arguments": (FRAME, {"mode": "hough", "threshold": 9, "images": True, "x": 1},
                            TypeError, "unexpected keyword argument 'x'"),
+    "a region as text": (FRAME, {"region": "0,0,10,10"}, TypeError,
+                         r"region espera una tupla \(x, y, ancho, alto\) o None, no str"),
+    "a region of three numbers": (FRAME, {"region": (0, 0, 10)}, ValueError,
+                                  "region espera cuatro números .*, no 3$"),
+    "a region with a float": (FRAME, {"region": (0, 0, 10.5, 10)}, TypeError,
+                              r"region espera cuatro int \(x, y, ancho, alto\), no float"),
+    "a region with a bool": (FRAME, {"region": (0, 0, True, 10)}, TypeError,
+                             "region espera cuatro int .*, no bool"),
+    "a region past an int": (FRAME, {"region": (0, 0, 2**31, 10)}, ValueError,
+                             "region espera números enteros de -2147483648 a 2147483647"),
+    "a region outside the image": (FRAME, {"region": (64, 0, 10, 10)}, ValueError,
+                                   r"region no tiene ningún píxel de la imagen de 64 × 48: "
+                                   r"\(64, 0, 10, 10\)$"),
+    "a region of no width": (FRAME, {"region": [5, 5, 0, 10]}, ValueError,
+                             "region no tiene ningún píxel"),
 }
 
 
@@ -128,6 +143,25 @@ def test_refuses_wrong_inputs_with_a_clear_error(image, options, error, message)
         rectangulos.analyse(image, **options)
     # Never the image's pixels: one short line.
     assert len(str(raised.value)) < 160 and "\n" not in str(raised.value), str(raised.value)
+
+
+@pytest.mark.parametrize("mode", rectangulos.modes)
+@pytest.mark.parametrize("region", [(30, 20, 120, 80), (-10, 50, 100, 200), (0, 0, 200, 120)])
+def test_a_region_finds_what_its_crop_finds_in_the_images_coordinates(mode, region):
+    frame = rectangles_frame()
+    found = rectangulos.analyse(frame, mode, 10, region=region)
+    x, y, width, height = region
+    x0, y0 = max(x, 0), max(y, 0)
+    crop = frame[y0:y + height, x0:x + width]
+    alone = rectangulos.analyse(np.ascontiguousarray(crop), mode, 10)
+    assert (found.quads == alone.quads + [x0, y0]).all()
+    assert (found.segments == alone.segments + [x0, y0, x0, y0]).all()
+    rho, theta = alone.lines[:, 0].astype(np.float64), alone.lines[:, 1].astype(np.float64)
+    assert (found.lines[:, 0] == (rho + x0 * np.cos(theta) + y0 * np.sin(theta)).astype(
+        np.float32)).all()
+    assert (found.lines[:, 1] == alone.lines[:, 1]).all()
+    assert found.annotated.shape == frame.shape
+    assert (found.annotated[y0:y0 + crop.shape[0], x0:x0 + crop.shape[1]] == alone.annotated).all()
 
 
 # Grey, grey with one channel and BGRA frames, and the BGR frame cv2.cvtColor makes of each

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,10 +23,13 @@
 #include <vector>
 
 #include "analysis/frame_cost.h"
+#include "analysis/frame_region.h"
 #include "analysis/modes.h"
 #include "python/tracking_binding.h"
 #include "rectangulos/analysis.h"
+#include "rectangulos/filters.h"
 
+using analysis::ClippedRegion;
 using analysis::kModes;
 using analysis::ModeRecord;
 using analysis::ModeWithCommandName;
@@ -190,6 +194,47 @@ AnalysisMode ModeArgument(const py::handle& value) {
   throw py::value_error(UnknownModeText(value));
 }
 
+// One number of region as an int: any Python or NumPy integer but a bool, that fits an int.
+int RegionNumber(const py::handle& value) {
+  if (PyBool_Check(value.ptr()) || IsNumpyBool(value) || !PyIndex_Check(value.ptr())) {
+    throw WrongType("region", "cuatro int (x, y, ancho, alto)", value);
+  }
+  const auto number = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+  if (!number) throw py::error_already_set();
+  int overflow = 0;
+  const long long got = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+  if (overflow != 0 || got < INT_MIN || got > INT_MAX) {
+    throw py::value_error("region espera números enteros de " + std::to_string(INT_MIN) + " a " +
+                          std::to_string(INT_MAX));
+  }
+  return static_cast<int>(got);
+}
+
+// region as (x, y, width, height), None for the whole image; a region with no pixel of the
+// image, once clipped to it, is refused here in Spanish.
+std::optional<cv::Rect> RegionArgument(const py::handle& value, const py::array& pixels) {
+  if (value.is_none()) return std::nullopt;
+  if (!py::isinstance<py::tuple>(value) && !py::isinstance<py::list>(value)) {
+    throw WrongType("region", "una tupla (x, y, ancho, alto) o None", value);
+  }
+  const auto items = py::reinterpret_borrow<py::sequence>(value);
+  if (py::len(items) != 4) {
+    throw py::value_error("region espera cuatro números (x, y, ancho, alto), no " +
+                          std::to_string(py::len(items)));
+  }
+  const cv::Rect region(RegionNumber(items[0]), RegionNumber(items[1]), RegionNumber(items[2]),
+                        RegionNumber(items[3]));
+  const cv::Size size(static_cast<int>(pixels.shape(1)), static_cast<int>(pixels.shape(0)));
+  if (ClippedRegion(region, size).empty()) {
+    throw py::value_error("region no tiene ningún píxel de la imagen de " +
+                          std::to_string(size.width) + " × " + std::to_string(size.height) + ": (" +
+                          std::to_string(region.x) + ", " + std::to_string(region.y) + ", " +
+                          std::to_string(region.width) + ", " + std::to_string(region.height) +
+                          ")");
+  }
+  return region;
+}
+
 // A new array of the given shape holding the items' bytes, which are Element values.
 template <typename Element, typename Item>
 py::array_t<Element> ArrayOf(const std::vector<Item>& items, std::vector<py::ssize_t> shape) {
@@ -221,10 +266,11 @@ PythonAnalysis Converted(const FrameAnalysis& found) {
 }
 
 PythonAnalysis AnalyseImage(const py::object& image, const py::object& mode,
-                            const py::object& threshold, const py::object& images) {
+                            const py::object& threshold, const py::object& images,
+                            const py::object& region) {
   const py::array array = CheckedImage(image);
   const AnalysisSettings settings{ModeArgument(mode), ThresholdArgument(threshold),
-                                  ImagesArgument(images)};
+                                  ImagesArgument(images), RegionArgument(region, array)};
   CheckShape(array, settings.mode);
   const Image pixels = Contiguous(array);
   FrameAnalysis found;
@@ -256,6 +302,64 @@ QuadList QuadsOf(const py::handle& quads) {
 py::array_t<std::int32_t> DistinctQuads(const py::object& quads) {
   const QuadList distinct = DistinctQuadrilaterals(QuadsOf(quads));
   return ArrayOf<std::int32_t>(distinct, {static_cast<py::ssize_t>(distinct.size() / 4), 4, 2});
+}
+
+// A filter's range as (low, high), None when off; any two real numbers but bools, checked by
+// FilterRanges.
+std::optional<rectangulos::Range> RangeArgument(const char* name, const py::handle& value) {
+  if (value.is_none()) return std::nullopt;
+  if (!py::isinstance<py::tuple>(value) && !py::isinstance<py::list>(value)) {
+    throw WrongType(name, "una tupla (mínimo, máximo) o None", value);
+  }
+  const auto items = py::reinterpret_borrow<py::sequence>(value);
+  if (py::len(items) != 2) throw py::value_error(std::string(name) + " espera dos números");
+  double ends[2];
+  for (int i = 0; i < 2; ++i) {
+    const py::object end = items[i];
+    if (PyBool_Check(end.ptr()) || IsNumpyBool(end) || !PyNumber_Check(end.ptr()) ||
+        py::isinstance<py::str>(end)) {
+      throw WrongType(name, "dos números", end);
+    }
+    ends[i] = PyFloat_AsDouble(end.ptr());
+    if (PyErr_Occurred()) throw py::error_already_set();
+  }
+  return rectangulos::Range{ends[0], ends[1]};
+}
+
+// The filters' numbers against their ranges, told in Spanish by the Python names.
+void CheckFilterRanges(const rectangulos::DetectionFilters& filters) {
+  const auto finite = [](const rectangulos::Range& range) {
+    return std::isfinite(range.low) && std::isfinite(range.high);
+  };
+  const auto& area = filters.quad_area;
+  if (area && !(finite(*area) && area->low >= 0 && area->low <= area->high)) {
+    throw py::value_error("area espera (mínimo, máximo) con 0 <= mínimo <= máximo");
+  }
+  const auto& aspect = filters.quad_aspect;
+  if (aspect && !(finite(*aspect) && aspect->low >= 1 && aspect->low <= aspect->high)) {
+    throw py::value_error("aspect espera (mínimo, máximo) con 1 <= mínimo <= máximo");
+  }
+  const auto& direction = filters.direction;
+  if (direction && !(finite(*direction) && direction->low >= 0 && direction->low <= 180 &&
+                     direction->high >= 0 && direction->high <= 180)) {
+    throw py::value_error("direction espera dos ángulos de 0 a 180 grados");
+  }
+  const auto& length = filters.min_segment_length;
+  if (length && !(std::isfinite(*length) && *length >= 0)) {
+    throw py::value_error("min_length espera un número de 0 en adelante");
+  }
+}
+
+// min_length as a number, None when off.
+std::optional<double> LengthArgument(const py::handle& value) {
+  if (value.is_none()) return std::nullopt;
+  if (PyBool_Check(value.ptr()) || IsNumpyBool(value) || !PyNumber_Check(value.ptr()) ||
+      py::isinstance<py::str>(value)) {
+    throw WrongType("min_length", "un número o None", value);
+  }
+  const double length = PyFloat_AsDouble(value.ptr());
+  if (PyErr_Occurred()) throw py::error_already_set();
+  return length;
 }
 
 // The object behind a FrameAnalysis. FrameAnalysis.__new__ alone (or a pickle that gives no
@@ -363,6 +467,39 @@ PythonAnalysis FromState(const py::object& state) {
   return found;
 }
 
+// The items of an array of detections, copied into a C-ordered one first when its elements
+// are not stored one after another (a pickled state may hold any view).
+template <typename Item, typename Element>
+std::vector<Item> ItemsOf(const py::array_t<Element>& array) {
+  const auto packed = py::array_t<Element, py::array::c_style | py::array::forcecast>(array);
+  const auto* first = reinterpret_cast<const Item*>(packed.data());
+  return std::vector<Item>(first, first + packed.size() * sizeof(Element) / sizeof(Item));
+}
+
+// The detections of a FrameAnalysis as Analyse gives them.
+FrameAnalysis Detections(const PythonAnalysis& held) {
+  FrameAnalysis found;
+  found.mode = ModeWithCommandName(held.mode).value();
+  found.quads = ItemsOf<cv::Point>(held.quads);
+  found.lines = ItemsOf<cv::Vec2f>(held.lines);
+  found.segments = ItemsOf<cv::Vec4i>(held.segments);
+  return found;
+}
+
+PythonAnalysis FilterAnalysis(const py::object& found, const py::object& area,
+                              const py::object& aspect, const py::object& direction,
+                              const py::object& min_length) {
+  const PythonAnalysis& held = Held(found);
+  const rectangulos::DetectionFilters filters{
+      RangeArgument("area", area), RangeArgument("aspect", aspect),
+      RangeArgument("direction", direction), LengthArgument(min_length)};
+  CheckFilterRanges(filters);
+  PythonAnalysis kept = Converted(rectangulos::FilterDetections(Detections(held), filters));
+  kept.annotated = held.annotated;
+  kept.edges = held.edges;
+  return kept;
+}
+
 // What a property of FrameAnalysis holds and, from the modes' records, which modes fill it:
 // "...; modo contornos.", "...; modos hough y hough-multiescala.".
 std::string Found(const char* what, ResultKind result) {
@@ -413,5 +550,6 @@ PYBIND11_MODULE(_rectangulos, module) {
   // Positional only: the package's analyse() names and documents them.
   module.def("analyse", &AnalyseImage);
   module.def("distinct_quadrilaterals", &DistinctQuads);
+  module.def("filter_detections", &FilterAnalysis);
   RegisterTracking(module);
 }

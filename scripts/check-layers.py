@@ -40,18 +40,24 @@ ALLOWED = {
     # capture library.
     "video/camera": {"video/camera"},
     "testing": {"testing", "analysis", "rectangulos", "video"},
-    "cli": {"cli", "process", "locks", "analysis", "rectangulos", "video", "text"},
-    "app": {"app", "process", "locks", "analysis", "rectangulos", "video", "text"},
+    # What the panel and the command share of a run's settings: its file, its filters' JSON.
+    "settings": {"settings", "analysis", "rectangulos", "text"},
+    "cli": {"cli", "process", "locks", "analysis", "rectangulos", "video", "text", "settings"},
+    "app": {"app", "process", "locks", "analysis", "rectangulos", "video", "text", "settings"},
+    # The panel's player without a window, below the panel.
+    "app/player": {"app/player", "locks", "analysis", "rectangulos", "video", "text"},
     "python": {"analysis", "rectangulos"},
-    "fuzz": {"analysis", "rectangulos", "video", "cli", "testing"},
+    "fuzz": {"analysis", "rectangulos", "video", "cli", "testing", "settings"},
     "packaging": {"rectangulos", "testing"},
     "examples": {"rectangulos"},
     "soak": {"analysis", "process", "rectangulos", "video", "app", "testing"},
-    "bench": {"bench", "process", "analysis", "rectangulos", "video", "text", "cli", "app", "testing"},
+    "bench": {"bench", "process", "analysis", "rectangulos", "video", "text", "settings", "cli", "app",
+              "testing"},
 }
 # Sub-folders that are layers of their own, each with the folder it lies below.
 SUBLAYERS = {
     "video/camera": "video",
+    "app/player": "app",
     "analysis/runtime": "analysis",
     "analysis/kernels": "analysis",
     "analysis/edges": "analysis",

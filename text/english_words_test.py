@@ -246,6 +246,7 @@ def python_names(rectangulos):
                   for name, value in vars(getattr(rectangulos, type_name)).items()
                   if isinstance(value, property)}
     parameters = set(inspect.signature(rectangulos.analyse).parameters)
+    parameters |= set(inspect.signature(rectangulos.filter_detections).parameters)
     parameters |= set(inspect.signature(rectangulos.crop).parameters) | UPDATE_PARAMETERS
     return frozenset(attributes | parameters | set(rectangulos.__all__) | PYTHON_TYPES)
 
@@ -254,7 +255,8 @@ def python_docstrings(rectangulos):
     analysis = rectangulos.FrameAnalysis
     documented = {"rectangulos": rectangulos, "rectangulos._rectangulos": rectangulos._rectangulos,
                   "analyse": rectangulos.analyse, "FrameAnalysis": analysis,
-                  "distinct_quadrilaterals": rectangulos.distinct_quadrilaterals}
+                  "distinct_quadrilaterals": rectangulos.distinct_quadrilaterals,
+                  "filter_detections": rectangulos.filter_detections}
     documented.update({f"FrameAnalysis.{name}": value for name, value in vars(analysis).items()
                        if isinstance(value, property)})
     documented.update({"Tracker": rectangulos.Tracker, "crop": rectangulos.crop})
@@ -293,6 +295,12 @@ def python_messages(rectangulos):
         "edges in the contours mode": lambda: empty.__setstate__(("contornos",) + state[1:]),
         "an empty analysis": lambda: empty.quads,
         "a constructor": lambda: rectangulos.FrameAnalysis(),
+        "a region outside": lambda: rectangulos.analyse(frame, region=(9, 0, 1, 1)),
+        "a region of floats": lambda: rectangulos.analyse(frame, region=(0, 0, 1.5, 1)),
+        "an area upside down": lambda: rectangulos.filter_detections(found, area=(5, 1)),
+        "an aspect of text": lambda: rectangulos.filter_detections(found, aspect="1,2"),
+        "a direction past 180": lambda: rectangulos.filter_detections(found, direction=(0, 200)),
+        "a negative length": lambda: rectangulos.filter_detections(found, min_length=-1),
         "a tracker's unknown setting": lambda: rectangulos.Tracker(gate=1),
         "a tracker's setting of a str": lambda: rectangulos.Tracker(max_tracks="1"),
         "a tracker's setting out of range": lambda: rectangulos.Tracker(max_tracks=0),

@@ -24,6 +24,9 @@ class DemuxedInput {
   virtual std::optional<ReadFailure> WhyStopped(int error, int stream, long packets_read) const = 0;
   /// Told before each packet is asked of the demuxer: a stream's wait for it starts.
   virtual void WillReadPacket() {}
+  /// The regular file read, open, for reading it again (a frame index, video/frame_index.h);
+  /// -1 for an input that is no file.
+  virtual int FileDescriptor() const { return -1; }
 };
 
 #endif  // VIDEO_DEMUXED_INPUT_H_

@@ -1,17 +1,22 @@
 #include "video/ffmpeg_decoder.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
+#include "locks/mutex.h"
 #include "video/bgr_converter.h"
 #include "video/container_blocks.h"
 #include "video/display_rotation.h"
 #include "video/ffmpeg_input.h"
+#include "video/seekable_source.h"
 #include "video/usable_cpus.h"
 
 namespace {
@@ -56,7 +61,7 @@ VideoOpenFailure FailureOfContainer(int fd, int error) {
                                                  : VideoOpenFailure::kNoVideo;
 }
 
-class FfmpegDecoder : public FrameSource {
+class FfmpegDecoder : public SeekableSource {
  public:
   ~FfmpegDecoder() override {
     av_frame_free(&picture_);
@@ -80,11 +85,23 @@ class FfmpegDecoder : public FrameSource {
   }
 
   FrameRead NextFrame(cv::Mat& frame) override {
-    if (first_.empty()) return ReadFrame(frame);
+    if (seek_to_ >= 0) return SeekAndRead(std::exchange(seek_to_, -1), frame);
+    if (first_.empty()) return Numbered(ReadFrame(frame));
     frame = first_;
     first_.release();
-    return FrameRead::kFrame;
+    return Numbered(FrameRead::kFrame);
   }
+
+  // Any thread: a read-ahead wrapper asks while its reader decodes.
+  std::shared_ptr<const FrameIndex> StartIndexing(std::function<void()> done) override {
+    const MutexLock lock(index_mutex_);
+    if (!index_ && input_->FileDescriptor() >= 0) {
+      index_ = std::make_shared<FrameIndex>(input_->FileDescriptor(), stream_, std::move(done));
+    }
+    return index_;
+  }
+  long FrameNumber() const override { return number_; }
+  void SeekToFrame(long n) override { seek_to_ = n; }
 
   double FrameTime() const override { return time_; }
   long SkippedFrames() const override { return skipped_; }
@@ -150,6 +167,7 @@ class FfmpegDecoder : public FrameSource {
     for (;;) {
       const int received = avcodec_receive_frame(codec_, picture_);
       if (received == 0) {
+        if (DroppedBeforeTarget()) continue;
         if (!OverTheLimit(picture_->width, picture_->height)) return Deliver(frame);
         too_large_seen_ = true;
         ++skipped_;
@@ -164,6 +182,72 @@ class FfmpegDecoder : public FrameSource {
         return RunOutOfMemory();
       }
     }
+  }
+
+  FrameRead Numbered(FrameRead read) {
+    if (read == FrameRead::kFrame) number_ = next_number_++;
+    return read;
+  }
+
+  // After a seek, whether the picture just decoded comes before the one sought, and so is
+  // dropped unconverted; the time of the first one decoded is noted.
+  bool DroppedBeforeTarget() {
+    if (seeking_before_ == AV_NOPTS_VALUE) return false;
+    const int64_t pts = picture_->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) return true;
+    if (first_after_seek_ == AV_NOPTS_VALUE) first_after_seek_ = pts;
+    return pts < seeking_before_;
+  }
+
+  // Delivers frame n: from the key frame before it, or, when decoding from there starts past it
+  // (a key frame found by its decode time, pictures reordered after it), from further back, at
+  // last from the file's first byte (a transport stream's timestamps may not find its start).
+  FrameRead SeekAndRead(long n, cv::Mat& frame) {
+    std::shared_ptr<const FrameIndex> index;
+    {
+      const MutexLock lock(index_mutex_);
+      index = index_;
+    }
+    if (!index || !index->Ready() || n < 0 || n >= index->Frames()) return FailedSeek();
+    first_.release();
+    const int64_t target = index->Timestamp(n);
+    const bool by_byte = !(input_->format()->iformat->flags & AVFMT_NO_BYTE_SEEK);
+    for (const long back : {0L, 8L, 64L, 512L, n, n + 1}) {
+      const bool from_start = back > n;
+      if (from_start && !by_byte) break;
+      const int moved = from_start ? av_seek_frame(input_->format(), -1, 0, AVSEEK_FLAG_BYTE)
+                                   : av_seek_frame(input_->format(), stream_,
+                                                   index->Timestamp(std::max(0L, n - back)),
+                                                   AVSEEK_FLAG_BACKWARD);
+      if (moved < 0) continue;
+      // Landed past it: at the end with the pictures before the last dropped, or beyond it.
+      const FrameRead read = ReadFromSeek(target, frame);
+      if (read == FrameRead::kError) return read;
+      if (read == FrameRead::kEnd || first_after_seek_ > target) continue;
+      // The index must agree with the pictures, or frame numbers would mean nothing.
+      if (picture_->best_effort_timestamp != target) return FailedSeek();
+      number_ = n;
+      next_number_ = n + 1;
+      return FrameRead::kFrame;
+    }
+    return FailedSeek();
+  }
+
+  // Decodes from where the demuxer was moved, dropping the pictures before target.
+  FrameRead ReadFromSeek(int64_t target, cv::Mat& frame) {
+    avcodec_flush_buffers(codec_);
+    end_sent_ = false;
+    end_ = FrameRead::kEnd;
+    seeking_before_ = target;
+    first_after_seek_ = AV_NOPTS_VALUE;
+    const FrameRead read = ReadFrame(frame);
+    seeking_before_ = AV_NOPTS_VALUE;
+    return read;
+  }
+
+  FrameRead FailedSeek() {
+    failure_.kind = ReadFailure::Kind::kDamaged;
+    return FrameRead::kError;
   }
 
   // Converts the decoded picture into frame, upright; an error, with its reason, when it
@@ -270,6 +354,16 @@ class FfmpegDecoder : public FrameSource {
   // What the decoder's end is told as: the end, or an error for a cut file.
   FrameRead end_ = FrameRead::kEnd;
   ReadFailure failure_;
+  // The frame index, once asked for; the number of the frame delivered last and of the next.
+  Mutex index_mutex_;
+  std::shared_ptr<FrameIndex> index_ GUARDED_BY(index_mutex_);
+  long number_ = -1;
+  long next_number_ = 0;
+  // A seek asked for and not made yet, or -1; while one is made, the time of the frame sought
+  // and of the first picture decoded.
+  long seek_to_ = -1;
+  int64_t seeking_before_ = AV_NOPTS_VALUE;
+  int64_t first_after_seek_ = AV_NOPTS_VALUE;
 };
 
 }  // namespace

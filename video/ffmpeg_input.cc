@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,24 +20,30 @@ const char* const kSingleFileFormats =
 
 namespace {
 
+// Reads at the input's own offset (pread), so that several inputs may read one file at once.
 int ReadFile(void* opaque, uint8_t* buffer, int size) {
-  const int fd = *static_cast<const int*>(opaque);
+  auto& place = *static_cast<FfmpegInput::Place*>(opaque);
   ssize_t got;
   do {
-    got = read(fd, buffer, size);
+    got = pread(place.fd, buffer, size, place.offset);
   } while (got < 0 && errno == EINTR);
   if (got == 0) return AVERROR_EOF;
-  return got < 0 ? AVERROR(errno) : static_cast<int>(got);
+  if (got < 0) return AVERROR(errno);
+  place.offset += got;
+  return static_cast<int>(got);
 }
 
 int64_t SeekFile(void* opaque, int64_t offset, int whence) {
-  const int fd = *static_cast<const int*>(opaque);
-  if (whence & AVSEEK_SIZE) {
-    struct stat info;
-    return fstat(fd, &info) == 0 ? info.st_size : AVERROR(errno);
-  }
-  const off_t at = lseek(fd, offset, whence & ~AVSEEK_FORCE);
-  return at < 0 ? AVERROR(errno) : at;
+  auto& place = *static_cast<FfmpegInput::Place*>(opaque);
+  struct stat info;
+  if (fstat(place.fd, &info) != 0) return AVERROR(errno);
+  if (whence & AVSEEK_SIZE) return info.st_size;
+  const int from = whence & ~AVSEEK_FORCE;
+  const int64_t base = from == SEEK_CUR ? place.offset : from == SEEK_END ? info.st_size : 0;
+  if (from != SEEK_SET && from != SEEK_CUR && from != SEEK_END) return AVERROR(EINVAL);
+  if (offset > INT64_MAX - base || base + offset < 0) return AVERROR(EINVAL);
+  place.offset = base + offset;
+  return place.offset;
 }
 
 // The containers that state their frame count exactly (an AVI's stream header, the sample table
@@ -76,13 +83,14 @@ FfmpegInput::~FfmpegInput() {
 int FfmpegInput::Open(int fd, const char* formats) {
   constexpr int kReadSize = 64 * 1024;
   fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  place_.fd = fd_;
   format_ = avformat_alloc_context();
   auto* buffer = static_cast<uint8_t*>(av_malloc(kReadSize));
   if (fd_ < 0 || !format_ || !buffer) {
     av_free(buffer);
     return fd_ < 0 ? AVERROR(EBADF) : AVERROR(ENOMEM);
   }
-  reader_ = avio_alloc_context(buffer, kReadSize, 0, &fd_, ReadFile, nullptr, SeekFile);
+  reader_ = avio_alloc_context(buffer, kReadSize, 0, &place_, ReadFile, nullptr, SeekFile);
   if (!reader_) {
     av_free(buffer);
     return AVERROR(ENOMEM);

@@ -37,9 +37,16 @@ int ReadStreamInfo(AVFormatContext* format);
 /// AVFormatContext::io_open.
 int RefuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, struct AVDictionary**);
 
-/// One file open for demuxing, with what its streams hold already read.
+/// One file open for demuxing, with what its streams hold already read. Several inputs may
+/// read one file at once: each reads at an offset of its own.
 class FfmpegInput : public DemuxedInput {
  public:
+  /// Where the input reads: its descriptor and its own offset in the file.
+  struct Place {
+    int fd = -1;
+    long long offset = 0;
+  };
+
   FfmpegInput() = default;
   FfmpegInput(const FfmpegInput&) = delete;
   FfmpegInput& operator=(const FfmpegInput&) = delete;
@@ -50,12 +57,14 @@ class FfmpegInput : public DemuxedInput {
   /// FFmpeg's negative error code when none of them reads it.
   int Open(int fd, const char* formats = kSingleFileFormats);
   AVFormatContext* format() const override { return format_; }
+  int FileDescriptor() const override { return fd_; }
   /// The end of the file, or: a file cut short (its container counts more packets than were
   /// read and its blocks reach past its end), memory run out, damage.
   std::optional<ReadFailure> WhyStopped(int error, int stream, long packets_read) const override;
 
  private:
   int fd_ = -1;
+  Place place_;
   AVIOContext* reader_ = nullptr;
   AVFormatContext* format_ = nullptr;
   // How the container's blocks tell their sizes, when it counts its frames exactly.

@@ -10,13 +10,15 @@
 #include <utility>
 
 #include "locks/mutex.h"
+#include "video/seekable_source.h"
 
 namespace {
 
-class ReadAheadSource : public FrameSource {
+class ReadAheadSource : public SeekableSource {
  public:
   explicit ReadAheadSource(std::unique_ptr<FrameSource> source)
       : source_(std::move(source)),
+        seekable_(dynamic_cast<SeekableSource*>(source_.get())),
         // Asked now: afterwards the wrapped source belongs to the reading thread.
         frames_per_second_(source_->FramesPerSecond()),
         frame_count_(source_->FrameCount()) {
@@ -51,6 +53,25 @@ class ReadAheadSource : public FrameSource {
     return FrameRead::kFrame;
   }
 
+  // The wrapped source's index is made and read under its own lock, so it may be asked here.
+  std::shared_ptr<const FrameIndex> StartIndexing(std::function<void()> done) override {
+    return seekable_ ? seekable_->StartIndexing(std::move(done)) : nullptr;
+  }
+  long FrameNumber() const override { return delivered_.number; }
+
+  // Once the read under way is done: its frame is dropped, and the reader seeks, then reads.
+  void SeekToFrame(long n) override {
+    if (!seekable_) return;
+    {
+      MutexLock lock(mutex_);
+      while (!ready_) lock.Wait(changed_);
+      thrown_ = nullptr;
+      seek_to_ = n;
+      ready_ = false;
+    }
+    changed_.notify_all();
+  }
+
   double FramesPerSecond() const override { return frames_per_second_; }
   int FrameCount() const override { return frame_count_; }
   double FrameTime() const override { return delivered_.time; }
@@ -61,30 +82,32 @@ class ReadAheadSource : public FrameSource {
   ReadFailure Failure() const override { return delivered_.failure; }
 
  private:
-  // Reads a frame whenever the last one was taken, until the source ends or fails.
+  // Reads a frame whenever the last one was taken, or a seek asked for one; after the end or a
+  // failure, only a seek reads again.
   void ReadLoop() {
     MutexLock lock(mutex_);
     while (true) {
       while (ready_ && !stopping_) lock.Wait(changed_);
       if (stopping_) return;
       // Only this thread touches ahead_ while ready_ is false.
+      const long seek_to = std::exchange(seek_to_, -1);
       lock.Unlock();
       FrameRead read = FrameRead::kError;
       std::exception_ptr thrown;
       // What reading throws is thrown to the caller, as the wrapped source would have.
       try {
+        if (seek_to >= 0) seekable_->SeekToFrame(seek_to);
         read = source_->NextFrame(ahead_);
       } catch (...) {
         thrown = std::current_exception();
       }
-      const State state = StateOf(*source_);
+      const State state = StateOf(*source_, seekable_);
       lock.Lock();
       ahead_read_ = read;
       thrown_ = thrown;
       ahead_state_ = state;
       ready_ = true;
       changed_.notify_all();
-      if (read != FrameRead::kFrame) return;
     }
   }
 
@@ -96,14 +119,21 @@ class ReadAheadSource : public FrameSource {
     long skipped_files = 0;
     std::string name;
     ReadFailure failure;
+    long number = -1;
   };
 
-  static State StateOf(const FrameSource& source) {
-    return {source.FrameTime(),    source.SkippedFrames(), source.DroppedFrames(),
-            source.SkippedFiles(), source.FrameName(),     source.Failure()};
+  static State StateOf(const FrameSource& source, const SeekableSource* seekable) {
+    return {source.FrameTime(),
+            source.SkippedFrames(),
+            source.DroppedFrames(),
+            source.SkippedFiles(),
+            source.FrameName(),
+            source.Failure(),
+            seekable ? seekable->FrameNumber() : -1};
   }
 
   std::unique_ptr<FrameSource> source_;
+  SeekableSource* const seekable_;  // the source itself, when it can seek
   const double frames_per_second_;
   const int frame_count_;
   // The state of the frame delivered last.
@@ -116,6 +146,7 @@ class ReadAheadSource : public FrameSource {
   cv::Mat ahead_;
   FrameRead ahead_read_ GUARDED_BY(mutex_) = FrameRead::kEnd;
   State ahead_state_ GUARDED_BY(mutex_);
+  long seek_to_ GUARDED_BY(mutex_) = -1;  // a seek for the reader to make, or -1
   std::exception_ptr thrown_ GUARDED_BY(mutex_);
   bool ready_ GUARDED_BY(mutex_) = false;
   bool stopping_ GUARDED_BY(mutex_) = false;

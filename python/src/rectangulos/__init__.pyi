@@ -22,9 +22,20 @@ class FrameAnalysis:
     def edges(self) -> Optional[npt.NDArray[np.uint8]]: ...
 
 def analyse(
-    image: npt.NDArray[np.uint8], mode: str = ..., threshold: int = ..., images: bool = ...
+    image: npt.NDArray[np.uint8],
+    mode: str = ...,
+    threshold: int = ...,
+    images: bool = ...,
+    region: Optional[tuple[int, int, int, int]] = ...,
 ) -> FrameAnalysis: ...
 def distinct_quadrilaterals(quads: npt.NDArray[np.integer[Any]]) -> npt.NDArray[np.int32]: ...
+def filter_detections(
+    found: FrameAnalysis,
+    area: Optional[tuple[float, float]] = ...,
+    aspect: Optional[tuple[float, float]] = ...,
+    direction: Optional[tuple[float, float]] = ...,
+    min_length: Optional[float] = ...,
+) -> FrameAnalysis: ...
 
 class Track:
     @property
