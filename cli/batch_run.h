@@ -2,7 +2,7 @@
 // with the same settings, and write what was asked for. Runs on the calling thread and takes
 // the process's signals for its whole length (cli/signals.h), so that an interrupted run, a
 // closed pipe or a full disk still leaves finished files; an interrupt also ends the analyses
-// under way (analysis/stop_request.h), so that the run ends within a second.
+// under way (analysis/runtime/stop_request.h), so that the run ends within a second.
 #ifndef CLI_BATCH_RUN_H_
 #define CLI_BATCH_RUN_H_
 

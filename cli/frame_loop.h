@@ -1,7 +1,7 @@
 // The frame loop of a headless run over one source: read, analyse and write frame after frame
 // until the source ends, the frame limit is reached, a frame's shape is refused (before it is
 // analysed: analysis/frame_cost.h), an output fails or the run is interrupted, which also cuts
-// the analyses under way short (analysis/stop_request.h).
+// the analyses under way short (analysis/runtime/stop_request.h).
 // A frame reaches every output or none: the videos take room for it before its JSON line is
 // written, and get it after. Up to frames_in_flight frames are in flight, analysed and their
 // images encoded on threads of the loop's own (cli/analysis_pipeline.h), and written in order,
