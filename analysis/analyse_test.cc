@@ -16,6 +16,7 @@ using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 
+namespace analysis {
 namespace {
 
 // The modes that search an edge image.
@@ -198,3 +199,4 @@ TEST(Analyse, FindsWhatTheLegacyCallsFindOnPhotographs) {
 }
 
 }  // namespace
+}  // namespace analysis

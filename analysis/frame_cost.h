@@ -15,6 +15,8 @@
 
 #include "rectangulos/analysis.h"
 
+namespace analysis {
+
 /// What analysing one frame takes.
 struct FrameCost {
   /// Bytes the analysis works in on the calling thread and the threads it spreads its work on:
@@ -51,5 +53,7 @@ inline constexpr const char* kShapeRefused = "tiene una forma que este modo no p
 
 /// "El fotograma de W x H tiene una forma que este modo no puede analizar: " and cause.
 std::string ShapeRefusalMessage(cv::Size size, const std::string& cause);
+
+}  // namespace analysis
 
 #endif  // ANALYSIS_FRAME_COST_H_

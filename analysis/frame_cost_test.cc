@@ -9,6 +9,7 @@
 
 using rectangulos::AnalysisMode;
 
+namespace analysis {
 namespace {
 
 // Every ordinary shape, those the video reader takes at its pixel limit, and those the tests and
@@ -122,3 +123,4 @@ TEST(FrameCost, SaysWhichFrameItRefusesAndWhy) {
 }
 
 }  // namespace
+}  // namespace analysis

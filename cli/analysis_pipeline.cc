@@ -8,6 +8,7 @@
 
 #include "video/usable_cpus.h"
 
+using analysis::FrameAnalyser;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;

@@ -45,7 +45,7 @@ class AnalysisPipeline {
  public:
   /// encoders: those of the videos the frames' images go to, if any, which must outlive the
   /// pipeline.
-  AnalysisPipeline(const FrameAnalyser& analyse, rectangulos::AnalysisSettings settings,
+  AnalysisPipeline(const analysis::FrameAnalyser& analyse, rectangulos::AnalysisSettings settings,
                    int frames_in_flight, VideoEncoders* encoders = nullptr);
   /// Waits for the frames still being analysed; their results are dropped.
   ~AnalysisPipeline();
@@ -91,7 +91,7 @@ class AnalysisPipeline {
   /// The index of the slot given earliest of those not yet under way, or -1.
   int EarliestGiven() REQUIRES(mutex_);
 
-  const FrameAnalyser analyse_;
+  const analysis::FrameAnalyser analyse_;
   const rectangulos::AnalysisSettings settings_;
   VideoEncoders* const encoders_;
   bool planned_ = false;

@@ -17,6 +17,9 @@
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
 
+using analysis::FrameAnalyser;
+using analysis::RecordOf;
+
 namespace {
 
 bool WantsEdges(const CliOptions& options) {

@@ -52,6 +52,6 @@ constexpr size_t kMaxFailureBytes = 16 * 1024;
 /// reason of a failure is left in names.failure, which is removed when the input is done.
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
                                    const OutputNames& names, const CliOptions& options,
-                                   const FrameAnalyser& analyse, BatchProgress& progress);
+                                   const analysis::FrameAnalyser& analyse, BatchProgress& progress);
 
 #endif  // CLI_ARCHIVE_INPUT_H_

@@ -20,6 +20,8 @@
 #include "text/progress_messages.h"
 #include "video/usable_cpus.h"
 
+using analysis::FrameAnalyser;
+
 namespace {
 
 // One input and what became of it.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "analysis/stop_request.h"
+#include "analysis/runtime/stop_request.h"
 #include "cli/archive_run.h"
 #include "cli/archive_status.h"
 #include "cli/camera_module.h"
@@ -17,6 +17,9 @@
 #include "video/camera_source.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
+
+using analysis::FrameAnalyser;
+using analysis::StopAnalysesWhen;
 
 int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
              std::optional<int> frames_in_flight) {

@@ -7,6 +7,9 @@
 #include "cli/avi_path.h"
 #include "text/name_characters.h"
 
+using analysis::kModes;
+using analysis::ModeWithCommandName;
+using analysis::RecordOf;
 using rectangulos::AnalysisMode;
 using rectangulos::kDefaultThreshold;
 using rectangulos::kMaxThreshold;

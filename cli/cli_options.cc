@@ -11,6 +11,8 @@
 #include "cli/failure_report.h"
 #include "text/name_characters.h"
 
+using analysis::RecordOf;
+
 namespace {
 
 // One option as given: its name and its value, from "--opción=valor" or the next argument.

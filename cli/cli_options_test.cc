@@ -9,6 +9,8 @@
 #include "analysis/modes.h"
 #include "cli/cli_help.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
 using rectangulos::AnalysisMode;
 using rectangulos::kDefaultThreshold;
 

@@ -5,6 +5,8 @@
 #include "analysis/frame_cost.h"
 #include "cli/video_encoders.h"
 
+using analysis::CostOf;
+using analysis::FrameCost;
 using rectangulos::AnalysisMode;
 
 namespace {

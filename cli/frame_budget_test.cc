@@ -10,6 +10,8 @@
 
 #include "analysis/modes.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
 using rectangulos::AnalysisMode;
 
 namespace {

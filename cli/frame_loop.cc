@@ -7,6 +7,8 @@
 #include "cli/json_lines.h"
 #include "cli/signals.h"
 
+using analysis::FrameAnalyser;
+using analysis::ShapeRefusal;
 using rectangulos::FrameAnalysis;
 
 long ExpectedFrames(const CliOptions& options, const FrameSource& source) {

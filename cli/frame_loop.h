@@ -1,7 +1,7 @@
 // The frame loop of a headless run over one source: read, analyse and write frame after frame
 // until the source ends, the frame limit is reached, a frame's shape is refused (before it is
 // analysed: analysis/frame_cost.h), an output fails or the run is interrupted, which also cuts
-// the analyses under way short (analysis/stop_request.h).
+// the analyses under way short (analysis/runtime/stop_request.h).
 // A frame reaches every output or none: the videos take room for it before its JSON line is
 // written, and get it after. Up to frames_in_flight frames are in flight, analysed and their
 // images encoded on threads of the loop's own (cli/analysis_pipeline.h), and written in order,
@@ -36,7 +36,7 @@ void WriteVideosOf(const CliOptions& options, VideoOutputs& videos);
 class FrameLoop {
  public:
   FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json, VideoSink& videos,
-            const FrameAnalyser& analyse, int frames_in_flight);
+            const analysis::FrameAnalyser& analyse, int frames_in_flight);
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
   std::optional<Failure> Run(const std::function<void(long)>& frame_done);

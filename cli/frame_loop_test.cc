@@ -17,6 +17,8 @@
 #include "testing/avi_files.h"
 #include "testing/fake_frame_source.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;

@@ -5,6 +5,9 @@
 #include "analysis/modes.h"
 #include "text/name_characters.h"
 
+using analysis::RecordOf;
+using analysis::UsesThreshold;
+
 namespace {
 
 // path with every byte that could be misread or act on a terminal written "\xHH".

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+using analysis::RecordOf;
+using analysis::ResultKind;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 using rectangulos::QuadList;

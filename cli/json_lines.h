@@ -38,7 +38,7 @@ struct JsonField {
   /// Whether a second run over the same input writes the same value.
   bool rerun_reproduces;
   /// The kind of result whose modes write it; nothing when every line has it.
-  std::optional<ResultKind> only_for;
+  std::optional<analysis::ResultKind> only_for;
   /// Its value, as JSON.
   std::string (*write)(const LineFacts& facts);
 };

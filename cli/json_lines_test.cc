@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+using analysis::kModes;
+using analysis::ModeRecord;
+using analysis::ModeWithCommandName;
+using analysis::ResultKind;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 

@@ -7,6 +7,10 @@
 #include "analysis/modes.h"
 #include "cli/json_lines.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
+using analysis::ResultKind;
+
 namespace {
 
 // text as a JSON string.

@@ -8,6 +8,10 @@
 #include "analysis/modes.h"
 #include "cli/json_lines.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
+using analysis::ResultKind;
+
 namespace {
 
 // Each field is described where the table puts it, in order, with its type and description;

@@ -4,6 +4,9 @@
 #include "cli/sha256.h"
 #include "text/name_characters.h"
 
+using analysis::RecordOf;
+using analysis::UsesThreshold;
+
 namespace {
 
 // Long enough to recognise the input, short enough to stay far below the 255 bytes a name may

@@ -21,6 +21,8 @@
 #include "testing/file_contents.h"
 #include "testing/run_command.h"
 
+using analysis::FrameAnalyser;
+using analysis::RecordOf;
 using rectangulos::Analyse;
 using rectangulos::AnalysisSettings;
 

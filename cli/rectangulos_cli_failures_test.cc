@@ -16,6 +16,9 @@
 #include "text/video_messages.h"
 #include "video/capture_source.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
+
 namespace {
 
 CommandResult RunCli(const std::vector<std::string>& args) {

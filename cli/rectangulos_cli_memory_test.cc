@@ -11,6 +11,9 @@
 #include "testing/avi_files.h"
 #include "testing/run_command.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
+
 namespace {
 
 constexpr long kBoundBytes = 1'200'000'000;

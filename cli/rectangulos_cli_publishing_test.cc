@@ -25,6 +25,8 @@
 #include "testing/file_times.h"
 #include "testing/run_command.h"
 
+using analysis::FrameAnalyser;
+
 namespace {
 
 namespace fs = std::filesystem;

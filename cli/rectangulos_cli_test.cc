@@ -15,6 +15,9 @@
 #include "testing/run_command.h"
 #include "video/capture_source.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
+using analysis::RecordOf;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
