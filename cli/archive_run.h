@@ -1,8 +1,8 @@
 // A run over many inputs, each into the output directory (--directorio), on as many worker
 // threads as the machine has cores, each worker one input at a time: reading and decoding a
 // file is sequential work, so two files at once keep both cores busy where one file's frames
-// alone do not (measured in the README). Runs on the calling thread, which started the signal
-// handling; reports on standard error.
+// alone do not (measured in docs/performance.md). Runs on the calling thread, which started the
+// signal handling; reports on standard error.
 #ifndef CLI_ARCHIVE_RUN_H_
 #define CLI_ARCHIVE_RUN_H_
 

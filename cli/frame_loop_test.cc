@@ -247,7 +247,7 @@ TEST(FrameLoop, RefusesAFramePastItsModesLimitsUnanalysedAfterWritingThoseBefore
     SCOPED_TRACE(in_flight);
     Calls calls;
     std::vector<cv::Mat> frames = Frames(4);
-    // One pixel past the standard transform's limit (README, "Memory").
+    // One pixel past the standard transform's limit (docs/command.md, "Memory").
     frames[2] = cv::Mat(1, 451119, CV_8UC3, cv::Scalar::all(0));
     FakeFrameSource source(frames);
     FakeJson json(calls, -1);

@@ -123,11 +123,13 @@ TEST(JsonFields, AreTheKeysTheManPageSaysALineHoldsInTheModesItNames) {
   EXPECT_EQ(FieldsAndModes(BoldInManPage("Cada línea JSON lleva")), TheFieldsAndTheirModes());
 }
 
-// The README's sentence on what a line holds names each field and mode in backquotes, in order.
+// The README's sentence on what a line holds names each field and mode in backquotes, in order;
+// its words may be wrapped anywhere.
 TEST(JsonFields, AreTheKeysTheReadmeSaysALineHoldsInTheModesItNames) {
   std::ifstream file(RECTANGULOS_README);
-  const std::string readme(std::istreambuf_iterator<char>(file), {});
-  const size_t start = readme.find('(', readme.find("one JSON line per frame"));
+  const std::string text(std::istreambuf_iterator<char>(file), {});
+  const std::string readme = std::regex_replace(text, std::regex(R"(\s+)"), " ");
+  const size_t start = readme.find('(', readme.find("Escribe una línea JSON por fotograma"));
   ASSERT_NE(start, std::string::npos);
   const std::string sentence = readme.substr(start, readme.find(')', start) - start);
   std::vector<std::string> named;

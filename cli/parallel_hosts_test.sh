@@ -21,7 +21,7 @@ for tool in parallel /usr/sbin/sshd ssh ssh-keygen rsync ffmpeg python3; do
 done
 # The README's recipe: the commands of its GNU parallel section, the pending inputs sent through
 # parallel and then the report.
-recipe=$(sed -n '/^### Across machines: GNU parallel/,/^### On/s/^    \(rectangulos-cli .*\)$/\1/p' "$readme")
+recipe=$(sed -n '/^### En varias máquinas: GNU parallel/,/^### En un clúster/s/^    \(rectangulos-cli .*\)$/\1/p' "$readme")
 send=$(printf '%s\n' "$recipe" | sed -n 1p)
 report=$(printf '%s\n' "$recipe" | sed -n 2p)
 shared=$(printf '%s\n' "$recipe" | sed -n 3p)

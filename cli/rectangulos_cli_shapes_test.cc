@@ -1,6 +1,6 @@
 // Runs the built command over pictures of extreme shapes: strips one pixel past each mode's
-// limits (README, "Memory") are refused before they are analysed, with status 1, the reason,
-// and no output but what a failed run leaves; strips within them are analysed; and an
+// limits (docs/command.md, "Memory") are refused before they are analysed, with status 1, the
+// reason, and no output but what a failed run leaves; strips within them are analysed; and an
 // interrupt ends a run while a frame that takes long is being analysed.
 #include <gtest/gtest.h>
 #include <signal.h>
