@@ -1,4 +1,4 @@
-#include "cli/archive_input.h"
+#include "cli/batch/archive_input.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "analysis/modes.h"
-#include "cli/frame_loop.h"
-#include "cli/input_digest.h"
-#include "cli/input_identity.h"
-#include "cli/json_output.h"
-#include "cli/signals.h"
+#include "cli/names/input_digest.h"
+#include "cli/names/input_identity.h"
+#include "cli/outputs/json_output.h"
+#include "cli/run/frame_loop.h"
+#include "cli/runtime/signals.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
 

@@ -1,4 +1,4 @@
-#include "cli/archive_input.h"
+#include "cli/batch/archive_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/archive_run.h"
+#include "cli/batch/archive_run.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "cli/archive_input.h"
-#include "cli/batch_run.h"
-#include "cli/failure_report.h"
-#include "cli/frame_budget.h"
-#include "cli/input_list.h"
-#include "cli/signals.h"
+#include "cli/batch/archive_input.h"
+#include "cli/batch/input_list.h"
+#include "cli/run/frame_budget.h"
+#include "cli/run/single_run.h"
+#include "cli/runtime/failure_report.h"
+#include "cli/runtime/signals.h"
 #include "text/name_characters.h"
 #include "text/progress_messages.h"
 #include "video/usable_cpus.h"
@@ -102,8 +102,9 @@ std::string LineOf(const Item& item) {
 
 // Runs the items not done before on workers, --trabajos or one per usable CPU, each taking the next
 // one until none is left or the run is interrupted. A worker starts an item only within the
-// process's memory budget (cli/frame_budget.h), and runs it on a thread of its own, whose working
-// buffers for the analysis end with it instead of staying, at the item's size, with the worker.
+// process's memory budget (cli/run/frame_budget.h), and runs it on a thread of its own, whose
+// working buffers for the analysis end with it instead of staying, at the item's size, with the
+// worker.
 void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const CliOptions& options,
               const FrameAnalyser& analyse, BatchProgress& progress) {
   std::vector<Item*> to_do;

@@ -3,12 +3,12 @@
 // file is sequential work, so two files at once keep both cores busy where one file's frames
 // alone do not (measured in docs/performance.md). Runs on the calling thread, which started the
 // signal handling; reports on standard error.
-#ifndef CLI_ARCHIVE_RUN_H_
-#define CLI_ARCHIVE_RUN_H_
+#ifndef CLI_BATCH_ARCHIVE_RUN_H_
+#define CLI_BATCH_ARCHIVE_RUN_H_
 
 #include "analysis/frame_analyser.h"
-#include "cli/cli_options.h"
-#include "cli/input_list.h"
+#include "cli/batch/input_list.h"
+#include "cli/program/cli_options.h"
 
 /// Runs options' inputs and the ones its list names into its directory; prints a line per
 /// input, a total and the inputs not done with their reasons. Its exit status: 0 when every
@@ -23,4 +23,4 @@ InputList AllInputs(const CliOptions& options);
 /// Tells why list, read from path, was not read whole; the exit status, 1 or 130.
 int ListNotRead(const InputList& list, const std::string& path);
 
-#endif  // CLI_ARCHIVE_RUN_H_
+#endif  // CLI_BATCH_ARCHIVE_RUN_H_

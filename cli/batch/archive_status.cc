@@ -1,4 +1,4 @@
-#include "cli/archive_status.h"
+#include "cli/batch/archive_status.h"
 
 #include <unistd.h>
 
@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "cli/archive_input.h"
-#include "cli/archive_run.h"
-#include "cli/failure_report.h"
-#include "cli/signals.h"
+#include "cli/batch/archive_input.h"
+#include "cli/batch/archive_run.h"
+#include "cli/runtime/failure_report.h"
+#include "cli/runtime/signals.h"
 #include "text/name_characters.h"
 #include "text/progress_messages.h"
 

@@ -2,16 +2,16 @@
 // them: the inputs not done, one a line, for a tool that spreads them over machines
 // (--pendientes), and how many are done, failed and pending, with the reason each failed input
 // left beside its outputs (--informe). An input is done by the same check a run resumes with
-// (OutputsDone, cli/archive_input.h). Reads the directory only, never makes or changes anything
-// in it; a directory not there holds nothing done. On the calling thread, which started the
-// signal handling.
-#ifndef CLI_ARCHIVE_STATUS_H_
-#define CLI_ARCHIVE_STATUS_H_
+// (OutputsDone, cli/batch/archive_input.h). Reads the directory only, never makes or changes
+// anything in it; a directory not there holds nothing done. On the calling thread, which started
+// the signal handling.
+#ifndef CLI_BATCH_ARCHIVE_STATUS_H_
+#define CLI_BATCH_ARCHIVE_STATUS_H_
 
 #include <string>
 
-#include "cli/cli_options.h"
-#include "cli/output_directory.h"
+#include "cli/outputs/output_directory.h"
+#include "cli/program/cli_options.h"
 
 /// Where one input stands.
 struct InputStanding {
@@ -40,4 +40,4 @@ int ListPending(const CliOptions& options);
 /// checked.
 int ReportStanding(const CliOptions& options);
 
-#endif  // CLI_ARCHIVE_STATUS_H_
+#endif  // CLI_BATCH_ARCHIVE_STATUS_H_

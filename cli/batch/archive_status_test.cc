@@ -1,4 +1,4 @@
-#include "cli/archive_status.h"
+#include "cli/batch/archive_status.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 
 #include <fstream>
 
-#include "cli/archive_input.h"
-#include "cli/input_digest.h"
-#include "cli/input_identity.h"
+#include "cli/batch/archive_input.h"
+#include "cli/names/input_digest.h"
+#include "cli/names/input_identity.h"
 #include "testing/avi_files.h"
 
 using rectangulos::AnalysisMode;

@@ -2,8 +2,8 @@
 // ends and, on a terminal only, a progress line below them rewritten in place ("3 de 12
 // archivos · 45,2 fotogramas/s · quedan 2 min 10 s"). Thread-safe: the workers that run the
 // inputs report to one object, owned by the run.
-#ifndef CLI_BATCH_PROGRESS_H_
-#define CLI_BATCH_PROGRESS_H_
+#ifndef CLI_BATCH_BATCH_PROGRESS_H_
+#define CLI_BATCH_BATCH_PROGRESS_H_
 
 #include <chrono>
 #include <cstdio>
@@ -49,4 +49,4 @@ class BatchProgress {
   double last_shown_ GUARDED_BY(mutex_) = -1;
 };
 
-#endif  // CLI_BATCH_PROGRESS_H_
+#endif  // CLI_BATCH_BATCH_PROGRESS_H_

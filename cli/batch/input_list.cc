@@ -1,4 +1,4 @@
-#include "cli/input_list.h"
+#include "cli/batch/input_list.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "cli/signals.h"
+#include "cli/runtime/signals.h"
 
 namespace {
 

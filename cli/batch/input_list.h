@@ -1,10 +1,10 @@
 // The inputs a run with --lista reads: a file of paths, one a line. It is read within bounds,
 // so that an endless or huge source (/dev/zero, a pipe that never ends) is refused before it
-// fills memory, and it stops at an interrupt (cli/signals.h) at once, also while it waits for
-// input. ReadInputList reads the file system or standard input on the thread that takes the
+// fills memory, and it stops at an interrupt (cli/runtime/signals.h) at once, also while it waits
+// for input. ReadInputList reads the file system or standard input on the thread that takes the
 // interrupts, the main one; a ListParser belongs to its caller.
-#ifndef CLI_INPUT_LIST_H_
-#define CLI_INPUT_LIST_H_
+#ifndef CLI_BATCH_INPUT_LIST_H_
+#define CLI_BATCH_INPUT_LIST_H_
 
 #include <cstddef>
 #include <optional>
@@ -74,4 +74,4 @@ class ListParser {
 /// an error or an interrupt.
 InputList ReadInputList(const std::string& path, ListBounds bounds = {});
 
-#endif  // CLI_INPUT_LIST_H_
+#endif  // CLI_BATCH_INPUT_LIST_H_

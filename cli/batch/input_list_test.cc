@@ -1,4 +1,4 @@
-#include "cli/input_list.h"
+#include "cli/batch/input_list.h"
 
 #include <gtest/gtest.h>
 

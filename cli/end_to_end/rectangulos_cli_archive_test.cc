@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "analysis/modes.h"
-#include "cli/batch_run.h"
-#include "cli/output_names.h"
+#include "cli/names/output_names.h"
+#include "cli/run/single_run.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
 #include "testing/run_command.h"

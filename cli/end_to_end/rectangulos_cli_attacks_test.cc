@@ -13,8 +13,8 @@
 #include <functional>
 #include <optional>
 
-#include "cli/cli_options.h"
-#include "cli/output_names.h"
+#include "cli/names/output_names.h"
+#include "cli/program/cli_options.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
 #include "testing/file_times.h"

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <memory>
 
-#include "cli/run_module.h"
+#include "cli/program/run_module.h"
 #include "testing/avi_files.h"
 #include "testing/run_command.h"
 

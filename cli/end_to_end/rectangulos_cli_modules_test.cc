@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "cli/camera_module.h"
-#include "cli/run_module.h"
+#include "cli/program/run_module.h"
+#include "cli/run/camera_module.h"
 #include "testing/avi_files.h"
 #include "testing/run_command.h"
 #include "video/camera_source.h"

@@ -14,12 +14,12 @@
 #include <optional>
 #include <set>
 
-#include "cli/batch_run.h"
-#include "cli/cli_options.h"
-#include "cli/input_digest.h"
-#include "cli/input_identity.h"
-#include "cli/output_names.h"
-#include "cli/signals.h"
+#include "cli/names/input_digest.h"
+#include "cli/names/input_identity.h"
+#include "cli/names/output_names.h"
+#include "cli/program/cli_options.h"
+#include "cli/run/single_run.h"
+#include "cli/runtime/signals.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
 #include "testing/file_times.h"

@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "cli/output_names.h"
+#include "cli/names/output_names.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
 #include "testing/run_command.h"

@@ -8,7 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/modes.h"
-#include "cli/json_lines.h"
+#include "cli/outputs/json_lines.h"
 #include "rectangulos/analysis.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"

@@ -1,4 +1,4 @@
-#include "cli/input_digest.h"
+#include "cli/names/input_digest.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "cli/input_identity.h"
-#include "cli/sha256.h"
-#include "cli/signals.h"
+#include "cli/names/input_identity.h"
+#include "cli/names/sha256.h"
+#include "cli/runtime/signals.h"
 
 namespace {
 

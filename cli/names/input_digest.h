@@ -1,10 +1,10 @@
-// The SHA-256 of an input's bytes, for its record (cli/input_identity.h): read when the input is
-// run, and when resuming only where the record cannot tell the input otherwise. Read through one
+// The SHA-256 of an input's bytes, for its record (cli/names/input_identity.h): read when the input
+// is run, and when resuming only where the record cannot tell the input otherwise. Read through one
 // descriptor a block at a time, so that memory stays small whatever the file's size, and given
-// up at an interrupt (cli/signals.h), so that a huge input never keeps a run waiting. Reads the
-// input only. Any thread.
-#ifndef CLI_INPUT_DIGEST_H_
-#define CLI_INPUT_DIGEST_H_
+// up at an interrupt (cli/runtime/signals.h), so that a huge input never keeps a run waiting. Reads
+// the input only. Any thread.
+#ifndef CLI_NAMES_INPUT_DIGEST_H_
+#define CLI_NAMES_INPUT_DIGEST_H_
 
 #include <sys/stat.h>
 
@@ -28,7 +28,7 @@ struct InputDigest {
 };
 
 /// The digest of the file at path, provided it is the file info describes (SameFileState,
-/// cli/input_identity.h) from when it is opened until it has been read to its end.
+/// cli/names/input_identity.h) from when it is opened until it has been read to its end.
 InputDigest DigestOfInput(const std::string& path, const struct stat& info);
 
-#endif  // CLI_INPUT_DIGEST_H_
+#endif  // CLI_NAMES_INPUT_DIGEST_H_

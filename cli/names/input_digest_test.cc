@@ -1,4 +1,4 @@
-#include "cli/input_digest.h"
+#include "cli/names/input_digest.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <fstream>
 #include <functional>
 
-#include "cli/sha256.h"
-#include "cli/signals.h"
+#include "cli/names/sha256.h"
+#include "cli/runtime/signals.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
 #include "testing/file_times.h"

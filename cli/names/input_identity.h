@@ -3,7 +3,7 @@
 // it is copied, then the file as the machine that made the record saw it, and the settings that
 // change the outputs. Resuming takes the outputs as done only when the record matches the input
 // as it is now, so that an input changed, replaced or run with other settings since is done
-// again, never skipped; and it reads the input (its digest, cli/input_digest.h) only when
+// again, never skipped; and it reads the input (its digest, cli/names/input_digest.h) only when
 // nothing else can tell. Pure functions, any thread.
 //
 // The record is a few lines of text, the first naming its format and version:
@@ -21,15 +21,15 @@
 // (text/name_characters.h), and "\" itself, is written "\xHH", so that the record is one line per
 // field and shows nothing a terminal would act on. Records of version 1, which held no digest,
 // match nothing: their inputs are done again.
-#ifndef CLI_INPUT_IDENTITY_H_
-#define CLI_INPUT_IDENTITY_H_
+#ifndef CLI_NAMES_INPUT_IDENTITY_H_
+#define CLI_NAMES_INPUT_IDENTITY_H_
 
 #include <sys/stat.h>
 
 #include <cstddef>
 #include <string>
 
-#include "cli/cli_options.h"
+#include "cli/program/cli_options.h"
 
 /// The most bytes a record may hold: a path of PATH_MAX bytes all written "\xHH", and the other
 /// lines. Read no more than this plus one; a longer file is no record.
@@ -72,4 +72,4 @@ RecordMatch MatchRecord(const std::string& record_text, const std::string& input
 /// change times. Taken before and after a file is read, it tells that nothing changed it.
 bool SameFileState(const struct stat& a, const struct stat& b);
 
-#endif  // CLI_INPUT_IDENTITY_H_
+#endif  // CLI_NAMES_INPUT_IDENTITY_H_

@@ -1,4 +1,4 @@
-#include "cli/input_identity.h"
+#include "cli/names/input_identity.h"
 
 #include <gtest/gtest.h>
 

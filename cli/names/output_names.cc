@@ -1,7 +1,7 @@
-#include "cli/output_names.h"
+#include "cli/names/output_names.h"
 
 #include "analysis/modes.h"
-#include "cli/sha256.h"
+#include "cli/names/sha256.h"
 #include "text/name_characters.h"
 
 using analysis::RecordOf;

@@ -5,12 +5,12 @@
 // digits of any script and "-", "_", "+", ".", no leading "-" or "."), so that every output
 // lands directly in the directory whatever the path says, and shows as what it is. Pure
 // functions, any thread.
-#ifndef CLI_OUTPUT_NAMES_H_
-#define CLI_OUTPUT_NAMES_H_
+#ifndef CLI_NAMES_OUTPUT_NAMES_H_
+#define CLI_NAMES_OUTPUT_NAMES_H_
 
 #include <string>
 
-#include "cli/cli_options.h"
+#include "cli/program/cli_options.h"
 
 /// The file names, inside the output directory, of one input's outputs.
 struct OutputNames {
@@ -20,7 +20,7 @@ struct OutputNames {
   std::string annotated;
   /// "NOMBRE-DIGEST.AJUSTES.bordes.avi".
   std::string edges;
-  /// "NOMBRE-DIGEST.AJUSTES.origen": what the outputs were made from (cli/input_identity.h).
+  /// "NOMBRE-DIGEST.AJUSTES.origen": what the outputs were made from (cli/names/input_identity.h).
   std::string record;
   /// "NOMBRE-DIGEST.AJUSTES.fallo": why the input's last run failed, until it is done.
   std::string failure;
@@ -45,4 +45,4 @@ std::string SettingsTag(const CliOptions& options);
 /// The names of input's outputs under options.
 OutputNames OutputNamesFor(const std::string& input, const CliOptions& options);
 
-#endif  // CLI_OUTPUT_NAMES_H_
+#endif  // CLI_NAMES_OUTPUT_NAMES_H_

@@ -1,4 +1,4 @@
-#include "cli/output_names.h"
+#include "cli/names/output_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/sha256.h"
+#include "cli/names/sha256.h"
 
 extern "C" {
 #include <libavutil/mem.h>

@@ -1,10 +1,10 @@
 // SHA-256 (FIPS 180-4) of a byte string, computed by FFmpeg's libavutil (av_sha), which the run
 // links already: the digest that names each input's outputs after its path, and that tells an
-// input's content (cli/input_digest.h). The names are the standard's digests, which
-// cli/sha256_test.cc holds to its test vectors whatever FFmpeg's version.
+// input's content (cli/names/input_digest.h). The names are the standard's digests, which
+// cli/names/sha256_test.cc holds to its test vectors whatever FFmpeg's version.
 // Pure functions, any thread; a Sha256Stream belongs to its caller.
-#ifndef CLI_SHA256_H_
-#define CLI_SHA256_H_
+#ifndef CLI_NAMES_SHA256_H_
+#define CLI_NAMES_SHA256_H_
 
 #include <array>
 #include <cstddef>
@@ -37,4 +37,4 @@ std::array<uint8_t, 32> Sha256(const std::string& bytes);
 /// The first byte_count bytes of digest (at most 32) as lowercase hexadecimal digits.
 std::string HexDigits(const std::array<uint8_t, 32>& digest, size_t byte_count);
 
-#endif  // CLI_SHA256_H_
+#endif  // CLI_NAMES_SHA256_H_

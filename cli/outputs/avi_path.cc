@@ -1,4 +1,4 @@
-#include "cli/avi_path.h"
+#include "cli/outputs/avi_path.h"
 
 #include <filesystem>
 

@@ -2,8 +2,8 @@
 // each frame, room for it and for the index that finishes the file is taken on disk, so a full disk
 // or the file size limit stops the file after its last whole frame, still finished and
 // playable. Owns the file; used on one thread.
-#ifndef CLI_AVI_WRITER_H_
-#define CLI_AVI_WRITER_H_
+#ifndef CLI_OUTPUTS_AVI_WRITER_H_
+#define CLI_OUTPUTS_AVI_WRITER_H_
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/output_files.h"
+#include "cli/outputs/output_files.h"
 
 struct AVFormatContext;
 
@@ -65,4 +65,4 @@ class AviWriter {
   int64_t reserved_ = 0;
 };
 
-#endif  // CLI_AVI_WRITER_H_
+#endif  // CLI_OUTPUTS_AVI_WRITER_H_

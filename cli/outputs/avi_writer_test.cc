@@ -1,4 +1,4 @@
-#include "cli/avi_writer.h"
+#include "cli/outputs/avi_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/distinct_files.h"
+#include "cli/outputs/distinct_files.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

@@ -1,12 +1,12 @@
 // Whether the files a headless run reads and writes are distinct files, whatever names they
 // are given: writing one file twice, or the input while it is read, would garble or destroy it.
 // Reads the file system only; any thread.
-#ifndef CLI_DISTINCT_FILES_H_
-#define CLI_DISTINCT_FILES_H_
+#ifndef CLI_OUTPUTS_DISTINCT_FILES_H_
+#define CLI_OUTPUTS_DISTINCT_FILES_H_
 
 #include <optional>
 
-#include "cli/cli_options.h"
+#include "cli/program/cli_options.h"
 #include "text/run_failures.h"
 
 /// Failure::SameFile for the first two of the input, standard output (with --json -) and the
@@ -18,4 +18,4 @@
 /// opened. Nothing when they are distinct.
 std::optional<Failure> CheckDistinctFiles(const CliOptions& options);
 
-#endif  // CLI_DISTINCT_FILES_H_
+#endif  // CLI_OUTPUTS_DISTINCT_FILES_H_

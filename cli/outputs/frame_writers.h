@@ -1,10 +1,10 @@
-// What a frame loop (cli/frame_loop.h) writes each frame to: its JSON line and its videos'
+// What a frame loop (cli/run/frame_loop.h) writes each frame to: its JSON line and its videos'
 // images, already encoded as JPEG where the frame was analysed, through these small interfaces so
 // that the order of writes and the rule that a frame reaches every output or none can be checked
 // with fakes. JsonOutput and VideoOutputs are the real ones. Used on the thread of the loop that
 // writes through them.
-#ifndef CLI_FRAME_WRITERS_H_
-#define CLI_FRAME_WRITERS_H_
+#ifndef CLI_OUTPUTS_FRAME_WRITERS_H_
+#define CLI_OUTPUTS_FRAME_WRITERS_H_
 
 #include <array>
 #include <opencv2/core.hpp>
@@ -57,4 +57,4 @@ class VideoSink {
   virtual int failed_error() const = 0;
 };
 
-#endif  // CLI_FRAME_WRITERS_H_
+#endif  // CLI_OUTPUTS_FRAME_WRITERS_H_

@@ -1,4 +1,4 @@
-#include "cli/jpeg_encoder.h"
+#include "cli/outputs/jpeg_encoder.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ namespace {
 // FFmpeg's quantiser scale, 1 (finest) to 31: 1 keeps photographs as close to the images as
 // OpenCV's encoder at its default quality, 95, did (44.6 dB against 42.3 at 640 x 480), in
 // files of about the same size (141 kB against 153); 2 loses 3 dB.
-// cli/jpeg_encoder_test.cc holds the closeness.
+// cli/outputs/jpeg_encoder_test.cc holds the closeness.
 constexpr int kQuantiser = 1;
 // The largest images coded with Huffman tables made for each.
 constexpr int kMostPixelsWithOwnTables = 3840 * 2160;

@@ -2,8 +2,8 @@
 // already loads FFmpeg to write the files, and OpenCV's encoder would load imgcodecs and the
 // image libraries behind it. Baseline JPEG, 4:2:0 in full range as JFIF says, so every player
 // shows the colours as OpenCV's encoder made them. Owns its encoder; used on one thread at a time.
-#ifndef CLI_JPEG_ENCODER_H_
-#define CLI_JPEG_ENCODER_H_
+#ifndef CLI_OUTPUTS_JPEG_ENCODER_H_
+#define CLI_OUTPUTS_JPEG_ENCODER_H_
 
 #include <cstdint>
 #include <memory>
@@ -44,4 +44,4 @@ class JpegEncoder {
   cv::Mat chroma_[2];
 };
 
-#endif  // CLI_JPEG_ENCODER_H_
+#endif  // CLI_OUTPUTS_JPEG_ENCODER_H_

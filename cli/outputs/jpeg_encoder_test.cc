@@ -1,4 +1,4 @@
-#include "cli/jpeg_encoder.h"
+#include "cli/outputs/jpeg_encoder.h"
 
 #include <gtest/gtest.h>
 

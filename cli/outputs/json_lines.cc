@@ -1,4 +1,4 @@
-#include "cli/json_lines.h"
+#include "cli/outputs/json_lines.h"
 
 #include <cstdio>
 

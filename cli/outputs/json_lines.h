@@ -5,8 +5,8 @@
 // the Python package's documentation to it, so that a new field is one row here with the code
 // that writes it, and the tests name whatever else still lacks it. Constant data and pure
 // functions, any thread.
-#ifndef CLI_JSON_LINES_H_
-#define CLI_JSON_LINES_H_
+#ifndef CLI_OUTPUTS_JSON_LINES_H_
+#define CLI_OUTPUTS_JSON_LINES_H_
 
 #include <optional>
 #include <string>
@@ -54,4 +54,4 @@ bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode);
 /// trailing zeros.
 std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found);
 
-#endif  // CLI_JSON_LINES_H_
+#endif  // CLI_OUTPUTS_JSON_LINES_H_

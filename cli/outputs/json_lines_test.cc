@@ -1,4 +1,4 @@
-#include "cli/json_lines.h"
+#include "cli/outputs/json_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +66,9 @@ TEST(JsonFields, AreWhatALineOfEachModeHolds) {
 }
 
 // Runs over the same input are compared byte for byte (ExpectSameAsSingleRuns in
-// rectangulos_cli_archive_test.cc, cli/parallel_hosts_test.sh, cli/slurm_array_test.sh), and a
-// batch run skips an input done before: a field that a rerun may write otherwise must first be
-// left out of those comparisons.
+// rectangulos_cli_archive_test.cc, cli/end_to_end/parallel_hosts_test.sh,
+// cli/end_to_end/slurm_array_test.sh), and a batch run skips an input done before: a field that a
+// rerun may write otherwise must first be left out of those comparisons.
 TEST(JsonFields, AreWrittenAgainByARerun) {
   for (const JsonField& field : JsonFields()) EXPECT_TRUE(field.rerun_reproduces) << field.name;
 }

@@ -1,4 +1,4 @@
-#include "cli/json_output.h"
+#include "cli/outputs/json_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "cli/signals.h"
+#include "cli/runtime/signals.h"
 
 namespace {
 

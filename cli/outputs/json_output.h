@@ -2,14 +2,14 @@
 // written whole or not at all where that can be undone: a regular file gets back the part of a
 // line that did not fit, so it only ever holds complete lines. Owns the file it opens; used on
 // one thread.
-#ifndef CLI_JSON_OUTPUT_H_
-#define CLI_JSON_OUTPUT_H_
+#ifndef CLI_OUTPUTS_JSON_OUTPUT_H_
+#define CLI_OUTPUTS_JSON_OUTPUT_H_
 
 #include <optional>
 #include <string>
 
-#include "cli/frame_writers.h"
-#include "cli/output_files.h"
+#include "cli/outputs/frame_writers.h"
+#include "cli/outputs/output_files.h"
 
 /// The destination of the JSON lines.
 class JsonOutput : public JsonWriter {
@@ -37,4 +37,4 @@ class JsonOutput : public JsonWriter {
   int error_ = 0;
 };
 
-#endif  // CLI_JSON_OUTPUT_H_
+#endif  // CLI_OUTPUTS_JSON_OUTPUT_H_

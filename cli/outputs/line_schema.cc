@@ -1,11 +1,11 @@
-#include "cli/line_schema.h"
+#include "cli/outputs/line_schema.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "analysis/modes.h"
-#include "cli/json_lines.h"
+#include "cli/outputs/json_lines.h"
 
 using analysis::kModes;
 using analysis::ModeRecord;

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "cli/line_schema.h"
+#include "cli/outputs/line_schema.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,4 +1,4 @@
-#include "cli/line_schema.h"
+#include "cli/outputs/line_schema.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analysis/modes.h"
-#include "cli/json_lines.h"
+#include "cli/outputs/json_lines.h"
 
 using analysis::kModes;
 using analysis::ModeRecord;

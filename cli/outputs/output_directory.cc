@@ -1,4 +1,4 @@
-#include "cli/output_directory.h"
+#include "cli/outputs/output_directory.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "cli/sha256.h"
+#include "cli/names/sha256.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 // O_EXCL|O_NOFOLLOW, never through a file or link someone planted; a complete output is renamed
 // to its own name, which replaces whatever was there, a link included, without following it;
 // and only regular files are read back. Any thread; TemporaryOutputs on one thread each.
-#ifndef CLI_OUTPUT_DIRECTORY_H_
-#define CLI_OUTPUT_DIRECTORY_H_
+#ifndef CLI_OUTPUTS_OUTPUT_DIRECTORY_H_
+#define CLI_OUTPUTS_OUTPUT_DIRECTORY_H_
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "cli/output_files.h"
+#include "cli/outputs/output_files.h"
 
 /// The directory every output of a run goes into.
 class OutputDirectory {
@@ -72,4 +72,4 @@ class TemporaryOutputs : public OutputFileMaker {
 /// can tell what is under way (or what a crash left).
 std::string TemporaryName(const std::string& name);
 
-#endif  // CLI_OUTPUT_DIRECTORY_H_
+#endif  // CLI_OUTPUTS_OUTPUT_DIRECTORY_H_

@@ -1,4 +1,4 @@
-#include "cli/output_directory.h"
+#include "cli/outputs/output_directory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

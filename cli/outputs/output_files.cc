@@ -1,4 +1,4 @@
-#include "cli/output_files.h"
+#include "cli/outputs/output_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>

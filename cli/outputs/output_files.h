@@ -1,10 +1,10 @@
 // How a headless run creates the files it writes and removes one it gives up. A run over one
 // file writes exactly the paths it was given; a run over many writes inside the output
-// directory under temporary names (cli/output_directory.h). The writers (JSON, videos) create
-// and remove their files through this interface only, so that they never need to know which.
+// directory under temporary names (cli/outputs/output_directory.h). The writers (JSON, videos)
+// create and remove their files through this interface only, so that they never need to know which.
 // Used on the thread of the run that owns the maker.
-#ifndef CLI_OUTPUT_FILES_H_
-#define CLI_OUTPUT_FILES_H_
+#ifndef CLI_OUTPUTS_OUTPUT_FILES_H_
+#define CLI_OUTPUTS_OUTPUT_FILES_H_
 
 #include <string>
 
@@ -27,4 +27,4 @@ class FilesAtPaths : public OutputFileMaker {
   void Remove(const std::string& path) override;
 };
 
-#endif  // CLI_OUTPUT_FILES_H_
+#endif  // CLI_OUTPUTS_OUTPUT_FILES_H_

@@ -1,4 +1,4 @@
-#include "cli/video_encoders.h"
+#include "cli/outputs/video_encoders.h"
 
 #include <opencv2/imgproc.hpp>
 #include <utility>

@@ -1,13 +1,13 @@
 // The JPEG encoding of a run's video images, done where each frame is analysed (on the
-// pipeline's threads, cli/analysis_pipeline.h) so that the thread writing the files only appends
-// finished bytes, and a frame's videos are encoded side by side on OpenCV's pool. The encoders
-// are kept from frame to frame, one per video for each frame being encoded at once, up to
+// pipeline's threads, cli/run/analysis_pipeline.h) so that the thread writing the files only
+// appends finished bytes, and a frame's videos are encoded side by side on OpenCV's pool. The
+// encoders are kept from frame to frame, one per video for each frame being encoded at once, up to
 // kEncodersPerVideo (a frame waits for one beyond that); every encoder makes the same bytes
 // from the same image, so which one a frame gets does not matter.
 //
 // Start is called once, before any Encode; Encode may then run on several threads at once.
-#ifndef CLI_VIDEO_ENCODERS_H_
-#define CLI_VIDEO_ENCODERS_H_
+#ifndef CLI_OUTPUTS_VIDEO_ENCODERS_H_
+#define CLI_OUTPUTS_VIDEO_ENCODERS_H_
 
 #include <array>
 #include <condition_variable>
@@ -15,8 +15,8 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "cli/frame_writers.h"
-#include "cli/jpeg_encoder.h"
+#include "cli/outputs/frame_writers.h"
+#include "cli/outputs/jpeg_encoder.h"
 #include "locks/mutex.h"
 #include "rectangulos/analysis.h"
 
@@ -55,4 +55,4 @@ class VideoEncoders {
   std::array<Encoders, 2> encoders_;
 };
 
-#endif  // CLI_VIDEO_ENCODERS_H_
+#endif  // CLI_OUTPUTS_VIDEO_ENCODERS_H_

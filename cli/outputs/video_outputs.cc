@@ -1,4 +1,4 @@
-#include "cli/video_outputs.h"
+#include "cli/outputs/video_outputs.h"
 
 #include <cerrno>
 #include <utility>

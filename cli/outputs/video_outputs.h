@@ -1,11 +1,11 @@
 // The videos of the headless command: the annotated frames and the edge images of the
 // analysis, each kind to an MJPG AVI file when asked, one video frame per analysed frame, from
-// images already encoded (cli/video_encoders.h). A frame
+// images already encoded (cli/outputs/video_encoders.h). A frame
 // goes to the files in two steps, room first and then the images, so that a run can write a
 // frame to every output or to none. Owns its files, which are finished (playable, with every
 // frame written) once Finish is called or it is destroyed. Used on one thread.
-#ifndef CLI_VIDEO_OUTPUTS_H_
-#define CLI_VIDEO_OUTPUTS_H_
+#ifndef CLI_OUTPUTS_VIDEO_OUTPUTS_H_
+#define CLI_OUTPUTS_VIDEO_OUTPUTS_H_
 
 #include <map>
 #include <memory>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/avi_path.h"
-#include "cli/avi_writer.h"
-#include "cli/frame_writers.h"
-#include "cli/output_files.h"
+#include "cli/outputs/avi_path.h"
+#include "cli/outputs/avi_writer.h"
+#include "cli/outputs/frame_writers.h"
+#include "cli/outputs/output_files.h"
 
 /// Writes the images of the chosen kinds to video files.
 class VideoOutputs : public VideoSink {
@@ -63,4 +63,4 @@ class VideoOutputs : public VideoSink {
   int failed_error_ = 0;
 };
 
-#endif  // CLI_VIDEO_OUTPUTS_H_
+#endif  // CLI_OUTPUTS_VIDEO_OUTPUTS_H_

@@ -1,4 +1,4 @@
-#include "cli/video_outputs.h"
+#include "cli/outputs/video_outputs.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <set>
 
-#include "cli/video_encoders.h"
+#include "cli/outputs/video_encoders.h"
 #include "testing/avi_files.h"
 
 namespace {

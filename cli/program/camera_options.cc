@@ -1,8 +1,8 @@
-#include "cli/camera_options.h"
+#include "cli/program/camera_options.h"
 
 #include <cerrno>
 
-#include "cli/failure_report.h"
+#include "cli/runtime/failure_report.h"
 #include "text/camera_messages.h"
 #include "text/name_characters.h"
 #include "text/run_failures.h"

@@ -1,12 +1,12 @@
-// The command's camera options, one call each for its command line (cli/cli_options.h):
+// The command's camera options, one call each for its command line (cli/program/cli_options.h):
 // --camaras lists the machine's cameras, --camara DISPOSITIVO names one ("/dev/video2" or "2"),
 // --modo-camara ANCHOxALTO@FPS asks a mode of it. The values read here go into a CameraRequest
 // (video/camera/camera_plan.h), which the run hands to OpenCameraInModule
-// (cli/camera_module.h). Reading a value is a pure function, any thread; the listing asks the
+// (cli/run/camera_module.h). Reading a value is a pure function, any thread; the listing asks the
 // machine's video devices directly (V4L2, no capture library, so the command answers at once)
 // on the calling thread.
-#ifndef CLI_CAMERA_OPTIONS_H_
-#define CLI_CAMERA_OPTIONS_H_
+#ifndef CLI_PROGRAM_CAMERA_OPTIONS_H_
+#define CLI_PROGRAM_CAMERA_OPTIONS_H_
 
 #include <cstdio>
 #include <optional>
@@ -29,4 +29,4 @@ std::optional<int> CameraDeviceOption(const std::string& value, std::string& err
 /// reason (for a usage error), for any other text.
 std::optional<CameraMode> CameraModeOption(const std::string& value, std::string& error);
 
-#endif  // CLI_CAMERA_OPTIONS_H_
+#endif  // CLI_PROGRAM_CAMERA_OPTIONS_H_

@@ -1,4 +1,4 @@
-#include "cli/camera_options.h"
+#include "cli/program/camera_options.h"
 
 #include <gtest/gtest.h>
 

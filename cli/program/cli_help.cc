@@ -1,8 +1,8 @@
-#include "cli/cli_help.h"
+#include "cli/program/cli_help.h"
 
 #include <initializer_list>
 
-#include "cli/cli_option_table.h"
+#include "cli/program/cli_option_table.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What rectangulos-cli says of its command line: the synopsis, shown with a usage error and
 // before the help, and the help itself, each option's entry made from its row of the option
 // table (cli_option_table.h). Pure functions, any thread.
-#ifndef CLI_CLI_HELP_H_
-#define CLI_CLI_HELP_H_
+#ifndef CLI_PROGRAM_CLI_HELP_H_
+#define CLI_PROGRAM_CLI_HELP_H_
 
 #include <string>
 
@@ -12,4 +12,4 @@ std::string CliSynopsis();
 /// Every option explained, printed by --help after the synopsis.
 std::string CliOptionsHelp();
 
-#endif  // CLI_CLI_HELP_H_
+#endif  // CLI_PROGRAM_CLI_HELP_H_

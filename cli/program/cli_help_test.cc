@@ -1,4 +1,4 @@
-#include "cli/cli_help.h"
+#include "cli/program/cli_help.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/cli_option_table.h"
+#include "cli/program/cli_option_table.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "cli/cli_option_table.h"
+#include "cli/program/cli_option_table.h"
 
 #include <charconv>
 #include <climits>
 
 #include "analysis/modes.h"
-#include "cli/avi_path.h"
+#include "cli/outputs/avi_path.h"
 #include "text/name_characters.h"
 
 using analysis::kModes;

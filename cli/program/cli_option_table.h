@@ -4,14 +4,14 @@
 // the bash completion to the help made from them, so that a new option is one row here and its
 // field in CliOptions, and the tests name whatever else still lacks it. Constant data, built on
 // first use; any thread.
-#ifndef CLI_CLI_OPTION_TABLE_H_
-#define CLI_CLI_OPTION_TABLE_H_
+#ifndef CLI_PROGRAM_CLI_OPTION_TABLE_H_
+#define CLI_PROGRAM_CLI_OPTION_TABLE_H_
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/cli_options.h"
+#include "cli/program/cli_options.h"
 
 /// Which of the command's forms an option belongs to.
 enum class OptionUse {
@@ -58,4 +58,4 @@ const CliOption* FindCliOption(const std::string& name);
 /// and, before the last, by last.
 std::string ModeNames(const char* separator, const char* last);
 
-#endif  // CLI_CLI_OPTION_TABLE_H_
+#endif  // CLI_PROGRAM_CLI_OPTION_TABLE_H_

@@ -1,4 +1,4 @@
-#include "cli/cli_options.h"
+#include "cli/program/cli_options.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "analysis/modes.h"
-#include "cli/cli_help.h"
-#include "cli/cli_option_table.h"
-#include "cli/failure_report.h"
+#include "cli/program/cli_help.h"
+#include "cli/program/cli_option_table.h"
+#include "cli/runtime/failure_report.h"
 #include "text/name_characters.h"
 
 using analysis::RecordOf;

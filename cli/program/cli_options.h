@@ -1,7 +1,7 @@
 // The command line of rectangulos-cli read into plain values, as getopt_long reads it, by the
 // rows of the option table (cli_option_table.h). Pure functions, any thread.
-#ifndef CLI_CLI_OPTIONS_H_
-#define CLI_CLI_OPTIONS_H_
+#ifndef CLI_PROGRAM_CLI_OPTIONS_H_
+#define CLI_PROGRAM_CLI_OPTIONS_H_
 
 #include <optional>
 #include <string>
@@ -59,4 +59,4 @@ int ReportUsageError(const std::string& reason);
 /// when standard output could not take them) or a usage error told (2).
 std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, int& status);
 
-#endif  // CLI_CLI_OPTIONS_H_
+#endif  // CLI_PROGRAM_CLI_OPTIONS_H_

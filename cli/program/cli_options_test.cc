@@ -1,4 +1,4 @@
-#include "cli/cli_options.h"
+#include "cli/program/cli_options.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 
 #include "analysis/modes.h"
-#include "cli/cli_help.h"
+#include "cli/program/cli_help.h"
 
 using analysis::kModes;
 using analysis::ModeRecord;

@@ -1,7 +1,7 @@
-#include "cli/run_module.h"
+#include "cli/program/run_module.h"
 
-#include "cli/failure_report.h"
-#include "cli/private_module.h"
+#include "cli/runtime/failure_report.h"
+#include "cli/runtime/private_module.h"
 
 int RunInModule(const CliOptions& options) {
   std::optional<Failure> failure;

@@ -2,10 +2,10 @@
 // rest of a run, so that the command answers --help and a wrong command line without loading
 // them. This side is linked into the command; cli/run_module_entry.cc is the module's.
 // Called on the main thread.
-#ifndef CLI_RUN_MODULE_H_
-#define CLI_RUN_MODULE_H_
+#ifndef CLI_PROGRAM_RUN_MODULE_H_
+#define CLI_PROGRAM_RUN_MODULE_H_
 
-#include "cli/cli_options.h"
+#include "cli/program/cli_options.h"
 
 /// The module's file, in the program's module folder.
 inline constexpr const char* kRunModuleFile = "librectangulos-cli-run.so";
@@ -16,4 +16,4 @@ inline constexpr const char* kRunModuleEntry = "rectangulos_cli_run";
 /// with a message, when the module cannot be loaded.
 int RunInModule(const CliOptions& options);
 
-#endif  // CLI_RUN_MODULE_H_
+#endif  // CLI_PROGRAM_RUN_MODULE_H_

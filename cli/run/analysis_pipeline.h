@@ -6,8 +6,8 @@
 // the JPEG bytes are kept with the frame. More frames are in flight than there are threads, so that
 // a frame that takes long does not leave the other threads waiting for it to be taken. How many,
 // and on how many threads, is decided at the first frame, when its size is known, within the
-// process's memory budget (cli/frame_budget.h): large frames get fewer; the budget is held until
-// the pipeline ends.
+// process's memory budget (cli/run/frame_budget.h): large frames get fewer; the budget is held
+// until the pipeline ends.
 //
 // Used on one thread. The analyser and the encoders are called on the pipeline's threads, one
 // frame at a time on each, several at once; each thread keeps the analysis's working buffers from
@@ -16,8 +16,8 @@
 // it is taken. Giving the first frame may wait for other runs of the process to hand back memory,
 // and, for a frame too large for the contours mode's searches on every core, lowers OpenCV's
 // threads for the rest of the process.
-#ifndef CLI_ANALYSIS_PIPELINE_H_
-#define CLI_ANALYSIS_PIPELINE_H_
+#ifndef CLI_RUN_ANALYSIS_PIPELINE_H_
+#define CLI_RUN_ANALYSIS_PIPELINE_H_
 
 #include <condition_variable>
 #include <exception>
@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "analysis/frame_analyser.h"
-#include "cli/frame_budget.h"
-#include "cli/frame_writers.h"
-#include "cli/video_encoders.h"
+#include "cli/outputs/frame_writers.h"
+#include "cli/outputs/video_encoders.h"
+#include "cli/run/frame_budget.h"
 #include "locks/mutex.h"
 
 /// How many frames a run over one file has in flight in mode, per thread of the pipeline (each
@@ -109,4 +109,4 @@ class AnalysisPipeline {
   bool stopping_ GUARDED_BY(mutex_) = false;
 };
 
-#endif  // CLI_ANALYSIS_PIPELINE_H_
+#endif  // CLI_RUN_ANALYSIS_PIPELINE_H_

@@ -1,4 +1,4 @@
-#include "cli/analysis_pipeline.h"
+#include "cli/run/analysis_pipeline.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,9 +1,9 @@
-#include "cli/camera_module.h"
+#include "cli/run/camera_module.h"
 
 #include <optional>
 
-#include "cli/failure_report.h"
-#include "cli/private_module.h"
+#include "cli/runtime/failure_report.h"
+#include "cli/runtime/private_module.h"
 #include "text/camera_messages.h"
 #include "video/camera_source.h"
 

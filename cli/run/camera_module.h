@@ -1,8 +1,8 @@
 // The camera for the command's runs, opened through a private module (rectangulos-camera) that
 // links OpenCV's videoio, so that the run module reads files without loading videoio and the
 // GStreamer and other libraries behind it. Called on the thread of the run.
-#ifndef CLI_CAMERA_MODULE_H_
-#define CLI_CAMERA_MODULE_H_
+#ifndef CLI_RUN_CAMERA_MODULE_H_
+#define CLI_RUN_CAMERA_MODULE_H_
 
 #include <memory>
 
@@ -21,4 +21,4 @@ inline constexpr const char* kCameraModuleEntry = "rectangulos_open_camera";
 /// (another rate, or another mode set by the driver), says so on standard error first.
 std::unique_ptr<FrameSource> OpenCameraInModule(const CameraRequest& request = {});
 
-#endif  // CLI_CAMERA_MODULE_H_
+#endif  // CLI_RUN_CAMERA_MODULE_H_

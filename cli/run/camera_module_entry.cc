@@ -1,4 +1,4 @@
-// The entry of the camera module (cli/camera_module.h), the one symbol it exports.
+// The entry of the camera module (cli/run/camera_module.h), the one symbol it exports.
 #include "video/camera/v4l2_device.h"
 #include "video/camera_source.h"
 

@@ -1,6 +1,6 @@
 // The camera opened through the command's camera module, loaded into the test as the run loads
 // it. No camera exists here: only the failures are tried, each told once on standard error.
-#include "cli/camera_module.h"
+#include "cli/run/camera_module.h"
 
 #include <gtest/gtest.h>
 

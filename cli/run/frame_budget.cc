@@ -1,9 +1,9 @@
-#include "cli/frame_budget.h"
+#include "cli/run/frame_budget.h"
 
 #include <algorithm>
 
 #include "analysis/frame_cost.h"
-#include "cli/video_encoders.h"
+#include "cli/outputs/video_encoders.h"
 
 using analysis::CostOf;
 using analysis::FrameCost;
@@ -15,7 +15,7 @@ namespace {
 // against two, with and without videos, on one core and two).
 // The frame read ahead (3) and the decoder's pictures (1.5).
 constexpr double kRunBytes = 4.5;
-// A video's encoder, one for each frame encoded at once (cli/video_encoders.h): its picture
+// A video's encoder, one for each frame encoded at once (cli/outputs/video_encoders.h): its picture
 // copies, its planes and its packet (7.3), and up to 4K its Huffman tables' coefficients (6,
 // counted at every size).
 constexpr double kVideoBytes = 13.3;

@@ -6,8 +6,8 @@
 // pixel limit could still start, and its frames go into flight only once its bytes fit.
 //
 // The plan is a pure function. The process's budget is one object, used from any thread.
-#ifndef CLI_FRAME_BUDGET_H_
-#define CLI_FRAME_BUDGET_H_
+#ifndef CLI_RUN_FRAME_BUDGET_H_
+#define CLI_RUN_FRAME_BUDGET_H_
 
 #include <condition_variable>
 
@@ -74,4 +74,4 @@ class FrameBudget {
   bool starting_ GUARDED_BY(mutex_) = false;
 };
 
-#endif  // CLI_FRAME_BUDGET_H_
+#endif  // CLI_RUN_FRAME_BUDGET_H_

@@ -1,4 +1,4 @@
-#include "cli/frame_budget.h"
+#include "cli/run/frame_budget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "cli/frame_loop.h"
+#include "cli/run/frame_loop.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "analysis/frame_cost.h"
-#include "cli/json_lines.h"
-#include "cli/signals.h"
+#include "cli/outputs/json_lines.h"
+#include "cli/runtime/signals.h"
 
 using analysis::FrameAnalyser;
 using analysis::ShapeRefusal;

@@ -4,12 +4,12 @@
 // the analyses under way short (analysis/runtime/stop_request.h).
 // A frame reaches every output or none: the videos take room for it before its JSON line is
 // written, and get it after. Up to frames_in_flight frames are in flight, analysed and their
-// images encoded on threads of the loop's own (cli/analysis_pipeline.h), and written in order,
-// through the small interfaces of cli/frame_writers.h. Borrows the source, the JSON writer, the
-// videos and the analyser, which must outlive it. Used on one thread; several loops may run on
+// images encoded on threads of the loop's own (cli/run/analysis_pipeline.h), and written in order,
+// through the small interfaces of cli/outputs/frame_writers.h. Borrows the source, the JSON writer,
+// the videos and the analyser, which must outlive it. Used on one thread; several loops may run on
 // several threads.
-#ifndef CLI_FRAME_LOOP_H_
-#define CLI_FRAME_LOOP_H_
+#ifndef CLI_RUN_FRAME_LOOP_H_
+#define CLI_RUN_FRAME_LOOP_H_
 
 #include <deque>
 #include <functional>
@@ -17,11 +17,11 @@
 #include <string>
 
 #include "analysis/frame_analyser.h"
-#include "cli/analysis_pipeline.h"
-#include "cli/cli_options.h"
-#include "cli/frame_writers.h"
-#include "cli/video_encoders.h"
-#include "cli/video_outputs.h"
+#include "cli/outputs/frame_writers.h"
+#include "cli/outputs/video_encoders.h"
+#include "cli/outputs/video_outputs.h"
+#include "cli/program/cli_options.h"
+#include "cli/run/analysis_pipeline.h"
 #include "text/run_failures.h"
 #include "video/frame_source.h"
 
@@ -67,4 +67,4 @@ class FrameLoop {
   long done_ = 0;
 };
 
-#endif  // CLI_FRAME_LOOP_H_
+#endif  // CLI_RUN_FRAME_LOOP_H_

@@ -1,4 +1,4 @@
-#include "cli/frame_loop.h"
+#include "cli/run/frame_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "analysis/modes.h"
-#include "cli/avi_writer.h"
-#include "cli/jpeg_encoder.h"
+#include "cli/outputs/avi_writer.h"
+#include "cli/outputs/jpeg_encoder.h"
 #include "testing/avi_files.h"
 #include "testing/fake_frame_source.h"
 

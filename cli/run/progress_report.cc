@@ -1,4 +1,4 @@
-#include "cli/progress_report.h"
+#include "cli/run/progress_report.h"
 
 #include <unistd.h>
 

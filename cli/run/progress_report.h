@@ -1,8 +1,8 @@
 // How far a headless run has got, told on standard error: a progress line rewritten in place
 // while it runs (only on a terminal) and one summary line at the end, in the words of
 // text/progress_messages.h. Used on one thread.
-#ifndef CLI_PROGRESS_REPORT_H_
-#define CLI_PROGRESS_REPORT_H_
+#ifndef CLI_RUN_PROGRESS_REPORT_H_
+#define CLI_RUN_PROGRESS_REPORT_H_
 
 #include <chrono>
 #include <cstdio>
@@ -33,4 +33,4 @@ class ProgressReport {
   double last_shown_ = -1;
 };
 
-#endif  // CLI_PROGRESS_REPORT_H_
+#endif  // CLI_RUN_PROGRESS_REPORT_H_

@@ -1,4 +1,4 @@
-#include "cli/failure_report.h"
+#include "cli/runtime/failure_report.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // How the command tells the user why it failed: one line on standard error after the program's
 // name, "rectangulos-cli: <message>", the one place that prefix is written. Any thread (each
 // line is written in one call).
-#ifndef CLI_FAILURE_REPORT_H_
-#define CLI_FAILURE_REPORT_H_
+#ifndef CLI_RUNTIME_FAILURE_REPORT_H_
+#define CLI_RUNTIME_FAILURE_REPORT_H_
 
 #include <string>
 
@@ -15,4 +15,4 @@ void ReportFailure(const std::string& message);
 /// a failed run.
 int Fail(const Failure& failure);
 
-#endif  // CLI_FAILURE_REPORT_H_
+#endif  // CLI_RUNTIME_FAILURE_REPORT_H_

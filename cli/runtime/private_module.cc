@@ -1,4 +1,4 @@
-#include "cli/private_module.h"
+#include "cli/runtime/private_module.h"
 
 #include <dlfcn.h>
 

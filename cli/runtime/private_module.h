@@ -5,8 +5,8 @@
 // the caller's run path, which a sanitizer's dlopen wrapper would take for its own, and never
 // from a folder of the environment's. Loaded modules stay loaded until the process ends. Any
 // thread.
-#ifndef CLI_PRIVATE_MODULE_H_
-#define CLI_PRIVATE_MODULE_H_
+#ifndef CLI_RUNTIME_PRIVATE_MODULE_H_
+#define CLI_RUNTIME_PRIVATE_MODULE_H_
 
 #include <optional>
 
@@ -17,4 +17,4 @@
 /// cannot.
 void* FindInPrivateModule(const char* file, const char* symbol, std::optional<Failure>& failure);
 
-#endif  // CLI_PRIVATE_MODULE_H_
+#endif  // CLI_RUNTIME_PRIVATE_MODULE_H_

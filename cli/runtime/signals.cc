@@ -1,4 +1,4 @@
-#include "cli/signals.h"
+#include "cli/runtime/signals.h"
 
 #include <pthread.h>
 

@@ -8,8 +8,8 @@
 // run module each have their own copy of this unit: the command only holds interrupts back
 // and looks for one pending, the module handles them. Process-wide state; called from the
 // main thread, Interrupted from any.
-#ifndef CLI_SIGNALS_H_
-#define CLI_SIGNALS_H_
+#ifndef CLI_RUNTIME_SIGNALS_H_
+#define CLI_RUNTIME_SIGNALS_H_
 
 #include <signal.h>
 
@@ -37,4 +37,4 @@ void HandleRunSignals();
 /// True once one of the caught signals has arrived.
 bool Interrupted();
 
-#endif  // CLI_SIGNALS_H_
+#endif  // CLI_RUNTIME_SIGNALS_H_
