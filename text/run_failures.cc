@@ -17,6 +17,30 @@ Failure About(Failure::What what, const std::string& path = "") {
   return failure;
 }
 
+std::string Counted(long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "La carpeta «fotos» no tiene ninguna imagen que se pueda leer: 3 archivos que no son
+// imágenes."
+std::string NoImagesMessage(const Failure& failure) {
+  std::string text =
+      failure.path.empty()
+          ? std::string("Ninguna de las entradas es una imagen que se pueda leer")
+          : "La carpeta " + ShownPath(failure.path) + " no tiene ninguna imagen que se pueda leer";
+  std::string why;
+  if (failure.other_files > 0) {
+    why = Counted(failure.other_files, "archivo que no es una imagen",
+                  "archivos que no son imágenes");
+  }
+  if (failure.damaged_images > 0) {
+    why += (why.empty() ? "" : " y ") + Counted(failure.damaged_images,
+                                                "imagen dañada o demasiado grande",
+                                                "imágenes dañadas o demasiado grandes");
+  }
+  return text + (why.empty() ? "" : ": " + why) + ".";
+}
+
 }  // namespace
 
 Failure Failure::Write(const std::string& path, int error) {
@@ -43,6 +67,31 @@ Failure Failure::Shape(long frame, int width, int height, const std::string& cau
 Failure Failure::Read(const ReadFailure& read) {
   Failure failure = About(What::kRead);
   failure.read = read;
+  return failure;
+}
+
+Failure Failure::StreamRead(const std::string& url, const ReadFailure& read) {
+  Failure failure = About(What::kRead, url);
+  failure.read = read;
+  return failure;
+}
+
+Failure Failure::StreamOpen(const std::string& url, const StreamOpenFailure& stream) {
+  Failure failure = About(What::kStreamOpen, url);
+  failure.stream = stream;
+  return failure;
+}
+
+Failure Failure::ImagesOpen(const std::string& path, ImagesOpenFailure images) {
+  Failure failure = About(What::kImagesOpen, path);
+  failure.images = images;
+  return failure;
+}
+
+Failure Failure::NoImages(const std::string& path, long files, long damaged) {
+  Failure failure = About(What::kNoImages, path);
+  failure.other_files = files;
+  failure.damaged_images = damaged;
   return failure;
 }
 
@@ -148,9 +197,16 @@ std::string FailureMessage(const Failure& failure) {
              std::to_string(failure.width) + " x " + std::to_string(failure.height) + ") " +
              kShapeRefused + ": " + failure.detail + ".";
     case Failure::What::kRead:
+      if (!failure.path.empty()) return StreamReadFailureMessage(failure.path, failure.read);
       return ReadFailureMessage(failure.read);
     case Failure::What::kOpen:
       return OpenFailureMessage(failure.open);
+    case Failure::What::kStreamOpen:
+      return StreamOpenFailureMessage(failure.path, failure.stream);
+    case Failure::What::kImagesOpen:
+      return ImagesOpenFailureMessage(failure.path, failure.images);
+    case Failure::What::kNoImages:
+      return NoImagesMessage(failure);
     case Failure::What::kInputChanged:
       return "El archivo cambió mientras se analizaba; se hará de nuevo la próxima vez.";
     case Failure::What::kNamesTaken:

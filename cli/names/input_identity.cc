@@ -45,7 +45,13 @@ std::string Nanoseconds(const struct timespec& time) {
 
 // The file as this machine sees it. No device: a shared file system has a device number of its
 // own on each machine that mounts it, where its inodes and times are the same.
-std::string FileLine(const struct stat& info) {
+std::string FileLine(const struct stat& info, const std::string& folder_state) {
+  // A folder's own times do not change when one of its files is written: its files' do.
+  if (!folder_state.empty()) {
+    return "archivo: carpeta, inodo " +
+           std::to_string(static_cast<unsigned long long>(info.st_ino)) + ", estado " +
+           folder_state + "\n";
+  }
   return "archivo: inodo " + std::to_string(static_cast<unsigned long long>(info.st_ino)) +
          ", modificado " + Nanoseconds(info.st_mtim) + ", cambiado " + Nanoseconds(info.st_ctim) +
          "\n";
@@ -85,12 +91,14 @@ bool IsDigest(const std::string& text) {
 }  // namespace
 
 std::string IdentityRecord(const std::string& input, const struct stat& info,
-                           const std::string& digest, const CliOptions& options) {
-  return RecordWith(input, info, digest, FileLine(info), options);
+                           const std::string& digest, const CliOptions& options,
+                           const std::string& folder_state) {
+  return RecordWith(input, info, digest, FileLine(info, folder_state), options);
 }
 
 RecordMatch MatchRecord(const std::string& record_text, const std::string& input,
-                        const struct stat& info, const CliOptions& options) {
+                        const struct stat& info, const CliOptions& options,
+                        const std::string& folder_state) {
   if (record_text.size() > kMaxRecordBytes) return {};
   const std::string digest_line = LineOf(record_text, "sha256: ");
   const std::string file_line = LineOf(record_text, "archivo: ");
@@ -103,7 +111,7 @@ RecordMatch MatchRecord(const std::string& record_text, const std::string& input
   for (const CliOptions& made : {options, with_videos}) {
     if (record_text != RecordWith(input, info, digest, file_line, made)) continue;
     // A change time kept to the second only cannot tell a file rewritten within that second.
-    const bool same_file = file_line == FileLine(info) && info.st_ctim.tv_nsec != 0;
+    const bool same_file = file_line == FileLine(info, folder_state) && info.st_ctim.tv_nsec != 0;
     if (same_file) return {RecordMatch::Verdict::kSameFile, digest};
     return {RecordMatch::Verdict::kSameIfDigestIs, digest};
   }

@@ -13,6 +13,8 @@
 //   modificado: 1767225600
 //   sha256: 3a5f…                (64 hexadecimal digits)
 //   archivo: inodo 131074, modificado 1767225600.123456789, cambiado 1767225601.987654321
+//                                (for a folder of images: "archivo: carpeta, inodo 131074,
+//                                estado 9c1e…", the digest of its files' state, FolderState)
 //   modo: hough
 //   umbral: 40                   (the Hough modes only)
 //   max-fotogramas: 100          (only with --max-fotogramas)
@@ -36,9 +38,11 @@
 constexpr size_t kMaxRecordBytes = 4 * 4096 + 1024;
 
 /// The record of input, whose stat was info and whose bytes have the SHA-256 digest (64
-/// lowercase hexadecimal digits), made under options.
+/// lowercase hexadecimal digits), made under options; for a folder of images, folder_state is
+/// its files' state (FolderState, cli/names/input_digest.h), empty for a file.
 std::string IdentityRecord(const std::string& input, const struct stat& info,
-                           const std::string& digest, const CliOptions& options);
+                           const std::string& digest, const CliOptions& options,
+                           const std::string& folder_state = "");
 
 /// How a record stands to an input as it is now.
 struct RecordMatch {
@@ -60,13 +64,15 @@ struct RecordMatch {
   std::string digest;
 };
 
-/// Where record_text, as read back, stands to input as info says it is now under options. A
+/// Where record_text, as read back, stands to input as info (and for a folder, folder_state)
+/// says it is now under options. A
 /// record made with --videos also covers a run without them (the JSON lines are the same); a
 /// record made without them does not cover a run with them. Anything truncated, changed, of
 /// another version or longer than kMaxRecordBytes differs, except in its "archivo" line, which
 /// only tells whether the digest must be read.
 RecordMatch MatchRecord(const std::string& record_text, const std::string& input,
-                        const struct stat& info, const CliOptions& options);
+                        const struct stat& info, const CliOptions& options,
+                        const std::string& folder_state = "");
 
 /// Whether a and b are the same file in the same state: device, inode, size, modification and
 /// change times. Taken before and after a file is read, it tells that nothing changed it.

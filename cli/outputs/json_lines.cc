@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "text/name_characters.h"
+
 using analysis::RecordOf;
 using analysis::ResultKind;
 using rectangulos::AnalysisMode;
@@ -62,6 +64,34 @@ std::string FrameNumber(const LineFacts& facts) { return std::to_string(facts.fr
 
 std::string FrameTime(const LineFacts& facts) { return Seconds(facts.seconds); }
 
+// A JSON string: the text's characters as they are, but for the quotes, the backslashes and
+// the controls, which JSON escapes, and each byte that is not UTF-8 (a file name may hold
+// any), which becomes U+FFFD so that the line stays JSON.
+std::string Text(const std::string& text) {
+  std::string json = "\"";
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Character c = NextCharacter(text, i);
+    if (c.code_point == kNotUtf8) {
+      json += "\\ufffd";
+    } else if (c.code_point == '"' || c.code_point == '\\') {
+      json += '\\';
+      json += static_cast<char>(c.code_point);
+    } else if (c.code_point < 0x20 || c.code_point == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c.code_point));
+      json += escaped;
+    } else {
+      json.append(text, i, c.length);
+    }
+    i += c.length;
+  }
+  return json + "\"";
+}
+
+std::string FileName(const LineFacts& facts) { return Text(facts.origin.file); }
+
+std::string Dropped(const LineFacts& facts) { return std::to_string(facts.origin.dropped); }
+
 std::string FoundQuads(const LineFacts& facts) { return "[" + Quads(facts.found.quads) + "]"; }
 
 std::string FoundLines(const LineFacts& facts) { return "[" + Lines(facts.found.lines) + "]"; }
@@ -80,6 +110,14 @@ std::vector<JsonField> MakeFields() {
        "su tiempo de presentación desde el comienzo de su secuencia de vídeo; en la cámara, desde "
        "el primer fotograma.",
        true, std::nullopt, FrameTime},
+      {"file", "string", "",
+       "La imagen del fotograma, en una carpeta o lista de imágenes: su nombre en la carpeta, o su "
+       "ruta tal como se dio.",
+       true, std::nullopt, FileName, LineSource::kImages},
+      {"dropped", "integer", "\"minimum\": 0",
+       "En una transmisión, los fotogramas que llegaron desde el de la línea anterior y se "
+       "saltaron porque el análisis no daba abasto.",
+       false, std::nullopt, Dropped, LineSource::kStream},
       {"quads", "array",
        R"("items": {
   "type": "array",
@@ -122,15 +160,17 @@ const std::vector<JsonField>& JsonFields() {
   return fields;
 }
 
-bool LineHolds(const JsonField& field, AnalysisMode mode) {
-  return !field.only_for || *field.only_for == RecordOf(mode).result;
+bool LineHolds(const JsonField& field, AnalysisMode mode, LineSource source) {
+  return (!field.only_for || *field.only_for == RecordOf(mode).result) &&
+         (!field.only_from || *field.only_from == source);
 }
 
-std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found) {
-  const LineFacts facts{frame, seconds, found};
+std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found,
+                               const LineOrigin& origin) {
+  const LineFacts facts{frame, seconds, found, origin};
   std::string line;
   for (const JsonField& field : JsonFields()) {
-    if (!LineHolds(field, found.mode)) continue;
+    if (!LineHolds(field, found.mode, origin.source)) continue;
     line += (line.empty() ? "{\"" : ",\"") + std::string(field.name) + "\":" + field.write(facts);
   }
   return line + "}\n";

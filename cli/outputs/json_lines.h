@@ -15,6 +15,25 @@
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
+/// The kind of input a line's frame came from, for the fields that only some kinds write.
+enum class LineSource {
+  /// A video file, a single image or a camera.
+  kVideo,
+  /// A folder of still images, or several image files.
+  kImages,
+  /// A network stream read live.
+  kStream,
+};
+
+/// Where a line's frame came from.
+struct LineOrigin {
+  LineSource source = LineSource::kVideo;
+  /// For still images: the file's name (in a folder) or path (in a list of files).
+  std::string file;
+  /// For a live stream: the frames dropped since the frame of the line before.
+  long dropped = 0;
+};
+
 /// What a line is written from.
 struct LineFacts {
   /// The frame's number, from 0.
@@ -22,6 +41,7 @@ struct LineFacts {
   /// When the frame is shown, in seconds.
   double seconds;
   const rectangulos::FrameAnalysis& found;
+  const LineOrigin& origin;
 };
 
 /// One field of the JSON line.
@@ -41,17 +61,21 @@ struct JsonField {
   std::optional<analysis::ResultKind> only_for;
   /// Its value, as JSON.
   std::string (*write)(const LineFacts& facts);
+  /// The kind of input whose lines alone hold it; nothing when every kind's do.
+  std::optional<LineSource> only_from = std::nullopt;
 };
 
 /// Every field, in the order a line holds them.
 const std::vector<JsonField>& JsonFields();
 
-/// Whether the line of a frame analysed in mode holds field.
-bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode);
+/// Whether the line of a frame analysed in mode, from an input of the kind source, holds field.
+bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode,
+               LineSource source = LineSource::kVideo);
 
-/// One JSON object with a newline: the fields the frame's mode holds, in order. Floats (the lines'
-/// [rho,theta]) read back as the same floats; the time is written to the microsecond, without
-/// trailing zeros.
-std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found);
+/// One JSON object with a newline: the fields the frame's mode and origin hold, in order. Floats
+/// (the lines' [rho,theta]) read back as the same floats; the time is written to the microsecond,
+/// without trailing zeros.
+std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found,
+                               const LineOrigin& origin = {});
 
 #endif  // CLI_OUTPUTS_JSON_LINES_H_

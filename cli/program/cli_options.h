@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rectangulos/analysis.h"
+#include "video/camera/camera_choice.h"
 
 /// What one run of the command was asked to do: a field for each option of the table.
 struct CliOptions {
@@ -22,11 +23,19 @@ struct CliOptions {
   std::optional<std::string> edges_video;
   /// Stop after this many frames, if given.
   std::optional<long> max_frames;
-  /// Read from any camera instead of a file.
+  /// Read from a camera instead of a file: the one of camera_device, or any available one.
   bool camera = false;
-  /// The video file to read when not the camera: the first of inputs.
+  /// --camara=DISPOSITIVO: the node number N of /dev/videoN.
+  std::optional<int> camera_device;
+  /// --modo-camara: the camera's mode asked for.
+  std::optional<CameraMode> camera_mode;
+  /// --camaras: only list the machine's cameras.
+  bool list_cameras = false;
+  /// The input to read when not the camera: the first of inputs. A video or image file, a
+  /// folder of images, or a network stream's address (rtsp://, http://, https://).
   std::string input;
-  /// Every video file named on the command line, in order (more than one with --directorio).
+  /// Every input named on the command line, in order: more than one with --directorio, or
+  /// still images read as one sequence without it.
   std::vector<std::string> inputs;
   /// --lista: a file naming further inputs one a line, "-" for standard input.
   std::optional<std::string> list;

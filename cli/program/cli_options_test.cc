@@ -182,7 +182,7 @@ TEST(ParseCliOptions, RefusesWithItsReason) {
 
 // The options a text names: "-h", "--modo", ... but not "-x.avi" or "NOMBRE-HASH".
 std::set<std::string> OptionsIn(const std::string& text) {
-  static const std::regex option(R"((^|[\s\[(|,])(--?[a-z][a-z-]*)(?=[\s,=|\])]|$))");
+  static const std::regex option(R"((^|[\s\[(|,])(--?[a-z][a-z-]*)(?=[\s,=|\[\])]|$))");
   std::set<std::string> options;
   for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
     options.insert((*it)[2]);

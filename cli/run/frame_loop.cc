@@ -23,7 +23,8 @@ void WriteVideosOf(const CliOptions& options, VideoOutputs& videos) {
 }
 
 FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json,
-                     VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight)
+                     VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight,
+                     LineSource kind)
     : options_(options),
       source_(source),
       json_(json),
@@ -31,7 +32,17 @@ FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter&
       encoders_(options.annotated_video.has_value(), options.edges_video.has_value()),
       // Without a video to write, the images would be drawn only to be thrown away.
       pipeline_(analyse, {options.mode, options.threshold, encoders_.count() > 0}, frames_in_flight,
-                encoders_.count() > 0 ? &encoders_ : nullptr) {}
+                encoders_.count() > 0 ? &encoders_ : nullptr),
+      kind_(kind) {}
+
+FrameLoop::GivenFrame FrameLoop::Given() {
+  GivenFrame given{source_.FrameTime(), {kind_, {}, 0}};
+  if (kind_ == LineSource::kImages) given.origin.file = source_.FrameName();
+  const long dropped = source_.DroppedFrames();
+  given.origin.dropped = dropped - dropped_;
+  dropped_ = dropped;
+  return given;
+}
 
 std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_done) {
   FrameRead read = FrameRead::kFrame;
@@ -47,7 +58,7 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
       refused = ShapeFailure(pipeline_.NextFrame().size(), given);
       if (refused) break;
       pipeline_.Give();
-      times_.push_back(source_.FrameTime());
+      given_.push_back(Given());
       ++given;
     }
     if (pipeline_.InFlight() == 0) break;
@@ -82,8 +93,8 @@ std::optional<Failure> FrameLoop::ShapeFailure(cv::Size size, long frame) const 
 
 bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
                       std::optional<Failure>& failure) {
-  const double time = times_.front();
-  times_.pop_front();
+  const GivenFrame given = std::move(given_.front());
+  given_.pop_front();
   for (const VideoKind kind : {VideoKind::kAnnotated, VideoKind::kEdges}) {
     VideoImage& image = images[static_cast<int>(kind)];
     if (!image.jpeg.empty() || image.failed) videos_.KeepImage(kind, std::move(image));
@@ -92,7 +103,7 @@ bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
     failure = VideoFailure();
     return false;
   }
-  if (!json_.Write(DetectionsJsonLine(done_, time, found))) {
+  if (!json_.Write(DetectionsJsonLine(done_, given.time, found, given.origin))) {
     // A write cut short by an interrupt is no failure: the run just ends.
     if (!Interrupted()) failure = Failure::Write(*options_.json, json_.error());
     return false;

@@ -18,6 +18,7 @@
 
 #include "analysis/frame_analyser.h"
 #include "cli/outputs/frame_writers.h"
+#include "cli/outputs/json_lines.h"
 #include "cli/outputs/video_encoders.h"
 #include "cli/outputs/video_outputs.h"
 #include "cli/program/cli_options.h"
@@ -32,11 +33,13 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source);
 void WriteVideosOf(const CliOptions& options, VideoOutputs& videos);
 
 /// Analyses a source into json and videos, which write the outputs options names (json,
-/// annotated_video, edges_video): options.json is the path a JSON failure names.
+/// annotated_video, edges_video): options.json is the path a JSON failure names. Each line
+/// holds what the kind of input, kind, adds: an image's file, a stream's dropped frames.
 class FrameLoop {
  public:
   FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json, VideoSink& videos,
-            const analysis::FrameAnalyser& analyse, int frames_in_flight);
+            const analysis::FrameAnalyser& analyse, int frames_in_flight,
+            LineSource kind = LineSource::kVideo);
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
   std::optional<Failure> Run(const std::function<void(long)>& frame_done);
@@ -62,8 +65,18 @@ class FrameLoop {
   VideoSink& videos_;
   VideoEncoders encoders_;
   AnalysisPipeline pipeline_;
-  // The times of the frames in flight, oldest first.
-  std::deque<double> times_;
+  // Where the frames in flight came from, as the source told when it gave each, oldest first.
+  struct GivenFrame {
+    double time;
+    LineOrigin origin;
+  };
+  /// What the source tells of the frame it just gave.
+  GivenFrame Given();
+
+  LineSource kind_;
+  std::deque<GivenFrame> given_;
+  // The source's dropped frames up to the frame last given.
+  long dropped_ = 0;
   long done_ = 0;
 };
 
