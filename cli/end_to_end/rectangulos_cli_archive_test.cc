@@ -386,7 +386,8 @@ TEST(RectangulosCliArchive, RefusesOptionsThatNameOneOutputWithManyInputs) {
     std::string message;
   };
   for (const Case& c :
-       {Case{{"a.avi", "b.avi"}, "--directorio DIR"},
+       {Case{{"a.avi", "rtsp://c/x"}, "va sola: varias entradas sin --directorio son imágenes"},
+        Case{{"--directorio", "d", "a.avi", "https://c/x"}, "no vale con --directorio"},
         Case{{"--lista", "l.txt"}, "--lista pide --directorio"},
         Case{{"--videos", "a.avi"}, "--videos pide --directorio"},
         Case{{"--trabajos", "2", "a.avi"}, "--trabajos pide --directorio"},

@@ -174,6 +174,11 @@ TEST(RectangulosCli, EndsEveryChosenFileInANormalRunOrAClearMessage) {
                                                     : "; " + std::to_string(file.skipped) +
                                                           " fotogramas dañados omitidos\n";
       EXPECT_EQ(Contains(run.err, skipped), file.skipped > 0) << file.path << "\n" << run.err;
+    } else if (std::filesystem::is_directory(file.path)) {
+      // A folder is read as its images: this one has none.
+      EXPECT_EQ(run.status, 1) << file.path;
+      EXPECT_EQ(run.err,
+                "rectangulos-cli: La carpeta «" + file.path + "» no tiene ningún archivo.\n");
     } else {
       EXPECT_EQ(run.status, 1) << file.path;
       EXPECT_EQ(run.err, std::string("rectangulos-cli: ") + kBadFileMessage + "\n") << file.path;
