@@ -118,7 +118,7 @@ TEST(CliOptionTable, GivesEachOptionOneNameAndEitherAValueOrAField) {
     EXPECT_EQ(option.value != nullptr, option.read != nullptr);
     // An option whose value may be left out sets its field when it is.
     EXPECT_EQ(option.value == nullptr || option.optional_value, option.flag != nullptr);
-    if (option.optional_value) EXPECT_TRUE(option.value);
+    EXPECT_TRUE(!option.optional_value || option.value);
     EXPECT_FALSE(option.help.empty());
     EXPECT_NE(option.help.back(), '\n');
     EXPECT_EQ(FindCliOption(option.name), &option);
