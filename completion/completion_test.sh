@@ -48,7 +48,7 @@ while IFS= read -r line; do
   value=${BASH_REMATCH[4]}
   for name in ${BASH_REMATCH[1]//,/}; do
     if [[ $name =~ ^(.*)\[=(.*)\]$ ]]; then
-      name=${BASH_REMATCH[1]} value==${BASH_REMATCH[2]}
+      name=${BASH_REMATCH[1]} value="=${BASH_REMATCH[2]}"
     fi
     value_of[$name]=$value
   done
