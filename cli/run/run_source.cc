@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "cli/program/camera_options.h"
 #include "cli/run/camera_module.h"
 #include "cli/runtime/signals.h"
 #include "video/file_source.h"
@@ -34,8 +35,7 @@ RunSource FromStream(const std::string& url) {
 
 RunSource FromCamera(const CliOptions& options) {
   // The camera module tells why it could not open one.
-  return {OpenCameraInModule({options.camera_device, options.camera_mode}), LineSource::kVideo,
-          std::nullopt};
+  return {OpenCameraInModule(CameraRequestOf(options)), LineSource::kVideo, std::nullopt};
 }
 
 }  // namespace
