@@ -44,6 +44,9 @@ struct StreamWaits {
   int answer_seconds = 10;
   /// For anything more to come once it has answered: the first picture, and every packet after.
   int read_seconds = 10;
+  /// Asked while any step waits, on whichever thread reads (the command's interrupt): true
+  /// makes that step and every later one give up at once. Must be safe on any thread.
+  bool (*give_up)() = nullptr;
 };
 
 /// The demuxers an HTTP body may be read with: those of single files, and multipart MJPEG.

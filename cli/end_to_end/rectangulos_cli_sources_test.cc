@@ -4,7 +4,9 @@
 // cameras on a machine that has none; each with its status, its message and its outputs. Every
 // wait a test needs its server to end is the server's own doing, never the test's timing.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -200,6 +202,35 @@ TEST_F(RectangulosCliStreams, EndsWithTheCauseWhenTheServerNeverAnswersOrRefuses
     EXPECT_EQ(run.err, "rectangulos-cli: " + c.message + "\n");
     EXPECT_FALSE(std::filesystem::exists(*dir_ / "nada.jsonl"));
   }
+}
+
+// An interrupt ends a run waiting for its server at once, as any other run: status 130, the
+// frames written whole, never the wait's failure. SIGTERM, which a command started in the
+// background keeps (unlike SIGINT).
+TEST_F(RectangulosCliStreams, EndAtAnInterruptWhileTheyWaitForTheServer) {
+  LoopbackServer silent("http_test_server.py", {"silent"});
+  {
+    RunningCommand run(RECTANGULOS_CLI,
+                       {"--json", *dir_ / "n.jsonl", silent.Address("rtsp", "/x")});
+    // Connecting: FFmpeg polls the socket between its checks for an interrupt.
+    ASSERT_TRUE(run.WaitUntilBlockedIn(SYS_poll));
+    run.Signal(SIGTERM);
+    const CommandResult ended = run.Wait();
+    EXPECT_EQ(ended.status, 130) << ended.err;
+    EXPECT_EQ(ended.err, "");
+  }
+  LoopbackServer stalled("http_test_server.py", {"mjpeg", "3", "stall", *dir_ / "a.jpg"});
+  RunningCommand run(RECTANGULOS_CLI,
+                     {"--json", *dir_ / "s.jsonl", stalled.Address("http", "/camara.mjpg")});
+  ASSERT_TRUE(stalled.WaitForLine("sent 3"));
+  // Waiting for the frame the live reader has yet to get.
+  ASSERT_TRUE(run.WaitUntilBlockedIn(SYS_futex));
+  run.Signal(SIGTERM);
+  const CommandResult ended = run.Wait();
+  EXPECT_EQ(ended.status, 130) << ended.err;
+  // Interrupted, not stalled, whether or not its first frame had been taken yet.
+  EXPECT_EQ(ended.err.find("se ha detenido"), std::string::npos) << ended.err;
+  WholeLines(Read(*dir_ / "s.jsonl"));
 }
 
 // A local file whose name looks like an address is opened as itself, and only as itself.

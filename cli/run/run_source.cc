@@ -27,7 +27,10 @@ RunSource FromImages(OpenedImages opened, const std::string& folder) {
 }
 
 RunSource FromStream(const std::string& url) {
-  OpenedStream opened = OpenStream(url);
+  StreamWaits waits;
+  // An interrupt ends a wait for the server at once, as it ends any other step of a run.
+  waits.give_up = &Interrupted;
+  OpenedStream opened = OpenStream(url, waits);
   RunSource run{std::move(opened.source), LineSource::kStream, std::nullopt};
   if (!run.source) run.failure = Failure::StreamOpen(url, opened.failure);
   return run;

@@ -28,6 +28,8 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   if (options.report) return ReportStanding(options);
   if (options.directory) return RunArchive(options, analyse);
   RunSource opened = OpenRunSource(options);
+  // A stream's connection given up at an interrupt is no failure.
+  if (!opened.source && Interrupted()) return kInterruptedStatus;
   if (!opened.source) return opened.failure ? Fail(*opened.failure) : 1;
   FrameSource* const source = opened.source.get();
   const std::optional<Failure> same_file = CheckDistinctFiles(options);
