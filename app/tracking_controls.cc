@@ -17,8 +17,9 @@ TrackingControls::TrackingControls(TForm& form, int left, int top,
       QString::fromUtf8("Guarda como PNG, enderezado, cada objeto estable del fotograma mostrado"));
   OnClick(SaveCropsButton, [this] { give_({Kind::kSaveCrops}); });
   // In the panel's window only, as the player's keys: a text or number field takes a "g" typed.
-  auto* key = new QShortcut(QKeySequence(Qt::Key_G), &form);
-  QObject::connect(key, &QShortcut::activated, this, [this] { give_({Kind::kSaveCrops}); });
+  // Only when the button could be pressed: with tracking off the key does nothing, as before.
+  key_ = new QShortcut(QKeySequence(Qt::Key_G), &form);
+  QObject::connect(key_, &QShortcut::activated, this, [this] { give_({Kind::kSaveCrops}); });
   // A paused frame is drawn again with its tracks, or without.
   QObject::connect(TrackingCheck, &QCheckBox::toggled, this, [this] {
     Update();
@@ -34,4 +35,7 @@ void TrackingControls::ShowRunning(bool running) {
   Update();
 }
 
-void TrackingControls::Update() { SaveCropsButton->setEnabled(running_ && On()); }
+void TrackingControls::Update() {
+  SaveCropsButton->setEnabled(running_ && On());
+  key_->setEnabled(running_ && On());
+}

@@ -1,8 +1,8 @@
 // The panel's tracking controls: "Seguimiento", which has each frame shown tracked, its
 // objects drawn in colours of their own and counted, and "Guardar recortes (G)", with its key G
 // in the panel (which presses no focused control), which saves the crops of the stable objects
-// shown. What they ask goes to the run through the player's commands. Owned by the panel as Qt
-// children; GUI thread only.
+// shown; button and key work only while a run plays with tracking on. What they ask goes to the run
+// through the player's commands. Owned by the panel as Qt children; GUI thread only.
 #ifndef APP_TRACKING_CONTROLS_H_
 #define APP_TRACKING_CONTROLS_H_
 
@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QPushButton;
+class QShortcut;
 
 /// The tracking controls on a form, at left and top.
 class TrackingControls : public QObject {
@@ -33,6 +34,7 @@ class TrackingControls : public QObject {
   void Update();
 
   std::function<void(PlayerCommand)> give_;
+  QShortcut* key_;
   bool running_ = false;
 };
 
