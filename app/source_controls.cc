@@ -36,7 +36,7 @@ SourceControls::SourceControls(TForm& form, int top)
   CameraBox = new CameraList(&form, [this] { ListCameras(); });
   CameraBox->setGeometry(58, top, 200, 24);
   CameraBox->setAccessibleName(QString::fromUtf8("Cámara"));
-  CameraModeBox = AddDropDownList(form, {262, top, 146, 24}, {}, 16);
+  CameraModeBox = AddDropDownList(form, {262, top, 196, 24}, {}, 16);
   CameraModeBox->setAccessibleName(QString::fromUtf8("Modo de la cámara"));
   CameraModeBox->setToolTip(
       QString::fromUtf8("El tamaño y el ritmo de la cámara elegida, con el formato en que los da"));
@@ -44,9 +44,9 @@ SourceControls::SourceControls(TForm& form, int top)
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->view()->setMinimumWidth(300);
   }
-  NetworkButton = AddRadioButton(form, {420, top + 2, 116, 20}, "Entrada de red", false);
+  NetworkButton = AddRadioButton(form, {470, top + 2, 116, 20}, "Entrada de red", false);
   AddressField =
-      AddTextField(form, {538, top, 414, 24}, QString::fromUtf8("rtsp://…, http://… o https://…"));
+      AddTextField(form, {588, top, 364, 24}, QString::fromUtf8("rtsp://…, http://… o https://…"));
   AddressField->setAccessibleName(QString::fromUtf8("Dirección de la transmisión"));
   QObject::connect(AddressField, &QLineEdit::textEdited, NetworkButton,
                    [this] { NetworkButton->setChecked(true); });

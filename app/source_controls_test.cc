@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
@@ -87,6 +90,43 @@ TEST_F(SourcePanel, ListsTheMachinesCamerasByNameAndTheirModesAsTheChooserServes
   QTest::mouseClick(form.RadioButton1, Qt::LeftButton);
   EXPECT_EQ(listings, before + 1);
   EXPECT_EQ(form.Sources->CameraBox->currentText(), "HD Webcam (/dev/video0)");
+}
+
+// The width the text of box's current item has.
+int FieldWidth(QComboBox& box) {
+  QStyleOptionComboBox option;
+  option.initFrom(&box);
+  option.frame = true;
+  return box.style()
+      ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box)
+      .width();
+}
+
+TEST_F(SourcePanel, ShowsTheRowsTextsWholeWithNoControlOverAnother) {
+  SourceControls& row = *form.Sources;
+  QTest::keyClick(row.CameraBox, Qt::Key_Down);  // HD Webcam (/dev/video0), and its modes
+  for (QComboBox* box : {row.CameraBox, row.CameraModeBox}) {
+    for (int i = 0; i < box->count(); ++i) {
+      EXPECT_LE(box->fontMetrics().horizontalAdvance(box->itemText(i)), FieldWidth(*box))
+          << box->itemText(i).toStdString() << " is clipped";
+    }
+  }
+  EXPECT_LE(row.CameraLabel->fontMetrics().horizontalAdvance(row.CameraLabel->text()),
+            row.CameraLabel->width());
+  EXPECT_LE(row.NetworkButton->sizeHint().width(), row.NetworkButton->width());
+  EXPECT_LE(row.AddressField->fontMetrics().horizontalAdvance(row.AddressField->placeholderText()),
+            row.AddressField->width() - 8);
+  const QWidget* controls[] = {row.CameraLabel, row.CameraBox, row.CameraModeBox, row.NetworkButton,
+                               row.AddressField};
+  for (const QWidget* a : controls) {
+    EXPECT_TRUE(form.rect().contains(a->geometry())) << a->metaObject()->className();
+    for (QWidget* other : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (other != a && other->isVisible()) {
+        EXPECT_FALSE(a->geometry().intersects(other->geometry()))
+            << a->metaObject()->className() << " over " << other->metaObject()->className();
+      }
+    }
+  }
 }
 
 TEST_F(SourcePanel, OpensTheCameraAndModeChosenOnTheFakeMachineAndSaysWhyItCannot) {

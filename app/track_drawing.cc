@@ -67,16 +67,34 @@ void Outline(cv::Mat& image, const std::vector<cv::Point2d>& points, bool closed
 }
 
 // The id, centred on at and kept inside the image, on a dark edge so that it reads on any
-// background.
-void Label(cv::Mat& image, std::int64_t id, cv::Point2d at, const cv::Scalar& colour) {
+// background; moved a line down or up, the nearest free, off the ids already written in taken,
+// which tracks of one place would otherwise have on top of each other.
+void Label(cv::Mat& image, std::int64_t id, cv::Point2d at, const cv::Scalar& colour,
+           std::vector<cv::Rect>& taken) {
   const std::string text = std::to_string(id);
   constexpr int kFont = cv::FONT_HERSHEY_SIMPLEX;
   constexpr double kScale = 0.6;
   int baseline = 0;
   const cv::Size size = cv::getTextSize(text, kFont, kScale, kThickness, &baseline);
   const int x = std::clamp(cvRound(at.x) - size.width / 2, 2, std::max(2, image.cols - size.width));
-  const int y =
-      std::clamp(cvRound(at.y) + size.height / 2, size.height + 2, std::max(2, image.rows - 2));
+  const int lowest = std::max(size.height + 2, image.rows - 2);
+  int y = std::clamp(cvRound(at.y) + size.height / 2, size.height + 2, lowest);
+  const int line = size.height + 6;
+  const auto box = [&](int at_y) {
+    return cv::Rect(x - 2, at_y - size.height - 2, size.width + 4, line);
+  };
+  const auto clashes = [&](int at_y) {
+    return std::any_of(taken.begin(), taken.end(),
+                       [&](const cv::Rect& other) { return (other & box(at_y)).area() > 0; });
+  };
+  // Below, above, two below, two above…: each id drawn blocks two places at most, so one of
+  // these is free where the image is tall enough.
+  const int wanted = y;
+  for (int step = 1; step <= 2 * static_cast<int>(taken.size()) && clashes(y); ++step) {
+    const int lines = (step + 1) / 2 * (step % 2 == 1 ? 1 : -1);
+    y = std::clamp(wanted + lines * line, size.height + 2, lowest);
+  }
+  taken.push_back(box(y));
   cv::putText(image, text, {x, y}, kFont, kScale, cv::Scalar(0, 0, 0), kThickness + 2, cv::LINE_AA);
   cv::putText(image, text, {x, y}, kFont, kScale, colour, kThickness, cv::LINE_AA);
 }
@@ -91,7 +109,7 @@ bool LineInImage(const cv::Vec2f& line, cv::Size size, cv::Point2d& from, cv::Po
   return true;
 }
 
-void DrawTrack(const Track& track, ResultKind kind, cv::Mat& image) {
+void DrawTrack(const Track& track, ResultKind kind, cv::Mat& image, std::vector<cv::Rect>& labels) {
   const cv::Scalar colour = TrackColour(track.id);
   const bool dashed = track.state == TrackState::kLost;
   std::vector<cv::Point2d> points;
@@ -114,7 +132,7 @@ void DrawTrack(const Track& track, ResultKind kind, cv::Mat& image) {
   }
   cv::Point2d middle;
   for (const cv::Point2d& point : points) middle += point / static_cast<double>(points.size());
-  Label(image, track.id, middle, colour);
+  Label(image, track.id, middle, colour, labels);
 }
 
 }  // namespace
@@ -133,5 +151,6 @@ cv::Scalar TrackColour(std::int64_t id) {
 void DrawTracks(const TrackedFrame& tracked, cv::Mat& image) {
   if (image.empty()) return;
   const ResultKind kind = RecordOf(tracked.mode).result;
-  for (const Track& track : tracked.tracks) DrawTrack(track, kind, image);
+  std::vector<cv::Rect> labels;
+  for (const Track& track : tracked.tracks) DrawTrack(track, kind, image, labels);
 }

@@ -17,7 +17,8 @@ cv::Scalar TrackColour(std::int64_t id);
 
 /// Draws the tracks of tracked onto image, in the frame's coordinates: rectangles by their
 /// corners, lines across the image, segments by their end points, each in TrackColour with its
-/// id beside its middle; lost ones dashed.
+/// id beside its middle (or a line above or below, off the ids written before it); lost ones
+/// dashed.
 void DrawTracks(const rectangulos::TrackedFrame& tracked, cv::Mat& image);
 
 #endif  // APP_TRACK_DRAWING_H_

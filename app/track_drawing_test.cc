@@ -90,6 +90,31 @@ TEST(DrawTracks, DrawsARectangleInItsColourWithItsIdAndALostOneDashed) {
   }
 }
 
+TEST(DrawTracks, WritesTheIdsOfTracksOfOnePlaceApart) {
+  cv::Mat image(200, 260, CV_8UC3, cv::Scalar(30, 30, 30));
+  TrackedFrame tracked;
+  tracked.mode = AnalysisMode::kContours;
+  tracked.tracks = {Rectangle(1, TrackState::kStable), Rectangle(2, TrackState::kLost),
+                    Rectangle(3, TrackState::kNew)};
+  DrawTracks(tracked, image);
+  // Inside the outline, where only the ids are written.
+  const cv::Rect inside(50, 40, 140, 100);
+  std::vector<cv::Rect> written;
+  for (std::int64_t id = 1; id <= 3; ++id) {
+    cv::Mat in_colour;
+    const cv::Scalar colour = TrackColour(id);
+    cv::inRange(image(inside), colour - cv::Scalar::all(40), colour + cv::Scalar::all(40),
+                in_colour);
+    ASSERT_GT(cv::countNonZero(in_colour), 20) << id;
+    written.push_back(cv::boundingRect(in_colour));
+  }
+  for (size_t a = 0; a < written.size(); ++a) {
+    for (size_t b = a + 1; b < written.size(); ++b) {
+      EXPECT_EQ((written[a] & written[b]).area(), 0) << written[a] << " and " << written[b];
+    }
+  }
+}
+
 TEST(DrawTracks, DrawsLinesAcrossTheImageAndSegmentsBetweenTheirEnds) {
   cv::Mat image(120, 160, CV_8UC3, cv::Scalar(30, 30, 30));
   Track line;
