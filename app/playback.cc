@@ -243,8 +243,9 @@ void Playback::ShowStatus(const FrameAnalysis& found) {
   const std::optional<size_t> objects =
       tracking_.On() ? std::optional<size_t>(tracking_.Stable().size()) : std::nullopt;
   std::string text = StatusText(found, paused_ ? std::nullopt : rate_.FramesPerSecond(), objects);
+  // A still image by its file's name: images chosen one by one are named by their paths.
   if (const std::string& name = slots_[1 - next_].name; !name.empty())
-    text += " · " + ShownText(name);
+    text += " · " + ShownText(name.substr(name.rfind('/') + 1));
   if (const long dropped = source_->DroppedFrames(); dropped > 0) {
     text += " · " + std::to_string(dropped) +
             (dropped == 1 ? " fotograma descartado" : " fotogramas descartados");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <opencv2/imgcodecs.hpp>
 
 #include "app/Unit1.h"
 #include "app/fake_capture.h"
@@ -182,6 +184,86 @@ TEST_F(SourcePanel, TellsTheModeTheDriverSetInsteadThenPlaysTheCamera) {
   EXPECT_EQ(texts, std::vector<std::string>{"La cámara «/dev/video0» se ha abierto en "
                                             "640x480@30 (YUYV), no en 1280x720@30 (MJPG)."});
   EXPECT_EQ(windows.In(kInputWindow).size(), 2u);
+}
+
+// Answers the file dialog with its button for a folder of images, on folder.
+ModalAnswers::Answer ChooseImageFolder(const std::string& folder) {
+  return [folder](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) {
+      ADD_FAILURE() << "expected a file dialog, got " << modal->metaObject()->className();
+      modal->close();
+      return;
+    }
+    dialog->setDirectory(QString::fromStdString(folder));
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->text() == "Abrir &carpeta de imágenes") return button->click();
+    }
+    ADD_FAILURE() << "no button for a folder";
+    dialog->reject();
+  };
+}
+
+TEST_F(SourcePanel, PlaysAFoldersImagesInNameOrderOrThoseChosenInTheirOrderNamingEach) {
+  TemporaryDirectory dir;
+  const cv::Mat a = SolidFrame({160, 120}, cv::Scalar(200, 0, 0));
+  const cv::Mat b = SolidFrame({120, 90}, cv::Scalar(0, 200, 0));
+  const cv::Mat c = SolidFrame({80, 60}, cv::Scalar(0, 0, 200));
+  ASSERT_TRUE(cv::imwrite(dir / "b.png", b) && cv::imwrite(dir / "c.bmp", c) &&
+              cv::imwrite(dir / "a.jpg", a));
+  std::ofstream(dir / "notas.txt") << "no es una imagen";
+  const struct Case {
+    const char* name;
+    ModalAnswers::Answer answer;
+    std::vector<cv::Size> sizes;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"the folder",
+       ChooseImageFolder(dir.path()),
+       {a.size(), b.size(), c.size()},
+       {"a.jpg", "b.png", "c.bmp"}},
+      {"two of them, in the order chosen",
+       ChooseFileNamed("\"" + (dir / "c.bmp") + "\" \"" + (dir / "b.png") + "\""),
+       {c.size(), b.size()},
+       {"c.bmp", "b.png"}},
+  };
+  QTest::mouseClick(form.RadioButton2, Qt::LeftButton);
+  for (const Case& c : cases) {
+    windows.shown.clear();
+    windows.statuses.clear();
+    ModalAnswers modals({c.answer});
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(modals.Given(), 1u) << c.name;
+    EXPECT_EQ(modals.Unexpected(), 0) << c.name << ": no message";
+    std::vector<cv::Size> sizes;
+    for (const cv::Mat& image : windows.In(kInputWindow)) sizes.push_back(image.size());
+    EXPECT_EQ(sizes, c.sizes) << c.name;
+    std::vector<std::string> named;
+    for (const auto& [window, text] : windows.statuses) {
+      for (const std::string& name : c.names) {
+        if (window == kQuadsWindow && text.find(" · " + name) != std::string::npos &&
+            (named.empty() || named.back() != name)) {
+          named.push_back(name);
+        }
+      }
+    }
+    EXPECT_EQ(named, c.names) << c.name;
+  }
+}
+
+TEST_F(SourcePanel, SaysWhenAFolderChosenHasNoImageThatCanBeRead) {
+  TemporaryDirectory dir;
+  std::ofstream(dir / "notas.txt") << "no es una imagen";
+  std::ofstream(dir / "rota.png") << "no es un PNG";
+  QTest::mouseClick(form.RadioButton2, Qt::LeftButton);
+  std::vector<std::string> texts;
+  ModalAnswers modals({ChooseImageFolder(dir.path()), PressOk(texts)});
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  EXPECT_EQ(texts, std::vector<std::string>{"La carpeta «" + dir.path() +
+                                            "» no tiene ninguna imagen que se pueda leer: 2 "
+                                            "archivos que no son imágenes."});
+  EXPECT_TRUE(windows.shown.empty());
+  EXPECT_TRUE(form.Button1->isEnabled());
 }
 
 class StreamPanel : public SourcePanel {
