@@ -115,10 +115,10 @@ std::optional<std::string> CheckCombination(const CliOptions& options,
                                             const std::vector<const CliOption*>& given) {
   if (options.pending && options.report) return "o --pendientes o --informe, no los dos";
   if (options.directory) return CheckArchive(options, given);
-  // Several inputs without --directorio are still images read as one sequence.
-  for (const std::string& input : options.inputs) {
-    if (options.inputs.size() > 1 && IsStreamAddress(input)) {
-      return "la transmisión " + ShownPath(MaskedAddress(input)) +
+  // Several inputs without --directorio are still images read as one sequence: none a stream.
+  for (size_t i = 0; options.inputs.size() > 1 && i < options.inputs.size(); ++i) {
+    if (IsStreamAddress(options.inputs[i])) {
+      return "la transmisión " + ShownPath(MaskedAddress(options.inputs[i])) +
              " va sola: varias entradas sin --directorio son imágenes";
     }
   }
