@@ -355,3 +355,75 @@ TEST(FrameLoop, WritesTheVideosByteForByteAsOneEncoderInOrderWhateverTheFramesIn
 }
 
 }  // namespace
+
+namespace {
+
+// A live source's or a folder's frames: before each frame, some dropped, and each of its own
+// name.
+struct TellingSource : FakeFrameSource {
+  std::vector<long> dropped_before;
+  long dropped = 0;
+  size_t given = 0;
+
+  TellingSource(int count, std::vector<long> drops)
+      : FakeFrameSource(Frames(count)), dropped_before(std::move(drops)) {}
+  FrameRead NextFrame(cv::Mat& frame) override {
+    const FrameRead read = FakeFrameSource::NextFrame(frame);
+    if (read == FrameRead::kFrame) dropped += dropped_before.at(given++);
+    return read;
+  }
+  long DroppedFrames() const override { return dropped; }
+  std::string FrameName() const override { return "f" + std::to_string(given) + ".jpg"; }
+};
+
+// A JSON writer that keeps the lines.
+struct KeptLines : JsonWriter {
+  std::vector<std::string> lines;
+  bool Write(const std::string& line) override {
+    lines.push_back(line);
+    return true;
+  }
+  int error() const override { return 0; }
+};
+
+// Each line tells what the source said as it gave that frame, however many frames were in
+// flight by the time it was written.
+TEST(FrameLoop, WritesEachLineWithTheNameAndTheDropsOfItsOwnFrame) {
+  for (const int in_flight : {1, 3}) {
+    SCOPED_TRACE(in_flight);
+    Calls calls;
+    FakeVideos videos(calls, Step::kNone, 0);
+    CliOptions options;
+    TellingSource stream(4, {2, 0, 5, 1});
+    KeptLines stream_lines;
+    FrameLoop live(options, stream, stream_lines, videos, rectangulos::Analyse, in_flight,
+                   LineSource::kStream);
+    EXPECT_FALSE(live.Run([](long) {}));
+    ASSERT_EQ(stream_lines.lines.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      const long drops[] = {2, 0, 5, 1};
+      EXPECT_EQ(stream_lines.lines[i].rfind("{\"frame\":" + std::to_string(i) +
+                                                ",\"t\":0,\"dropped\":" + std::to_string(drops[i]) +
+                                                ",\"quads\":",
+                                            0),
+                0u)
+          << stream_lines.lines[i];
+    }
+    TellingSource images(3, {0, 0, 0});
+    KeptLines image_lines;
+    FrameLoop folder(options, images, image_lines, videos, rectangulos::Analyse, in_flight,
+                     LineSource::kImages);
+    EXPECT_FALSE(folder.Run([](long) {}));
+    ASSERT_EQ(image_lines.lines.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(
+          image_lines.lines[i].rfind("{\"frame\":" + std::to_string(i) + ",\"t\":0,\"file\":\"f" +
+                                         std::to_string(i + 1) + ".jpg\",\"quads\":",
+                                     0),
+          0u)
+          << image_lines.lines[i];
+    }
+  }
+}
+
+}  // namespace
