@@ -264,9 +264,7 @@ std::string FiltersJson(const DetectionFilters& filters) {
 }
 
 AnalysisSettings AnalysisSettingsOf(const SharedSettings& settings) {
-  AnalysisSettings analysis{settings.mode, settings.threshold};
-  analysis.region = settings.region;
-  return analysis;
+  return AnalysisSettings{settings.mode, settings.threshold};
 }
 
 std::optional<std::string> FiltersOutOfRange(const DetectionFilters& filters) {

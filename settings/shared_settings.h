@@ -54,7 +54,8 @@ std::string SettingsJson(const SharedSettings& settings);
 /// given alone; {} with none. For the command's lines, to say which filters ran.
 std::string FiltersJson(const rectangulos::DetectionFilters& filters);
 
-/// The analysis's settings of these: mode, threshold and region, with images.
+/// The analysis's settings of these: mode and threshold, with images (the region is
+/// rectangulos::AnalyseRegion's argument, SharedSettings::region).
 rectangulos::AnalysisSettings AnalysisSettingsOf(const SharedSettings& settings);
 
 /// A region from an option's text "X,Y,ANCHO,ALTO" (integers, ANCHO and ALTO from 1), or why
