@@ -298,6 +298,11 @@ std::variant<cv::Rect, std::string> RegionFromText(std::string_view text) {
       "y ALTO de 1 en adelante");
 }
 
+std::string RegionText(const cv::Rect& region) {
+  return std::to_string(region.x) + "," + std::to_string(region.y) + "," +
+         std::to_string(region.width) + "," + std::to_string(region.height);
+}
+
 std::variant<Range, std::string> RangeFromText(std::string_view text) {
   const std::optional<std::vector<double>> numbers = NumbersIn<double>(text);
   if (numbers && numbers->size() == 2) return Range{(*numbers)[0], (*numbers)[1]};
