@@ -129,7 +129,7 @@ class SettingsForCommand : public testing::Test {
 TEST_F(SettingsForCommand, AFileSavedInThePanelMakesTheCommandFindWhatThePanelFinds) {
   const std::vector<cv::Mat> frames = Scenes(3);
   const std::string clip = dir / "escenas.avi";
-  WriteUncompressedAvi(clip, frames, 25);
+  WriteUncompressedAvi(clip, frames, true, 25);
   const cv::Rect region(10, 10, 290, 225);
   for (size_t mode = 0; mode < kModes.size(); ++mode) {
     const ModeRecord& record = kModes[mode];
