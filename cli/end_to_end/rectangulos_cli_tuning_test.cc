@@ -8,8 +8,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <opencv2/imgproc.hpp>
 
 #include "analysis/modes.h"
+#include "analysis/tuned_analysis.h"
 #include "cli/names/output_names.h"
 #include "cli/outputs/json_lines.h"
 #include "rectangulos/filters.h"
@@ -137,6 +139,43 @@ TEST(RectangulosCliTuning, KeepsWhatPassesTheFiltersAndSaysWhichRan) {
     }
     EXPECT_GT(kept, 0u);
     EXPECT_LT(kept, all);
+  }
+}
+
+// Mean absolute difference per channel, over the pixels where mask is set.
+double MeanDifference(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask) {
+  cv::Mat difference;
+  cv::absdiff(a, b, difference);
+  const cv::Scalar mean = cv::mean(difference, mask);
+  return (mean[0] + mean[1] + mean[2]) / 3;
+}
+
+// The "Cuadrados" video shows what passed the filters: where the drawings of all that was found
+// and of what passed differ, each written frame (MJPG, a little lossy) is much nearer the second.
+TEST(RectangulosCliTuning, DrawsWhatPassesTheFiltersInTheVideo) {
+  TemporaryDirectory dir;
+  const std::string clip = WriteClip(dir);
+  const cv::Rect region(10, 10, 300, 220);
+  DetectionFilters filters;
+  filters.direction = Range{170, 20};
+  const CommandResult run =
+      RunCli({"--modo", "hough-prob", "--umbral", "25", "--region", "10,10,300,220", "--direccion",
+              "170,20", "--salida", dir / "cuadrados.avi", clip});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<cv::Mat> written = DecodeVideoFile(dir / "cuadrados.avi");
+  const std::vector<cv::Mat> frames = DecodeVideoFile(clip);
+  ASSERT_EQ(written.size(), frames.size());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    const FrameAnalysis all =
+        rectangulos::AnalyseRegion(frames[i], {AnalysisMode::kProbabilisticHough, 25}, region);
+    const FrameAnalysis kept = analysis::FilteredAnalysis(frames[i], region, all, filters);
+    cv::Mat difference, apart;
+    cv::absdiff(all.annotated, kept.annotated, difference);
+    cv::transform(difference, apart, cv::Matx13f(1, 1, 1));
+    ASSERT_GT(cv::countNonZero(apart), 0) << "the filter leaves something out";
+    EXPECT_LT(4 * MeanDifference(written[i], kept.annotated, apart),
+              MeanDifference(written[i], all.annotated, apart));
   }
 }
 
