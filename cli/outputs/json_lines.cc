@@ -100,6 +100,8 @@ std::string FoundSegments(const LineFacts& facts) {
   return "[" + Segments(facts.found.segments) + "]";
 }
 
+std::string FiltersThatRan(const LineFacts& facts) { return facts.filters; }
+
 std::vector<JsonField> MakeFields() {
   return {
       {"frame", "integer", "\"minimum\": 0",
@@ -113,11 +115,11 @@ std::vector<JsonField> MakeFields() {
       {"file", "string", "",
        "La imagen del fotograma, en una carpeta o lista de imágenes: su nombre en la carpeta, o su "
        "ruta tal como se dio.",
-       true, std::nullopt, FileName, LineSource::kImages},
+       true, std::nullopt, FileName, false, LineSource::kImages},
       {"dropped", "integer", "\"minimum\": 0",
        "En una transmisión, los fotogramas que llegaron desde el de la línea anterior y se "
        "saltaron porque el análisis no daba abasto.",
-       false, std::nullopt, Dropped, LineSource::kStream},
+       false, std::nullopt, Dropped, false, LineSource::kStream},
       {"quads", "array",
        R"("items": {
   "type": "array",
@@ -150,6 +152,19 @@ std::vector<JsonField> MakeFields() {
 })",
        "Segmentos [x1, y1, x2, y2], sus extremos en píxeles.", true, ResultKind::kSegments,
        FoundSegments},
+      {"filters", "object",
+       R"("properties": {
+  "area": {"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2},
+  "aspecto": {"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2},
+  "direccion": {"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2},
+  "longitud_minima": {"type": "number", "minimum": 0}
+},
+"additionalProperties": false)",
+       "Los filtros que se aplicaron a lo hallado, como en el archivo de ajustes: area y aspecto "
+       "de los cuadriláteros, direccion (en grados) de las rectas y los segmentos, "
+       "longitud_minima de los segmentos; cada uno [mínimo, máximo] salvo el último. Solo con "
+       "algún filtro: lo hallado es entonces lo que pasa todos.",
+       true, std::nullopt, FiltersThatRan, true},
   };
 }
 
@@ -160,17 +175,18 @@ const std::vector<JsonField>& JsonFields() {
   return fields;
 }
 
-bool LineHolds(const JsonField& field, AnalysisMode mode, LineSource source) {
-  return (!field.only_for || *field.only_for == RecordOf(mode).result) &&
-         (!field.only_from || *field.only_from == source);
+bool LineHolds(const JsonField& field, AnalysisMode mode, bool filtered, LineSource source) {
+  if (field.only_when_filtered && !filtered) return false;
+  if (field.only_from && *field.only_from != source) return false;
+  return !field.only_for || *field.only_for == RecordOf(mode).result;
 }
 
 std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found,
-                               const LineOrigin& origin) {
-  const LineFacts facts{frame, seconds, found, origin};
+                               const std::string& filters, const LineOrigin& origin) {
+  const LineFacts facts{frame, seconds, found, filters, origin};
   std::string line;
   for (const JsonField& field : JsonFields()) {
-    if (!LineHolds(field, found.mode, origin.source)) continue;
+    if (!LineHolds(field, found.mode, !filters.empty(), origin.source)) continue;
     line += (line.empty() ? "{\"" : ",\"") + std::string(field.name) + "\":" + field.write(facts);
   }
   return line + "}\n";

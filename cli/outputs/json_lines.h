@@ -41,6 +41,9 @@ struct LineFacts {
   /// When the frame is shown, in seconds.
   double seconds;
   const rectangulos::FrameAnalysis& found;
+  /// The filters that ran, as a JSON object (settings/shared_settings.h's FiltersJson); empty
+  /// when none did.
+  const std::string& filters;
   const LineOrigin& origin;
 };
 
@@ -61,6 +64,8 @@ struct JsonField {
   std::optional<analysis::ResultKind> only_for;
   /// Its value, as JSON.
   std::string (*write)(const LineFacts& facts);
+  /// Whether only the lines of a run with filters hold it.
+  bool only_when_filtered = false;
   /// The kind of input whose lines alone hold it; nothing when every kind's do.
   std::optional<LineSource> only_from = std::nullopt;
 };
@@ -68,14 +73,16 @@ struct JsonField {
 /// Every field, in the order a line holds them.
 const std::vector<JsonField>& JsonFields();
 
-/// Whether the line of a frame analysed in mode, from an input of the kind source, holds field.
-bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode,
+/// Whether the line of a frame analysed in mode, filtered or not, from an input of the kind
+/// source, holds field.
+bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode, bool filtered = false,
                LineSource source = LineSource::kVideo);
 
-/// One JSON object with a newline: the fields the frame's mode and origin hold, in order. Floats
-/// (the lines' [rho,theta]) read back as the same floats; the time is written to the microsecond,
-/// without trailing zeros.
+/// One JSON object with a newline: the fields the frame's mode and origin hold, in order, and
+/// the filters that ran (filters, a JSON object) unless it is empty. Floats (the lines'
+/// [rho,theta]) read back as the same floats; the time is written to the microsecond, without
+/// trailing zeros.
 std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found,
-                               const LineOrigin& origin = {});
+                               const std::string& filters = "", const LineOrigin& origin = {});
 
 #endif  // CLI_OUTPUTS_JSON_LINES_H_

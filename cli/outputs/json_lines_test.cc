@@ -91,7 +91,7 @@ TEST(JsonFields, AreWhatALineFromEachKindOfInputHolds) {
       {{LineSource::kStream, "", 4}, "{\"frame\":3,\"t\":0.5,\"dropped\":4,\"quads\":[]}\n"},
       {{LineSource::kStream, "", 0}, "{\"frame\":3,\"t\":0.5,\"dropped\":0,\"quads\":[]}\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DetectionsJsonLine(3, 0.5, found, c.origin), c.line);
+  for (const auto& c : cases) EXPECT_EQ(DetectionsJsonLine(3, 0.5, found, "", c.origin), c.line);
 }
 
 // A file's name may hold any byte but "/" and NUL: the line stays one line of JSON.
@@ -108,7 +108,7 @@ TEST(DetectionsJsonLine, WritesAnImagesNameAsAJsonStringWhateverItHolds) {
   };
   for (const auto& c : cases) {
     const std::string line =
-        DetectionsJsonLine(0, 0, FrameAnalysis(), {LineSource::kImages, c.name, 0});
+        DetectionsJsonLine(0, 0, FrameAnalysis(), "", {LineSource::kImages, c.name, 0});
     EXPECT_EQ(line, std::string("{\"frame\":0,\"t\":0,\"file\":") + c.written + ",\"quads\":[]}\n")
         << c.name;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << c.name;
@@ -193,6 +193,25 @@ const char* KeyOf(ResultKind result) {
       return "segments";
   }
   return "";
+}
+
+// The filters that ran, last, and only when some did: a line without them is as it always was.
+TEST(DetectionsJsonLine, SaysWhichFiltersRanAfterWhatPassedThem) {
+  for (const ModeRecord& record : kModes) {
+    FrameAnalysis found;
+    found.mode = record.mode;
+    const std::string plain = DetectionsJsonLine(2, 0.5, found);
+    const std::string filtered = DetectionsJsonLine(2, 0.5, found, "{\"area\":[1,2]}");
+    EXPECT_EQ(filtered, plain.substr(0, plain.size() - 2) + ",\"filters\":{\"area\":[1,2]}}\n");
+    EXPECT_EQ(KeysOf(plain), FieldNames(record.mode));
+    std::vector<std::string> only_filtered;
+    for (const JsonField& field : JsonFields()) {
+      if (LineHolds(field, record.mode, true) && !LineHolds(field, record.mode)) {
+        only_filtered.push_back(field.name);
+      }
+    }
+    EXPECT_EQ(only_filtered, std::vector<std::string>{"filters"});
+  }
 }
 
 TEST(DetectionsJsonLine, WritesTheKeyOfEachModeEvenWhenNothingWasFound) {

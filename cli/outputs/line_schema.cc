@@ -65,9 +65,10 @@ std::string KeysInOrder() {
       if (!of_modes.empty())
         keys.push_back("la lista del modo (" + Listed(of_modes, "; ", "; ") + ")");
       of_modes.clear();
-      keys.push_back(field.only_from
-                         ? std::string(field.name) + " (" + InputsOf(*field.only_from) + ")"
-                         : std::string(field.name));
+      std::string key = field.name;
+      if (field.only_from) key += " (" + InputsOf(*field.only_from) + ")";
+      if (field.only_when_filtered) key += " (con filtros)";
+      keys.push_back(key);
     } else {
       of_modes.push_back(std::string(field.name) + " en " + ModesFinding(*field.only_for));
     }
@@ -103,12 +104,13 @@ std::string Properties() {
 }
 
 // ["frame", "t"]: the keys of the fields that kind of line holds (every line's when nothing),
-// whatever its input.
+// whatever its input and whether filtered or not.
 std::string KeysOf(std::optional<ResultKind> only_for) {
   std::string keys;
   for (const JsonField& field : JsonFields()) {
-    if (field.only_for == only_for && !field.only_from)
+    if (field.only_for == only_for && !field.only_when_filtered && !field.only_from) {
       keys += (keys.empty() ? "" : ", ") + Quoted(field.name);
+    }
   }
   return "[" + keys + "]";
 }

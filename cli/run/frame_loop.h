@@ -55,8 +55,8 @@ class FrameLoop {
              std::optional<Failure>& failure);
   /// The failure of the videos.
   Failure VideoFailure() const;
-  /// Why the frame numbered frame, of size, cannot be analysed in the run's mode; nothing when it
-  /// can.
+  /// Why the frame numbered frame, of size, cannot be analysed in the run's mode and region;
+  /// nothing when it can.
   std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
 
   const CliOptions& options_;
@@ -73,6 +73,8 @@ class FrameLoop {
   /// What the source tells of the frame it just gave.
   GivenFrame Given();
 
+  // The filters that run, as each line tells them; empty when none does.
+  const std::string filters_json_;
   LineSource kind_;
   std::deque<GivenFrame> given_;
   // The source's dropped frames up to the frame last given.
