@@ -63,6 +63,7 @@ std::string SettingsTag(const CliOptions& options) {
   // A mode that does not use the threshold makes the same outputs for any.
   if (UsesThreshold(options.mode)) tag += "-u" + std::to_string(options.threshold);
   if (options.max_frames) tag += "-max" + std::to_string(*options.max_frames);
+  if (options.tracking) tag += "-seg";
   return tag;
 }
 
@@ -70,5 +71,9 @@ OutputNames OutputNamesFor(const std::string& input, const CliOptions& options) 
   const std::string stem =
       SafeBaseName(input) + "-" + PathDigest(input) + "." + SettingsTag(options);
   return {stem + ".jsonl", stem + ".cuadrados.avi", stem + ".bordes.avi", stem + ".origen",
-          stem + ".fallo"};
+          stem + ".fallo",  stem};
+}
+
+std::string CropName(const OutputNames& names, long long id) {
+  return names.stem + ".recorte-" + std::to_string(id) + ".png";
 }

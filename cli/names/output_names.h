@@ -24,7 +24,12 @@ struct OutputNames {
   std::string record;
   /// "NOMBRE-DIGEST.AJUSTES.fallo": why the input's last run failed, until it is done.
   std::string failure;
+  /// "NOMBRE-DIGEST.AJUSTES": what every name above starts with, and each crop's name.
+  std::string stem;
 };
+
+/// "NOMBRE-DIGEST.AJUSTES.recorte-ID.png": the crop of the track numbered id (--recortes).
+std::string CropName(const OutputNames& names, long long id);
 
 /// The last component of path without its extension, at most 80 bytes of it cut between
 /// characters: letters and digits of any script, "-", "_", "+" and "." kept, and combining
@@ -38,7 +43,7 @@ std::string SafeBaseName(const std::string& path);
 std::string PathDigest(const std::string& path);
 
 /// What in options changes the outputs: the mode's command name, "-u" and the threshold in the
-/// Hough modes, "-max" and the limit when frames are limited. An output made with other
+/// Hough modes, "-max" and the limit when frames are limited, "-seg" with --seguimiento. An output made with other
 /// settings thus has another name and is never taken as done.
 std::string SettingsTag(const CliOptions& options);
 

@@ -117,6 +117,12 @@ TEST(OutputNamesFor, DependsOnThePathAsGivenAndTheSettingsOnly) {
   EXPECT_EQ(SettingsTag(other), "hough-u90");
   other.max_frames = 5;
   EXPECT_EQ(SettingsTag(other), "hough-u90-max5");
+  // Tracks change the JSON lines; crops are outputs of their own, named after the same stem.
+  other.tracking = true;
+  EXPECT_EQ(SettingsTag(other), "hough-u90-max5-seg");
+  other.crops = "recortes";
+  EXPECT_EQ(SettingsTag(other), "hough-u90-max5-seg");
+  EXPECT_EQ(CropName(names, 12), stem + ".recorte-12.png");
 }
 
 TEST(OutputNamesFor, TellsApartPathsWhoseOldEightDigitHashesWereEqual) {
@@ -132,11 +138,13 @@ TEST(OutputNamesFor, LeavesRoomForATemporaryPrefixUnderTheLongestSettings) {
   longest.mode = AnalysisMode::kProbabilisticHough;
   longest.threshold = 100;
   longest.max_frames = LONG_MAX;
+  longest.tracking = true;
   std::string path;
   for (int i = 0; i < 100; ++i) path += "\U00020000";
   const OutputNames names = OutputNamesFor(path + ".avi", longest);
   for (const std::string& name :
-       {names.json, names.annotated, names.edges, names.record, names.failure}) {
+       {names.json, names.annotated, names.edges, names.record, names.failure,
+        CropName(names, LLONG_MAX)}) {
     EXPECT_LE(name.size() + 64, 255u) << name;
   }
 }

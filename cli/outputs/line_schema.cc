@@ -87,11 +87,12 @@ std::string Properties() {
   return properties;
 }
 
-// ["frame", "t"]: the keys of the fields that kind of line holds (every line's when nothing).
+// ["frame", "t"]: the keys of the fields that kind of line holds (every line's when nothing),
+// without those an option adds.
 std::string KeysOf(std::optional<ResultKind> only_for) {
   std::string keys;
   for (const JsonField& field : JsonFields()) {
-    if (field.only_for == only_for) keys += (keys.empty() ? "" : ", ") + Quoted(field.name);
+    if (field.only_for == only_for && !field.option) keys += (keys.empty() ? "" : ", ") + Quoted(field.name);
   }
   return "[" + keys + "]";
 }

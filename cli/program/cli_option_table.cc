@@ -62,6 +62,12 @@ std::optional<std::string> ReadWorkers(const std::string& value, CliOptions& opt
   return std::nullopt;
 }
 
+std::optional<std::string> ReadCrops(const std::string& value, CliOptions& options) {
+  if (value.empty()) return "--recortes espera la ruta de un directorio";
+  options.crops = value;
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadDirectory(const std::string& value, CliOptions& options) {
   if (value.empty()) return "--directorio espera la ruta de un directorio";
   options.directory = value;
@@ -128,6 +134,13 @@ std::vector<CliOption> MakeTable() {
        "la imagen de «Bordes de Canny», en vídeo MJPG (modos de Hough)"},
       {"--max-fotogramas", nullptr, "N", Use::kBoth, nullptr, ReadMaxFrames,
        "para tras N fotogramas"},
+      {"--seguimiento", nullptr, nullptr, Use::kBoth, &CliOptions::tracking, nullptr,
+       "sigue lo hallado de un fotograma a otro: cada línea JSON lleva\n"
+       "también los objetos seguidos (tracks) y los que acabaron (ended)"},
+      {"--recortes", nullptr, "DIR", Use::kBoth, nullptr, ReadCrops,
+       "escribe en DIR un recorte enderezado, en PNG, de cada objeto que\n"
+       "llegó a estable, de su mejor fotograma (modo contornos), en\n"
+       "NOMBRE-HASH.AJUSTES.recorte-ID.png"},
       {"--camara", nullptr, nullptr, Use::kSingleRun, &CliOptions::camera, nullptr,
        "lee de cualquier cámara disponible"},
       {"--help", "-h", nullptr, Use::kAnswer, &CliOptions::help, nullptr, "muestra esta ayuda"},

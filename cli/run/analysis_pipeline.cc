@@ -98,7 +98,7 @@ void AnalysisPipeline::Give() {
 }
 
 FrameAnalysis AnalysisPipeline::TakeOldest(FrameVideos* videos) {
-  const int taken = oldest_;
+  const int taken = taken_ = oldest_;
   Slot& slot = slots_[taken];
   oldest_ = (oldest_ + 1) % static_cast<int>(slots_.size());
   --in_flight_;

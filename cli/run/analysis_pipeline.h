@@ -64,6 +64,8 @@ class AnalysisPipeline {
   /// The oldest frame's analysis, once done, and its videos' images into videos when given
   /// (the analysis then keeps none); throws what the analyser threw. Only when InFlight() > 0.
   rectangulos::FrameAnalysis TakeOldest(FrameVideos* videos = nullptr);
+  /// The frame whose analysis TakeOldest gave last, until the next frame is put in NextFrame().
+  const cv::Mat& TakenFrame() const { return slots_[taken_].frame; }
 
  private:
   // A frame and what its analysis gave: the caller's until given, then the pipeline thread's
@@ -100,7 +102,7 @@ class AnalysisPipeline {
   bool alone_ = false;
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
-  int oldest_ = 0, in_flight_ = 0;
+  int oldest_ = 0, in_flight_ = 0, taken_ = 0;
   Mutex mutex_;
   std::condition_variable changed_;
   // One for each of slots_.
