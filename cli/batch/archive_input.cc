@@ -98,7 +98,8 @@ std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNam
   if (!directory.RemoveEntry(names.record)) {
     return Failure::Write(directory.PathOf(names.record), errno);
   }
-  if (crops && !crops->PublishAll()) return Failure::Write(crops->failed_path(), crops->failed_error());
+  if (crops && !crops->PublishAll())
+    return Failure::Write(crops->failed_path(), crops->failed_error());
   for (const std::string& name : OutputsOf(names, options)) {
     if (!files.Publish(directory.PathOf(name))) {
       return Failure::Write(directory.PathOf(name), errno);
@@ -215,9 +216,8 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   // An input interrupted at its very end is done again next time rather than kept unsure.
   outcome.interrupted = !outcome.failure && Interrupted();
   if (!outcome.failure && !outcome.interrupted) {
-    outcome.failure =
-        RecordAndPublish(input, info, directory, names, options, files, crops.get(),
-                         outcome.interrupted);
+    outcome.failure = RecordAndPublish(input, info, directory, names, options, files, crops.get(),
+                                       outcome.interrupted);
   }
   KeepOutcome(outcome, directory, names);
   outcome.skipped = source->SkippedFrames();

@@ -117,15 +117,15 @@ std::string IdentityRecord(const std::string& input, const struct stat& info,
   return crops ? record + CropsLine(*crops) : record;
 }
 
-RecordMatch MatchRecord(const std::string& text, const std::string& input,
-                        const struct stat& info, const CliOptions& options) {
+RecordMatch MatchRecord(const std::string& text, const std::string& input, const struct stat& info,
+                        const CliOptions& options) {
   if (text.size() > kMaxRecordBytes) return {};
   // The crops' line is the last; the rest is matched whole, as a record without crops.
   const std::string crops_line = LineOf(text, kCropsKey);
-  const bool last = !crops_line.empty() && text.size() >= crops_line.size() &&
-                    text.compare(text.size() - crops_line.size(), crops_line.size(), crops_line) == 0;
-  const std::optional<std::vector<long long>> crops =
-      last ? CropsOf(crops_line) : std::nullopt;
+  const bool last =
+      !crops_line.empty() && text.size() >= crops_line.size() &&
+      text.compare(text.size() - crops_line.size(), crops_line.size(), crops_line) == 0;
+  const std::optional<std::vector<long long>> crops = last ? CropsOf(crops_line) : std::nullopt;
   if (!crops_line.empty() && !crops) return {};
   const std::string record_text = crops ? text.substr(0, text.size() - crops_line.size()) : text;
   const std::string digest_line = LineOf(record_text, "sha256: ");

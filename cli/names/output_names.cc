@@ -70,8 +70,8 @@ std::string SettingsTag(const CliOptions& options) {
 OutputNames OutputNamesFor(const std::string& input, const CliOptions& options) {
   const std::string stem =
       SafeBaseName(input) + "-" + PathDigest(input) + "." + SettingsTag(options);
-  return {stem + ".jsonl", stem + ".cuadrados.avi", stem + ".bordes.avi", stem + ".origen",
-          stem + ".fallo",  stem};
+  return {stem + ".jsonl",  stem + ".cuadrados.avi", stem + ".bordes.avi",
+          stem + ".origen", stem + ".fallo",         stem};
 }
 
 std::string CropName(const OutputNames& names, long long id) {

@@ -43,8 +43,8 @@ std::string SafeBaseName(const std::string& path);
 std::string PathDigest(const std::string& path);
 
 /// What in options changes the outputs: the mode's command name, "-u" and the threshold in the
-/// Hough modes, "-max" and the limit when frames are limited, "-seg" with --seguimiento. An output made with other
-/// settings thus has another name and is never taken as done.
+/// Hough modes, "-max" and the limit when frames are limited, "-seg" with --seguimiento. An output
+/// made with other settings thus has another name and is never taken as done.
 std::string SettingsTag(const CliOptions& options);
 
 /// The names of input's outputs under options.

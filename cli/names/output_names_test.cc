@@ -142,9 +142,8 @@ TEST(OutputNamesFor, LeavesRoomForATemporaryPrefixUnderTheLongestSettings) {
   std::string path;
   for (int i = 0; i < 100; ++i) path += "\U00020000";
   const OutputNames names = OutputNamesFor(path + ".avi", longest);
-  for (const std::string& name :
-       {names.json, names.annotated, names.edges, names.record, names.failure,
-        CropName(names, LLONG_MAX)}) {
+  for (const std::string& name : {names.json, names.annotated, names.edges, names.record,
+                                  names.failure, CropName(names, LLONG_MAX)}) {
     EXPECT_LE(name.size() + 64, 255u) << name;
   }
 }

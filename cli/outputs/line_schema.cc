@@ -92,7 +92,8 @@ std::string Properties() {
 std::string KeysOf(std::optional<ResultKind> only_for) {
   std::string keys;
   for (const JsonField& field : JsonFields()) {
-    if (field.only_for == only_for && !field.option) keys += (keys.empty() ? "" : ", ") + Quoted(field.name);
+    if (field.only_for == only_for && !field.option)
+      keys += (keys.empty() ? "" : ", ") + Quoted(field.name);
   }
   return "[" + keys + "]";
 }

@@ -48,9 +48,11 @@ std::string CliSynopsis() {
   return "Uso: rectangulos-cli [--modo " + ModeNames("|", "|") +
          "] [--umbral N]\n"
          "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
-         "                     [--max-fotogramas N] (--camara | ENTRADA)\n"
-         "       rectangulos-cli [--modo M] [--umbral N] [--max-fotogramas N] [--videos]\n"
-         "                     [--trabajos N] [--pendientes | --informe] --directorio DIR\n"
+         "                     [--max-fotogramas N] [--seguimiento] [--recortes DIR]\n"
+         "                     (--camara | ENTRADA)\n"
+         "       rectangulos-cli [--modo M] [--umbral N] [--max-fotogramas N] [--seguimiento]\n"
+         "                     [--recortes DIR] [--videos] [--trabajos N]\n"
+         "                     [--pendientes | --informe] --directorio DIR\n"
          "                     [--lista ARCHIVO|-] [ENTRADA...]\n";
 }
 
