@@ -44,9 +44,9 @@ int FramesInFlightFor(rectangulos::AnalysisMode mode, bool videos = false);
 class AnalysisPipeline {
  public:
   /// encoders: those of the videos the frames' images go to, if any, which must outlive the
-  /// pipeline.
+  /// pipeline; crops: whether the run's tracker keeps crops, whose bytes the budget holds too.
   AnalysisPipeline(const analysis::FrameAnalyser& analyse, rectangulos::AnalysisSettings settings,
-                   int frames_in_flight, VideoEncoders* encoders = nullptr);
+                   int frames_in_flight, VideoEncoders* encoders = nullptr, bool crops = false);
   /// Waits for the frames still being analysed; their results are dropped.
   ~AnalysisPipeline();
   AnalysisPipeline(const AnalysisPipeline&) = delete;
@@ -96,6 +96,7 @@ class AnalysisPipeline {
   const analysis::FrameAnalyser analyse_;
   const rectangulos::AnalysisSettings settings_;
   VideoEncoders* const encoders_;
+  const bool crops_;
   bool planned_ = false;
   // The bytes reserved in the process's budget, and whether alone.
   long long reserved_ = 0;

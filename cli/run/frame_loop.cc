@@ -48,7 +48,7 @@ FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter&
       encoders_(options.annotated_video.has_value(), options.edges_video.has_value()),
       // Without a video to write, the images would be drawn only to be thrown away.
       pipeline_(analyse, {options.mode, options.threshold, encoders_.count() > 0}, frames_in_flight,
-                encoders_.count() > 0 ? &encoders_ : nullptr),
+                encoders_.count() > 0 ? &encoders_ : nullptr, crops != nullptr),
       crops_(crops),
       tracker_(TrackerFor(options, crops)) {}
 
