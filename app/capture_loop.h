@@ -95,6 +95,9 @@ class ImageWindows : public ImageDisplay {
   virtual int WaitForEvents(std::optional<std::chrono::steady_clock::time_point>) {
     return PollKey(1);
   }
+  /// The time waits are measured against and frames are due by: the steady clock's in every
+  /// loop but a test's, whose own clock moves only as its waits and analyses let it.
+  virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 };
 
 /// How a capture run opens its source; OpenCamera, and OpenVideoFile read one frame ahead,

@@ -135,9 +135,9 @@ void Playback::Apply(const PlayerCommand& command) {
 // command or a key comes.
 void Playback::Pace(double time) {
   clock_.SetSpeed(panel_.Speed());
-  const std::optional<Clock::time_point> due = clock_.Due(time, Clock::now());
+  const std::optional<Clock::time_point> due = clock_.Due(time, windows_.Now());
   if (!due) return;
-  while (Clock::now() < *due && !StopRequested) {
+  while (windows_.Now() < *due && !StopRequested) {
     if (windows_.WaitForEvents(*due) != -1) {
       key_ = true;
       return;
@@ -159,9 +159,9 @@ bool Playback::ShowFrame(const Slot& slot, const FrameAnalysis& found) {
   panel_.ProcessPendingMessages();
   try {
     ShowFrameAnalysis(found, windows_);
-    const Clock::time_point now = Clock::now();
-    rate_.FrameShown(now);
-    if (!paused_) clock_.Shown(slot.time, now);
+    // The rate told is the machine's; the pacing follows the loop's clock.
+    rate_.FrameShown(Clock::now());
+    if (!paused_) clock_.Shown(slot.time, windows_.Now());
     shown_found_ = found;
     ShowStatus(found);
     ShowPosition();
@@ -188,7 +188,7 @@ void Playback::ShowInput(const Slot& slot) {
 void Playback::ShowStatus(const FrameAnalysis& found) {
   std::string text = StatusText(found, paused_ ? std::nullopt : rate_.FramesPerSecond());
   if (paused_) text += " · en pausa";
-  if (!paused_ && clock_.BehindLately(Clock::now())) text += " · va más lento que el vídeo";
+  if (!paused_ && clock_.BehindLately(windows_.Now())) text += " · va más lento que el vídeo";
   if (region_outside_) text += " · la región queda fuera del fotograma";
   windows_.ShowStatus(kQuadsWindow, text);
 }
