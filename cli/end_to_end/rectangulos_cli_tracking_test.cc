@@ -144,6 +144,24 @@ TEST(RectangulosCliTracking, TheClipsSheetsKeepOneIdEachInTheLibrary) {
   EXPECT_EQ(TheClip().stable.size(), 3u);
 }
 
+// The premise: each sheet's crop is cut from where the sheet truly is, in its own proportions.
+TEST(RectangulosCliTracking, TheClipsSheetsCropsHaveTheirProportions) {
+  const SheetClip sheets(Scene());
+  int cut = 0;
+  for (const TrackCrop& crop : TheClip().crops) {
+    std::vector<cv::Point2d> corners(crop.corners.begin(), crop.corners.end());
+    for (const TrueSheet& truth : sheets.Truth(static_cast<int>(crop.frame))) {
+      if (MeanCornerDistance(corners, {truth.corners.begin(), truth.corners.end()}) > 3) continue;
+      const cv::Size2d size = sheets.scene().sheets[truth.id - 1].size;
+      EXPECT_NEAR(static_cast<double>(crop.image.cols) / crop.image.rows, size.width / size.height,
+                  0.05 * size.width / size.height)
+          << crop.id;
+      ++cut;
+    }
+  }
+  EXPECT_EQ(cut, 2) << "one crop of each sheet";
+}
+
 TEST(RectangulosCliTracking, WritesTheLibrarysTracksAndCropsOfEachStableTrack) {
   const Clip& clip = TheClip();
   TemporaryDirectory out;
