@@ -89,17 +89,22 @@ std::optional<Failure> WriteTemporaries(FrameSource& source, const CliOptions& o
 }
 
 // Gives each complete output its name, the old record removed first and the new one named
-// last: from the first rename on, no record says the outputs there are done until all of them
-// are this run's, wherever the run stops. A record that cannot be removed (a folder, another
-// user's file in a folder with the sticky bit) fails the input before anything is renamed.
+// last, the crops first of all, those the old record listed and this run did not make removed: from
+// the first rename on, no record says the outputs there are done until all of them are this run's,
+// wherever the run stops. A record that cannot be removed (a folder, another user's file in a
+// folder with the sticky bit) fails the input before anything is renamed.
 std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNames& names,
                                const CliOptions& options, TemporaryOutputs& files,
                                CropFiles* crops) {
+  const std::vector<long long> old_crops =
+      RecordedCrops(directory.ReadSmallFile(names.record, kMaxRecordBytes).value_or(""));
   if (!directory.RemoveEntry(names.record)) {
     return Failure::Write(directory.PathOf(names.record), errno);
   }
-  if (crops && !crops->PublishAll())
-    return Failure::Write(crops->failed_path(), crops->failed_error());
+  if (crops) {
+    if (!crops->PublishAll()) return Failure::Write(crops->failed_path(), crops->failed_error());
+    crops->RemoveOthers(old_crops);
+  }
   for (const std::string& name : OutputsOf(names, options)) {
     if (!files.Publish(directory.PathOf(name))) {
       return Failure::Write(directory.PathOf(name), errno);

@@ -117,16 +117,31 @@ std::string IdentityRecord(const std::string& input, const struct stat& info,
   return crops ? record + CropsLine(*crops) : record;
 }
 
+namespace {
+
+// The crops' line of a record, when it is its last line; empty otherwise.
+std::string LastCropsLine(const std::string& text) {
+  const std::string line = LineOf(text, kCropsKey);
+  const bool last = !line.empty() && text.size() >= line.size() &&
+                    text.compare(text.size() - line.size(), line.size(), line) == 0;
+  return last ? line : std::string();
+}
+
+}  // namespace
+
+std::vector<long long> RecordedCrops(const std::string& record_text) {
+  if (record_text.size() > kMaxRecordBytes) return {};
+  return CropsOf(LastCropsLine(record_text)).value_or(std::vector<long long>());
+}
+
 RecordMatch MatchRecord(const std::string& text, const std::string& input, const struct stat& info,
                         const CliOptions& options) {
   if (text.size() > kMaxRecordBytes) return {};
-  // The crops' line is the last; the rest is matched whole, as a record without crops.
-  const std::string crops_line = LineOf(text, kCropsKey);
-  const bool last =
-      !crops_line.empty() && text.size() >= crops_line.size() &&
-      text.compare(text.size() - crops_line.size(), crops_line.size(), crops_line) == 0;
-  const std::optional<std::vector<long long>> crops = last ? CropsOf(crops_line) : std::nullopt;
-  if (!crops_line.empty() && !crops) return {};
+  // The crops' line is the last; the rest is matched whole, as a record without crops (a
+  // damaged crops' line, or one not last, is left in it, and so matches nothing).
+  const std::string crops_line = LastCropsLine(text);
+  const std::optional<std::vector<long long>> crops =
+      crops_line.empty() ? std::nullopt : CropsOf(crops_line);
   const std::string record_text = crops ? text.substr(0, text.size() - crops_line.size()) : text;
   const std::string digest_line = LineOf(record_text, "sha256: ");
   const std::string file_line = LineOf(record_text, "archivo: ");

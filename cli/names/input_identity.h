@@ -77,6 +77,10 @@ struct RecordMatch {
 RecordMatch MatchRecord(const std::string& record_text, const std::string& input,
                         const struct stat& info, const CliOptions& options);
 
+/// The ids of the crops record_text lists (--recortes), whatever else it says; none when it
+/// lists none or is no record.
+std::vector<long long> RecordedCrops(const std::string& record_text);
+
 /// Whether a and b are the same file in the same state: device, inode, size, modification and
 /// change times. Taken before and after a file is read, it tells that nothing changed it.
 bool SameFileState(const struct stat& a, const struct stat& b);

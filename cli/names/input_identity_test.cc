@@ -280,3 +280,18 @@ TEST(MatchRecord, TellsTheCropsOfARecordAndRefusesADamagedList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordedCrops, AreTheIdsOfAWellFormedLastCropsLine) {
+  const std::string plain = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, CliOptions());
+  const std::vector<long long> ids = {3, 8};
+  EXPECT_EQ(RecordedCrops(IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, CliOptions(), &ids)),
+            ids);
+  for (const std::string& none :
+       {plain, std::string(), plain + "recortes: 3 x\n", plain + "recortes: 3\nvideos: no\n"}) {
+    EXPECT_TRUE(RecordedCrops(none).empty()) << none;
+  }
+}
+
+}  // namespace

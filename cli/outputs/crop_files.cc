@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -30,6 +31,14 @@ bool CropFiles::PublishAll() {
     if (!files_.Publish(path)) return Failed(path, errno);
   }
   return true;
+}
+
+void CropFiles::RemoveOthers(const std::vector<long long>& ids) const {
+  for (const long long id : ids) {
+    if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) {
+      directory_.RemoveEntry(CropName(names_, id));
+    }
+  }
 }
 
 bool CropFiles::WriteFile(const std::string& path, const std::vector<uchar>& png) {

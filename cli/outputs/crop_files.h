@@ -27,6 +27,8 @@ class CropFiles : public CropSink {
   int failed_error() const override { return failed_error_; }
   /// Gives every crop written its name; false, with the failure kept, when one could not be.
   bool PublishAll();
+  /// Removes the crops of ids not written here (those an earlier run made), if there.
+  void RemoveOthers(const std::vector<long long>& ids) const;
   /// The ids of the crops written, in the order they were.
   const std::vector<long long>& ids() const { return ids_; }
 

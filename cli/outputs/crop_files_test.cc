@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "testing/avi_files.h"
@@ -77,6 +78,25 @@ TEST(CropFiles, ReplacesAPlantedLinkAndTellsAFailureWithItsPath) {
   EXPECT_FALSE(crops.Keep(CropOf(2)));
   EXPECT_EQ(crops.failed_path(), folder / "a.recorte-2.png");
   EXPECT_NE(crops.failed_error(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An earlier run's crops of ids this one did not make go; those it made, and others' files, stay.
+TEST(CropFiles, RemovesTheCropsOfAnEarlierRunItDidNotMake) {
+  TemporaryDirectory folder;
+  const auto directory = OutputDirectory::Open(folder.path());
+  for (const char* name : {"a.recorte-1.png", "a.recorte-4.png", "b.recorte-4.png"}) {
+    std::ofstream(folder / name) << "antes";
+  }
+  CropFiles crops(*directory, kNames, false);
+  ASSERT_TRUE(crops.Keep(CropOf(1)));
+  ASSERT_TRUE(crops.PublishAll());
+  crops.RemoveOthers({1, 4, 9});
+  EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"a.recorte-1.png", "b.recorte-4.png"}));
+  EXPECT_NE(std::ifstream(folder / "a.recorte-1.png").get(), 'a') << "this run's own";
 }
 
 }  // namespace
