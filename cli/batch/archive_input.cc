@@ -11,6 +11,7 @@
 #include "analysis/modes.h"
 #include "cli/names/input_digest.h"
 #include "cli/names/input_identity.h"
+#include "cli/outputs/crop_files.h"
 #include "cli/outputs/json_output.h"
 #include "cli/run/frame_loop.h"
 #include "cli/run/run_source.h"
@@ -70,15 +71,15 @@ CliOptions OptionsWriting(const CliOptions& options, const OutputDirectory& dire
 // Analyses the source into temporary files; why it failed, or nothing.
 std::optional<Failure> WriteTemporaries(const RunSource& opened, const std::string& input,
                                         const CliOptions& own, TemporaryOutputs& files,
-                                        const FrameAnalyser& analyse, BatchProgress& progress,
-                                        long& frames) {
+                                        CropFiles* crops, const FrameAnalyser& analyse,
+                                        BatchProgress& progress, long& frames) {
   FrameSource& source = *opened.source;
   JsonOutput json;
   if (!json.Open(own.json, files)) return Failure::Write(*own.json, json.error());
   VideoOutputs videos(source.FramesPerSecond(), files);
   WriteVideosOf(own, videos);
   // The inputs already run side by side, one per core: one frame at a time each.
-  FrameLoop loop(own, source, json, videos, analyse, 1, opened.kind);
+  FrameLoop loop(own, source, json, videos, analyse, 1, crops, opened.kind);
   std::optional<Failure> failure = loop.Run([&progress](long) { progress.FrameDone(); });
   const std::optional<Failure> unfinished = loop.Finish();
   failure = RunEndFailure(opened, input, failure ? failure : unfinished, loop.done());
@@ -88,13 +89,21 @@ std::optional<Failure> WriteTemporaries(const RunSource& opened, const std::stri
 }
 
 // Gives each complete output its name, the old record removed first and the new one named
-// last: from the first rename on, no record says the outputs there are done until all of them
-// are this run's, wherever the run stops. A record that cannot be removed (a folder, another
-// user's file in a folder with the sticky bit) fails the input before anything is renamed.
+// last, the crops first of all, those the old record listed and this run did not make removed: from
+// the first rename on, no record says the outputs there are done until all of them are this run's,
+// wherever the run stops. A record that cannot be removed (a folder, another user's file in a
+// folder with the sticky bit) fails the input before anything is renamed.
 std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNames& names,
-                               const CliOptions& options, TemporaryOutputs& files) {
+                               const CliOptions& options, TemporaryOutputs& files,
+                               CropFiles* crops) {
+  const std::vector<long long> old_crops =
+      RecordedCrops(directory.ReadSmallFile(names.record, kMaxRecordBytes).value_or(""));
   if (!directory.RemoveEntry(names.record)) {
     return Failure::Write(directory.PathOf(names.record), errno);
+  }
+  if (crops) {
+    if (!crops->PublishAll()) return Failure::Write(crops->failed_path(), crops->failed_error());
+    crops->RemoveOthers(old_crops);
   }
   for (const std::string& name : OutputsOf(names, options)) {
     if (!files.Publish(directory.PathOf(name))) {
@@ -112,7 +121,7 @@ std::optional<Failure> RecordAndPublish(const std::string& input, const struct s
                                         const std::string& state_before,
                                         const OutputDirectory& directory, const OutputNames& names,
                                         const CliOptions& options, TemporaryOutputs& files,
-                                        bool& interrupted) {
+                                        CropFiles* crops, bool& interrupted) {
   const InputDigest digest = DigestOfInput(input, info);
   switch (digest.end) {
     case InputDigest::End::kRead:
@@ -129,11 +138,11 @@ std::optional<Failure> RecordAndPublish(const std::string& input, const struct s
   if (S_ISDIR(info.st_mode) && (state_before.empty() || FolderState(input, info) != state_before)) {
     return Failure::InputChanged();
   }
-  const std::optional<Failure> unwritten =
-      WriteSmallFile(names.record, IdentityRecord(input, info, digest.hex, options, state_before),
-                     directory, files);
+  const std::string record = IdentityRecord(input, info, digest.hex, options,
+                                            crops ? &crops->ids() : nullptr, state_before);
+  const std::optional<Failure> unwritten = WriteSmallFile(names.record, record, directory, files);
   if (unwritten) return unwritten;
-  return Publish(directory, names, options, files);
+  return Publish(directory, names, options, files, crops);
 }
 
 }  // namespace
@@ -147,8 +156,25 @@ std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& o
   return wanted;
 }
 
+namespace {
+
+// Whether the crops a record lists, when options ask for crops, are all in crops (null: not
+// there).
+bool CropsDone(const RecordMatch& match, const OutputNames& names, const CliOptions& options,
+               const OutputDirectory* crops) {
+  if (!options.crops) return true;
+  if (!match.crops) return false;
+  for (const long long id : *match.crops) {
+    if (!crops || !crops->HoldsFile(CropName(names, id))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool OutputsDone(const OutputDirectory& directory, const std::string& input,
-                 const OutputNames& names, const CliOptions& options) {
+                 const OutputNames& names, const CliOptions& options,
+                 const OutputDirectory* crops) {
   for (const std::string& name : OutputsOf(names, options)) {
     if (!directory.HoldsFile(name)) return false;
   }
@@ -158,6 +184,7 @@ bool OutputsDone(const OutputDirectory& directory, const std::string& input,
   const std::string state = FolderState(input, info);
   if (S_ISDIR(info.st_mode) && state.empty()) return false;
   const RecordMatch match = MatchRecord(*record, input, info, options, state);
+  if (!CropsDone(match, names, options, crops)) return false;
   switch (match.verdict) {
     case RecordMatch::Verdict::kDiffers:
       return false;
@@ -173,7 +200,8 @@ bool OutputsDone(const OutputDirectory& directory, const std::string& input,
 
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
                                    const OutputNames& names, const CliOptions& options,
-                                   const FrameAnalyser& analyse, BatchProgress& progress) {
+                                   const FrameAnalyser& analyse, BatchProgress& progress,
+                                   const OutputDirectory* crops_directory) {
   const auto start = std::chrono::steady_clock::now();
   InputOutcome outcome;
   // Taken before the input is read, and held to the input once its outputs are made: one that
@@ -192,15 +220,17 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
     return outcome;
   }
   progress.InputStarted(ExpectedFrames(options, *source));
-  // Whatever is not published is removed when this goes.
+  // Whatever is not published is removed when these go.
   TemporaryOutputs files(directory);
+  std::unique_ptr<CropFiles> crops;
+  if (crops_directory) crops = std::make_unique<CropFiles>(*crops_directory, names, false);
   outcome.failure = WriteTemporaries(opened, input, OptionsWriting(options, directory, names),
-                                     files, analyse, progress, outcome.frames);
+                                     files, crops.get(), analyse, progress, outcome.frames);
   // An input interrupted at its very end is done again next time rather than kept unsure.
   outcome.interrupted = !outcome.failure && Interrupted();
   if (!outcome.failure && !outcome.interrupted) {
     outcome.failure = RecordAndPublish(input, info, state_before, directory, names, options, files,
-                                       outcome.interrupted);
+                                       crops.get(), outcome.interrupted);
   }
   KeepOutcome(outcome, directory, names);
   outcome.skipped = source->SkippedFrames();

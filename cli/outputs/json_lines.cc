@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/outputs/track_json.h"
 #include "text/name_characters.h"
 
 using analysis::RecordOf;
@@ -9,6 +10,7 @@ using analysis::ResultKind;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 using rectangulos::QuadList;
+using rectangulos::TrackedFrame;
 
 namespace {
 
@@ -102,6 +104,44 @@ std::string FoundSegments(const LineFacts& facts) {
 
 std::string FiltersThatRan(const LineFacts& facts) { return facts.filters; }
 
+std::string Tracks(const LineFacts& facts) { return TracksJson(*facts.tracked); }
+
+std::string Ended(const LineFacts& facts) {
+  return facts.tracked->ended.empty() ? "" : EndedJson(*facts.tracked);
+}
+
+// A track: its id, state, place (of the mode's kind) and counts.
+constexpr char kTrackItems[] = R"("items": {
+  "type": "object",
+  "properties": {
+    "id": {"type": "integer", "minimum": 1},
+    "state": {"enum": ["nuevo", "estable", "perdido"]},
+    "corners": {
+      "type": "array",
+      "items": {
+        "type": "array",
+        "prefixItems": [{"type": "number"}, {"type": "number"}],
+        "minItems": 2,
+        "maxItems": 2
+      },
+      "minItems": 4,
+      "maxItems": 4
+    },
+    "line": {
+      "type": "array",
+      "prefixItems": [{"type": "number"}, {"type": "number"}],
+      "minItems": 2,
+      "maxItems": 2
+    },
+    "segment": {"type": "array", "items": {"type": "number"}, "minItems": 4, "maxItems": 4},
+    "seen": {"type": "integer", "minimum": 1},
+    "age": {"type": "integer", "minimum": 1}
+  },
+  "required": ["id", "state", "seen", "age"],
+  "oneOf": [{"required": ["corners"]}, {"required": ["line"]}, {"required": ["segment"]}],
+  "additionalProperties": false
+})";
+
 std::vector<JsonField> MakeFields() {
   return {
       {"frame", "integer", "\"minimum\": 0",
@@ -115,11 +155,11 @@ std::vector<JsonField> MakeFields() {
       {"file", "string", "",
        "La imagen del fotograma, en una carpeta o lista de imágenes: su nombre en la carpeta, o su "
        "ruta tal como se dio.",
-       true, std::nullopt, FileName, false, LineSource::kImages},
+       true, std::nullopt, FileName, nullptr, false, LineSource::kImages},
       {"dropped", "integer", "\"minimum\": 0",
        "En una transmisión, los fotogramas que llegaron desde el de la línea anterior y se "
        "saltaron porque el análisis no daba abasto.",
-       false, std::nullopt, Dropped, false, LineSource::kStream},
+       false, std::nullopt, Dropped, nullptr, false, LineSource::kStream},
       {"quads", "array",
        R"("items": {
   "type": "array",
@@ -164,7 +204,20 @@ std::vector<JsonField> MakeFields() {
        "de los cuadriláteros, direccion (en grados) de las rectas y los segmentos, "
        "longitud_minima de los segmentos; cada uno [mínimo, máximo] salvo el último. Solo con "
        "algún filtro: lo hallado es entonces lo que pasa todos.",
-       true, std::nullopt, FiltersThatRan, true},
+       true, std::nullopt, FiltersThatRan, nullptr, true},
+      {"tracks", "array", kTrackItems,
+       "Con --seguimiento: los objetos seguidos en el fotograma, por orden de id: id (desde 1, "
+       "nunca repetido en la ejecución), state (nuevo, estable o perdido: llevado según su "
+       "movimiento sin hallarlo), su sitio suavizado (corners, cuatro esquinas [x, y] desde la "
+       "de arriba a la izquierda en el sentido de las agujas del reloj, en el modo contornos; "
+       "line, [rho, theta], en los modos hough y hough-multiescala; segment, [x1, y1, x2, y2], "
+       "en el modo hough-prob), seen (en cuántos fotogramas se halló) y age (cuántos lleva).",
+       true, std::nullopt, Tracks, "--seguimiento"},
+      {"ended", "array", R"("items": {"type": "integer", "minimum": 1},
+"minItems": 1)",
+       "Con --seguimiento, solo si alguno acabó: los id de los objetos que acabaron con este "
+       "fotograma, en orden; los que siguen al final de la entrada acaban con ella.",
+       true, std::nullopt, Ended, "--seguimiento"},
   };
 }
 
@@ -176,18 +229,22 @@ const std::vector<JsonField>& JsonFields() {
 }
 
 bool LineHolds(const JsonField& field, AnalysisMode mode, bool filtered, LineSource source) {
-  if (field.only_when_filtered && !filtered) return false;
+  if (field.option || (field.only_when_filtered && !filtered)) return false;
   if (field.only_from && *field.only_from != source) return false;
   return !field.only_for || *field.only_for == RecordOf(mode).result;
 }
 
 std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found,
-                               const std::string& filters, const LineOrigin& origin) {
-  const LineFacts facts{frame, seconds, found, filters, origin};
+                               const std::string& filters, const TrackedFrame* tracked,
+                               const LineOrigin& origin) {
+  const LineFacts facts{frame, seconds, found, filters, tracked, origin};
   std::string line;
   for (const JsonField& field : JsonFields()) {
-    if (!LineHolds(field, found.mode, !filters.empty(), origin.source)) continue;
-    line += (line.empty() ? "{\"" : ",\"") + std::string(field.name) + "\":" + field.write(facts);
+    const bool held = field.option ? tracked != nullptr
+                                   : LineHolds(field, found.mode, !filters.empty(), origin.source);
+    const std::string value = held ? field.write(facts) : "";
+    if (value.empty()) continue;
+    line += (line.empty() ? "{\"" : ",\"") + std::string(field.name) + "\":" + value;
   }
   return line + "}\n";
 }

@@ -14,6 +14,7 @@
 
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
+#include "rectangulos/tracking.h"
 
 /// The kind of input a line's frame came from, for the fields that only some kinds write.
 enum class LineSource {
@@ -44,6 +45,8 @@ struct LineFacts {
   /// The filters that ran, as a JSON object (settings/shared_settings.h's FiltersJson); empty
   /// when none did.
   const std::string& filters;
+  /// The frame's tracks, with --seguimiento; null without.
+  const rectangulos::TrackedFrame* tracked = nullptr;
   const LineOrigin& origin;
 };
 
@@ -62,8 +65,10 @@ struct JsonField {
   bool rerun_reproduces;
   /// The kind of result whose modes write it; nothing when every line has it.
   std::optional<analysis::ResultKind> only_for;
-  /// Its value, as JSON.
+  /// Its value, as JSON; empty when this line leaves the field out.
   std::string (*write)(const LineFacts& facts);
+  /// The option whose lines alone hold it ("--seguimiento"); nullptr when every line may.
+  const char* option = nullptr;
   /// Whether only the lines of a run with filters hold it.
   bool only_when_filtered = false;
   /// The kind of input whose lines alone hold it; nothing when every kind's do.
@@ -74,15 +79,17 @@ struct JsonField {
 const std::vector<JsonField>& JsonFields();
 
 /// Whether the line of a frame analysed in mode, filtered or not, from an input of the kind
-/// source, holds field.
+/// source, without the options that add fields, holds field.
 bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode, bool filtered = false,
                LineSource source = LineSource::kVideo);
 
-/// One JSON object with a newline: the fields the frame's mode and origin hold, in order, and
-/// the filters that ran (filters, a JSON object) unless it is empty. Floats (the lines'
-/// [rho,theta]) read back as the same floats; the time is written to the microsecond, without
-/// trailing zeros.
+/// One JSON object with a newline: the fields the frame's mode and origin hold, in order, the
+/// filters that ran (filters, a JSON object) unless it is empty, and with tracked
+/// (--seguimiento) the tracks' fields. Floats (the lines' [rho,theta]) read back as the same
+/// floats; the time is written to the microsecond, without trailing zeros.
 std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found,
-                               const std::string& filters = "", const LineOrigin& origin = {});
+                               const std::string& filters = "",
+                               const rectangulos::TrackedFrame* tracked = nullptr,
+                               const LineOrigin& origin = {});
 
 #endif  // CLI_OUTPUTS_JSON_LINES_H_

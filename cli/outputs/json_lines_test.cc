@@ -91,7 +91,8 @@ TEST(JsonFields, AreWhatALineFromEachKindOfInputHolds) {
       {{LineSource::kStream, "", 4}, "{\"frame\":3,\"t\":0.5,\"dropped\":4,\"quads\":[]}\n"},
       {{LineSource::kStream, "", 0}, "{\"frame\":3,\"t\":0.5,\"dropped\":0,\"quads\":[]}\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DetectionsJsonLine(3, 0.5, found, "", c.origin), c.line);
+  for (const auto& c : cases)
+    EXPECT_EQ(DetectionsJsonLine(3, 0.5, found, "", nullptr, c.origin), c.line);
 }
 
 // A file's name may hold any byte but "/" and NUL: the line stays one line of JSON.
@@ -108,7 +109,7 @@ TEST(DetectionsJsonLine, WritesAnImagesNameAsAJsonStringWhateverItHolds) {
   };
   for (const auto& c : cases) {
     const std::string line =
-        DetectionsJsonLine(0, 0, FrameAnalysis(), "", {LineSource::kImages, c.name, 0});
+        DetectionsJsonLine(0, 0, FrameAnalysis(), "", nullptr, {LineSource::kImages, c.name, 0});
     EXPECT_EQ(line, std::string("{\"frame\":0,\"t\":0,\"file\":") + c.written + ",\"quads\":[]}\n")
         << c.name;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << c.name;

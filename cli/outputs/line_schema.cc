@@ -104,11 +104,12 @@ std::string Properties() {
 }
 
 // ["frame", "t"]: the keys of the fields that kind of line holds (every line's when nothing),
-// whatever its input and whether filtered or not.
+// whatever its input, whether filtered or not, without those an option adds.
 std::string KeysOf(std::optional<ResultKind> only_for) {
   std::string keys;
   for (const JsonField& field : JsonFields()) {
-    if (field.only_for == only_for && !field.only_when_filtered && !field.only_from) {
+    if (field.only_for == only_for && !field.only_when_filtered && !field.option &&
+        !field.only_from) {
       keys += (keys.empty() ? "" : ", ") + Quoted(field.name);
     }
   }

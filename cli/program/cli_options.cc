@@ -89,6 +89,14 @@ std::string StreamInBatch(const std::string& input) {
          " no vale con --directorio: una tanda solo toma archivos y carpetas";
 }
 
+// Crops are of rectangles, which the contours mode alone finds.
+std::optional<std::string> CheckCrops(const CliOptions& options) {
+  if (options.crops && RecordOf(options.mode).result != analysis::ResultKind::kQuadrilaterals) {
+    return "--recortes solo vale en el modo contornos: los modos de Hough no hallan rectángulos";
+  }
+  return std::nullopt;
+}
+
 // With --directorio each input's outputs are named after it in the directory, so the options
 // that name one output, or read the camera, which has no name, do not apply; the reason when one
 // is given, or nothing.
@@ -107,7 +115,7 @@ std::optional<std::string> CheckArchive(const CliOptions& options,
   for (const std::string& input : options.inputs) {
     if (IsStreamAddress(input)) return StreamInBatch(input);
   }
-  return std::nullopt;
+  return CheckCrops(options);
 }
 
 // The reason the options, given in that order, cannot go together, or nothing.
@@ -134,7 +142,7 @@ std::optional<std::string> CheckCombination(const CliOptions& options,
   if (options.edges_video && !RecordOf(options.mode).edge_image) {
     return "--bordes solo vale en los modos de Hough: el modo contornos no tiene imagen de bordes";
   }
-  return std::nullopt;
+  return CheckCrops(options);
 }
 
 }  // namespace

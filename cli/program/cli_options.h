@@ -30,6 +30,10 @@ struct CliOptions {
   std::optional<std::string> edges_video;
   /// Stop after this many frames, if given.
   std::optional<long> max_frames;
+  /// --seguimiento: each JSON line also holds the frame's tracks and the ids of those that ended.
+  bool tracking = false;
+  /// --recortes: the directory where each stable track's straightened crop goes, as a PNG.
+  std::optional<std::string> crops;
   /// Read from a camera instead of a file: the one of camera_device, or any available one.
   bool camera = false;
   /// --camara=DISPOSITIVO: the node number N of /dev/videoN.

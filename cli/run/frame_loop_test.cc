@@ -396,7 +396,7 @@ TEST(FrameLoop, WritesEachLineWithTheNameAndTheDropsOfItsOwnFrame) {
     CliOptions options;
     TellingSource stream(4, {2, 0, 5, 1});
     KeptLines stream_lines;
-    FrameLoop live(options, stream, stream_lines, videos, rectangulos::Analyse, in_flight,
+    FrameLoop live(options, stream, stream_lines, videos, rectangulos::Analyse, in_flight, nullptr,
                    LineSource::kStream);
     EXPECT_FALSE(live.Run([](long) {}));
     ASSERT_EQ(stream_lines.lines.size(), 4u);
@@ -411,7 +411,7 @@ TEST(FrameLoop, WritesEachLineWithTheNameAndTheDropsOfItsOwnFrame) {
     }
     TellingSource images(3, {0, 0, 0});
     KeptLines image_lines;
-    FrameLoop folder(options, images, image_lines, videos, rectangulos::Analyse, in_flight,
+    FrameLoop folder(options, images, image_lines, videos, rectangulos::Analyse, in_flight, nullptr,
                      LineSource::kImages);
     EXPECT_FALSE(folder.Run([](long) {}));
     ASSERT_EQ(image_lines.lines.size(), 3u);
