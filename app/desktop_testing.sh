@@ -29,7 +29,8 @@ await() {
   done
 }
 
-# A virtual screen of size $1 (WIDTHxHEIGHT) under openbox. Xvfb picks a free display itself and
+# A virtual screen of size $1 (WIDTHxHEIGHT) under openbox; their processes in $xvfb and
+# $window_manager. Xvfb picks a free display itself and
 # writes its number once it takes clients, so that tests run at once, or another X server, never
 # share one.
 start_desktop() {
@@ -39,7 +40,8 @@ start_desktop() {
   export DISPLAY=:$(head -1 "$work/display")
   # The suite runs Qt offscreen; these tests want the real windows on the virtual screen.
   unset QT_QPA_PLATFORM
-  openbox >/dev/null 2>&1 & pids+=($!)
+  openbox >/dev/null 2>&1 &
+  window_manager=$!; pids+=($window_manager)
   # Openbox names its check window on the root once it manages the screen.
   await "el gestor de ventanas" window_manager_running
 }
