@@ -30,21 +30,28 @@ await() {
 }
 
 # A virtual screen of size $1 (WIDTHxHEIGHT) under openbox; their processes in $xvfb and
-# $window_manager. Xvfb picks a free display itself and
-# writes its number once it takes clients, so that tests run at once, or another X server, never
-# share one.
+# $window_manager. Xvfb picks a free display itself and writes its number once it takes
+# clients, so that tests run at once, or another X server, never share one. An X server that
+# ends as this one starts can take its display's socket with it (another test's, at the same
+# moment): then openbox cannot connect and ends, and the screen is made again.
 start_desktop() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb=$!; pids+=($xvfb)
-  await "la pantalla virtual" test -s "$work/display"
-  export DISPLAY=:$(head -1 "$work/display")
-  # The suite runs Qt offscreen; these tests want the real windows on the virtual screen.
-  unset QT_QPA_PLATFORM
-  openbox >/dev/null 2>&1 &
-  window_manager=$!; pids+=($window_manager)
-  # Openbox names its check window on the root once it manages the screen.
-  await "el gestor de ventanas" window_manager_running
+  for attempt in 1 2 3; do
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb=$!; pids+=($xvfb)
+    await "la pantalla virtual" test -s "$work/display"
+    export DISPLAY=:$(head -1 "$work/display")
+    # The suite runs Qt offscreen; these tests want the real windows on the virtual screen.
+    unset QT_QPA_PLATFORM
+    openbox >"$work/openbox" 2>&1 &
+    window_manager=$!; pids+=($window_manager)
+    # Openbox names its check window on the root once it manages the screen.
+    await "el gestor de ventanas" window_manager_starting
+    window_manager_running && return 0
+    kill "$xvfb"; wait "$xvfb"; : >"$work/display"
+  done
+  give_up "openbox no arranca: $(tr '\n' ' ' <"$work/openbox")"
 }
+window_manager_starting() { window_manager_running || ! kill -0 "$window_manager" 2>/dev/null; }
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
 # The accessibility bus of the session bus the test runs in, with its registry answering, so

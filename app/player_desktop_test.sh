@@ -14,8 +14,10 @@ if [ -z "${PLAYER_TEST_BUS:-}" ]; then
 fi
 work=$(mktemp -d)
 pids=()
+# Waits for them to end: the next test's X server may otherwise start as this one ends.
 finish() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap finish EXIT
