@@ -4,15 +4,32 @@
 #include <stdexcept>
 #include <string>
 
-#include "analysis/edge_stage.h"
+#include "analysis/contours/quadrilateral_overlay.h"
+#include "analysis/contours/quadrilaterals.h"
+#include "analysis/edges/edge_stage.h"
 #include "analysis/frame_cost.h"
 #include "analysis/frame_region.h"
 #include "analysis/hough_lines.h"
 #include "analysis/modes.h"
-#include "analysis/quadrilateral_overlay.h"
-#include "analysis/quadrilaterals.h"
 #include "rectangulos/analysis.h"
 
+using analysis::ClippedRegion;
+using analysis::DetectEdges;
+using analysis::DrawLines;
+using analysis::DrawQuadrilaterals;
+using analysis::DrawSegments;
+using analysis::EdgeStage;
+using analysis::FindLines;
+using analysis::FindQuadrilaterals;
+using analysis::FindSegments;
+using analysis::InFrame;
+using analysis::IsKnownMode;
+using analysis::MakesEdgeImage;
+using analysis::RecordOf;
+using analysis::ResultKind;
+using analysis::ShapeRefusal;
+using analysis::ShapeRefusalMessage;
+using analysis::Transform;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 using rectangulos::kMaxThreshold;

@@ -16,6 +16,7 @@ using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 
+namespace analysis {
 namespace {
 
 // The modes that search an edge image.
@@ -125,7 +126,7 @@ TEST(Analyse, TakesFramesOfExtremeAspectInEveryMode) {
   }
 }
 
-// Strips one pixel past their mode's limits (README, "Memory"): refused before anything is
+// Strips one pixel past their mode's limits (docs/command.md, "Memory"): refused before anything is
 // allocated for them, with the reason in Spanish.
 TEST(Analyse, RefusesAFrameOfAShapeItsModeCannotAnalyse) {
   const std::string refused = " tiene una forma que este modo no puede analizar: ";
@@ -198,3 +199,4 @@ TEST(Analyse, FindsWhatTheLegacyCallsFindOnPhotographs) {
 }
 
 }  // namespace
+}  // namespace analysis

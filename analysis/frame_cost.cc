@@ -4,13 +4,14 @@
 #include <climits>
 #include <cmath>
 
-#include "analysis/edge_stage.h"
+#include "analysis/edges/edge_stage.h"
 #include "analysis/hough_lines.h"
 #include "analysis/modes.h"
 
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 
+namespace analysis {
 namespace {
 
 // What a mode takes for each pixel beyond the buffers that grow with the shape, counted apart:
@@ -131,3 +132,5 @@ std::string ShapeRefusalMessage(cv::Size size, const std::string& cause) {
   return "El fotograma de " + std::to_string(size.width) + " x " + std::to_string(size.height) +
          " " + kShapeRefused + ": " + cause + ".";
 }
+
+}  // namespace analysis

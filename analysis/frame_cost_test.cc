@@ -9,6 +9,7 @@
 
 using rectangulos::AnalysisMode;
 
+namespace analysis {
 namespace {
 
 // Every ordinary shape, those the video reader takes at its pixel limit, and those the tests and
@@ -30,8 +31,8 @@ TEST(FrameCost, TakesEveryOrdinaryShapeInEveryMode) {
   }
 }
 
-// The largest strips a mode takes, N x 1, 1 x N, N x 2 and 2 x N (README, "Memory"), and the
-// cause of refusing one pixel more.
+// The largest strips a mode takes, N x 1, 1 x N, N x 2 and 2 x N (docs/command.md, "Memory"), and
+// the cause of refusing one pixel more.
 struct Limit {
   cv::Size largest;
   cv::Size refused;
@@ -122,3 +123,4 @@ TEST(FrameCost, SaysWhichFrameItRefusesAndWhy) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -6,6 +6,7 @@
 
 using rectangulos::FrameAnalysis;
 
+namespace analysis {
 namespace {
 
 // The part of 0..size that first..first + length covers, in 64 bits so that no sum overflows.
@@ -56,3 +57,5 @@ FrameAnalysis InFrame(FrameAnalysis found, const cv::Mat& frame, const cv::Rect&
   PlaceImages(found, frame, region);
   return found;
 }
+
+}  // namespace analysis

@@ -8,6 +8,8 @@
 
 #include "rectangulos/analysis.h"
 
+namespace analysis {
+
 /// region cut to a frame of frame_size, without overflow whatever its numbers; an empty
 /// rectangle when no pixel of it is in the frame (a width or height under 1 included).
 cv::Rect ClippedRegion(const cv::Rect& region, cv::Size frame_size);
@@ -20,5 +22,7 @@ float RhoInFrame(float rho, float theta, cv::Point corner);
 /// coordinates, with images of the frame's size when the region's have any.
 rectangulos::FrameAnalysis InFrame(rectangulos::FrameAnalysis found, const cv::Mat& frame,
                                    const cv::Rect& region);
+
+}  // namespace analysis
 
 #endif  // ANALYSIS_FRAME_REGION_H_

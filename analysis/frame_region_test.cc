@@ -20,6 +20,7 @@ using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 using rectangulos::QuadList;
 
+namespace analysis {
 namespace {
 
 cv::Mat Photo(const char* name, cv::Size size) {
@@ -152,3 +153,4 @@ TEST(FrameRegion, WithoutImagesFindsTheSameAndDrawsNothing) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -5,13 +5,14 @@
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
+#include "analysis/hough/multiscale_hough.h"
+#include "analysis/hough/probabilistic_hough.h"
+#include "analysis/hough/standard_hough.h"
 #include "analysis/modes.h"
-#include "analysis/multiscale_hough.h"
-#include "analysis/probabilistic_hough.h"
-#include "analysis/standard_hough.h"
 
 using rectangulos::AnalysisMode;
 
+namespace analysis {
 namespace {
 
 constexpr int kLineThickness = 3;
@@ -100,3 +101,5 @@ void DrawSegments(const std::vector<cv::Vec4i>& segments, cv::Mat& frame) {
              0);
   }
 }
+
+}  // namespace analysis

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/multiscale_coarse.h"
+#include "analysis/hough/multiscale_coarse.h"
 #include "rectangulos/analysis.h"
+
+namespace analysis {
 
 /// The lines of the mode's transform, standard or multi-scale, in edges, at most the first 100,
 /// needing more votes than the mode's votes_per_threshold × threshold (analysis/modes.h); the
@@ -35,5 +37,7 @@ void DrawSegments(const std::vector<cv::Vec4i>& segments, cv::Mat& frame);
 /// End points of the line x cos(theta) + y sin(theta) = rho, 1000 pixels either side of the
 /// foot of the perpendicular from the origin.
 std::pair<cv::Point, cv::Point> LineEndPoints(float rho, float theta);
+
+}  // namespace analysis
 
 #endif  // ANALYSIS_HOUGH_LINES_H_

@@ -6,12 +6,13 @@
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
-#include "analysis/edge_stage.h"
+#include "analysis/edges/edge_stage.h"
 #include "analysis/modes.h"
 #include "testing/legacy_analysis.h"
 
 using rectangulos::AnalysisMode;
 
+namespace analysis {
 namespace {
 
 TEST(LineEndPoints, LiesAThousandPixelsEitherSideOfTheFoot) {
@@ -137,3 +138,4 @@ TEST(FindSegments, FindsTheLegacySegmentsNearTheImageBorder) {
 }
 
 }  // namespace
+}  // namespace analysis

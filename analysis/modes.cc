@@ -5,6 +5,8 @@
 
 using rectangulos::AnalysisMode;
 
+namespace analysis {
+
 const ModeRecord& RecordOf(AnalysisMode mode) {
   for (const ModeRecord& record : kModes) {
     if (record.mode == mode) return record;
@@ -28,3 +30,5 @@ std::optional<AnalysisMode> ModeAtListIndex(int index) {
   if (index < 0 || index >= static_cast<int>(kModes.size())) return std::nullopt;
   return kModes[index].mode;
 }
+
+}  // namespace analysis

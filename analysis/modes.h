@@ -12,7 +12,10 @@
 #include <optional>
 #include <string_view>
 
+#include "analysis/hough/multiscale_hough.h"
 #include "rectangulos/analysis.h"
+
+namespace analysis {
 
 /// What a mode finds, which decides where its detections are kept and how they are written.
 enum class ResultKind {
@@ -27,9 +30,10 @@ enum class ResultKind {
 /// What a mode's search starts from.
 enum class EdgeStage {
   /// The frame itself: the quadrilateral search binarises each colour channel on its own (Canny
-  /// and ten thresholds, analysis/quadrilaterals), with no edge image to show.
+  /// and ten thresholds, analysis/contours/quadrilaterals), with no edge image to show.
   kPerChannel,
-  /// Grey, 3 x 3 Gaussian smoothing and Canny 100/250 (analysis/edge_stage), shown in "Bordes de
+  /// Grey, 3 x 3 Gaussian smoothing and Canny 100/250 (analysis/edges/edge_stage), shown in "Bordes
+  /// de
   /// Canny".
   kGreyCanny,
 };
@@ -37,13 +41,13 @@ enum class EdgeStage {
 /// What a mode searches with.
 enum class Transform {
   /// Contours traced in each binary image, kept where they are convex, nearly right-angled
-  /// quadrilaterals (analysis/quadrilaterals).
+  /// quadrilaterals (analysis/contours/quadrilaterals).
   kQuadrilaterals,
-  /// The standard Hough transform (analysis/standard_hough).
+  /// The standard Hough transform (analysis/hough/standard_hough).
   kStandardHough,
-  /// The probabilistic Hough transform (analysis/probabilistic_hough).
+  /// The probabilistic Hough transform (analysis/hough/probabilistic_hough).
   kProbabilisticHough,
-  /// The multi-scale Hough transform (analysis/multiscale_hough).
+  /// The multi-scale Hough transform (analysis/hough/multiscale_hough).
   kMultiScaleHough,
 };
 
@@ -71,10 +75,6 @@ constexpr bool MakesEdgeImage(EdgeStage stage) {
   }
   return false;
 }
-
-/// The most votes the multi-scale transform's coarse accumulator counts: one byte a cell, as the
-/// legacy call's.
-inline constexpr int kMostMultiScaleVotes = 255;
 
 /// One analysis mode.
 struct ModeRecord {
@@ -145,5 +145,7 @@ std::optional<rectangulos::AnalysisMode> ModeWithCommandName(std::string_view na
 
 /// The mode at index in the panel's list; nothing outside 0 to kModes.size() - 1.
 std::optional<rectangulos::AnalysisMode> ModeAtListIndex(int index);
+
+}  // namespace analysis
 
 #endif  // ANALYSIS_MODES_H_

@@ -6,6 +6,9 @@
 
 #include "analysis/modes.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "uso: %s ARCHIVO\n", argv[0]);

@@ -8,6 +8,7 @@ using rectangulos::AnalysisMode;
 using rectangulos::kMaxThreshold;
 using rectangulos::kMinThreshold;
 
+namespace analysis {
 namespace {
 
 TEST(Modes, NameEveryModeOnceAndLeadBackToIt) {
@@ -43,3 +44,4 @@ TEST(Modes, StopBeingUsefulWhereTheVotesAskedForPassWhatCanBeCounted) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -20,6 +20,7 @@ using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 using rectangulos::QuadList;
 
+namespace analysis {
 namespace {
 
 const std::string kMedia = RECTANGULOS_MEDIA_DIR;
@@ -143,3 +144,4 @@ TEST(ResultsMatchLegacy, OnNoiseAndFlatFrames) {
 }
 
 }  // namespace
+}  // namespace analysis

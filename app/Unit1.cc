@@ -24,6 +24,10 @@
 #include "settings/settings_file.h"
 #include "text/name_characters.h"
 
+using analysis::kModes;
+using analysis::ModeAtListIndex;
+using analysis::ModeRecord;
+using analysis::RecordOf;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::kDefaultThreshold;

@@ -21,6 +21,8 @@
 #include "testing/same_image.h"
 #include "text/video_messages.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 

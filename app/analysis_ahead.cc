@@ -5,6 +5,7 @@
 
 #include "app/process_frame.h"
 
+using analysis::FrameAnalyser;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 

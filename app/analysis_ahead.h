@@ -20,7 +20,7 @@
 class AnalysisAhead {
  public:
   /// Starts the worker, which analyses each frame through analyse.
-  explicit AnalysisAhead(FrameAnalyser analyse);
+  explicit AnalysisAhead(analysis::FrameAnalyser analyse);
   /// Waits for a frame still in analysis, its result dropped, then ends the worker.
   ~AnalysisAhead();
   AnalysisAhead(const AnalysisAhead&) = delete;
@@ -38,7 +38,7 @@ class AnalysisAhead {
   enum class State { kIdle, kStarted, kDone, kEnding };
   void Work();
 
-  const FrameAnalyser analyse_;
+  const analysis::FrameAnalyser analyse_;
   Mutex mutex_;
   std::condition_variable changed_;
   State state_ GUARDED_BY(mutex_) = State::kIdle;

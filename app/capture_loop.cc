@@ -4,6 +4,8 @@
 #include "text/name_characters.h"
 #include "text/video_messages.h"
 
+using analysis::FrameAnalyser;
+
 bool StopRequested = false;
 
 namespace {

@@ -113,6 +113,6 @@ struct SourceOpeners {
 /// name and reason (FileNotOpenedMessage); one that turns out damaged or cut short, or a frame the
 /// analysis fails on, ends the run with a message.
 void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {},
-                const FrameAnalyser& analyse = rectangulos::Analyse);
+                const analysis::FrameAnalyser& analyse = rectangulos::Analyse);
 
 #endif  // APP_CAPTURE_LOOP_H_

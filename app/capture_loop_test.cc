@@ -17,6 +17,11 @@
 #include "testing/same_image.h"
 #include "text/video_messages.h"
 
+using analysis::FrameAnalyser;
+using analysis::kModes;
+using analysis::ModeRecord;
+using analysis::RecordOf;
+using analysis::ResultKind;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;

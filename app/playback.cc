@@ -13,6 +13,8 @@ using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 using Clock = std::chrono::steady_clock;
 using Kind = PlayerCommand::Kind;
+using analysis::ClippedRegion;
+using analysis::FrameAnalyser;
 
 namespace {
 

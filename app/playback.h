@@ -23,7 +23,7 @@
 class Playback {
  public:
   Playback(std::unique_ptr<FrameSource> source, CapturePanel& panel, ImageWindows& windows,
-           const FrameAnalyser& analyse);
+           const analysis::FrameAnalyser& analyse);
   /// Shows frame after frame until the source ends, a stop is requested, a key is pressed in an
   /// image window or a frame fails; the closing status then. What the user must be told of how
   /// the run ended, or nothing.

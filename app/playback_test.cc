@@ -19,6 +19,7 @@ using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 using Kind = PlayerCommand::Kind;
+using analysis::FrameAnalyser;
 
 namespace {
 

@@ -1,9 +1,14 @@
 #include "app/process_frame.h"
 
+#include "analysis/contours/quadrilateral_overlay.h"
 #include "analysis/frame_region.h"
 #include "analysis/hough_lines.h"
-#include "analysis/quadrilateral_overlay.h"
 
+using analysis::ClippedRegion;
+using analysis::DrawLines;
+using analysis::DrawQuadrilaterals;
+using analysis::DrawSegments;
+using analysis::FrameAnalyser;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 

@@ -13,9 +13,9 @@
 
 /// Analyses an upright 8-bit BGR frame with settings through analyse; an empty frame is left
 /// alone, nothing found in it. Any thread.
-rectangulos::FrameAnalysis ProcessFrame(const cv::Mat& frame,
-                                        const rectangulos::AnalysisSettings& settings,
-                                        const FrameAnalyser& analyse = rectangulos::Analyse);
+rectangulos::FrameAnalysis ProcessFrame(
+    const cv::Mat& frame, const rectangulos::AnalysisSettings& settings,
+    const analysis::FrameAnalyser& analyse = rectangulos::Analyse);
 
 /// What found (frame's analysis with settings) holds that passes filters, its annotated copy
 /// drawn again with that alone (within the region, as the analysis draws), the edges as they

@@ -8,6 +8,9 @@
 #include "app/fake_seams.h"
 #include "testing/same_image.h"
 
+using analysis::FrameAnalyser;
+using analysis::kModes;
+using analysis::ModeRecord;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;

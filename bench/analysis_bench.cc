@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/edge_stage.h"
+#include "analysis/edges/edge_stage.h"
+#include "analysis/hough/multiscale_coarse.h"
 #include "analysis/modes.h"
-#include "analysis/multiscale_coarse.h"
 #include "app/capture_loop.h"
 #include "app/fake_capture.h"
 #include "app/form_library.h"
@@ -23,6 +23,15 @@
 #include "bench/straightforward_frame.h"
 #include "process/frame_memory.h"
 
+using analysis::CoarseAccumulator;
+using analysis::CoarseLanes;
+using analysis::DetectEdges;
+using analysis::FrameAnalyser;
+using analysis::kModes;
+using analysis::LanesRun;
+using analysis::MakeSteps;
+using analysis::ModeRecord;
+using analysis::Steps;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;

@@ -3,10 +3,13 @@
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
+#include "analysis/contours/quadrilateral_overlay.h"
 #include "analysis/hough_lines.h"
-#include "analysis/quadrilateral_overlay.h"
 #include "testing/legacy_analysis.h"
 
+using analysis::DrawLines;
+using analysis::DrawQuadrilaterals;
+using analysis::DrawSegments;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 

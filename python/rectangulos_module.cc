@@ -29,6 +29,14 @@
 #include "rectangulos/analysis.h"
 #include "rectangulos/filters.h"
 
+using analysis::ClippedRegion;
+using analysis::kModes;
+using analysis::ModeRecord;
+using analysis::ModeWithCommandName;
+using analysis::RecordOf;
+using analysis::ResultKind;
+using analysis::ShapeRefusal;
+using analysis::ShapeRefusalMessage;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;

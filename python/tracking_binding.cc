@@ -21,6 +21,7 @@
 #include "python/tracking_results.h"
 #include "rectangulos/tracking.h"
 
+using analysis::ModeWithCommandName;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 using rectangulos::Track;

@@ -6,6 +6,8 @@
 
 #include "analysis/modes.h"
 
+using analysis::RecordOf;
+using analysis::ResultKind;
 using rectangulos::AnalysisMode;
 using rectangulos::Track;
 using rectangulos::TrackCrop;

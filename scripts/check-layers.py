@@ -2,8 +2,9 @@
 """Fails on an include that runs up or sideways between the project's folders.
 
 Each folder may include its own headers and those of the layers below it; tests (files ending
-in _test.cc) may also include the shared test support in testing/. A sub-folder of SUBLAYERS is
-a layer of its own, below its folder: it includes only what ALLOWED gives it, and whoever may
+in _test.cc) may also include the shared test support in testing/. Headers are included by their
+path from the top ("video/camera/...", "analysis/hough/..."). A sub-folder of SUBLAYERS is a
+layer of its own, below its folder: it includes only what ALLOWED gives it, and whoever may
 include its folder may include it. A sub-folder of ABOVE is a layer of its own above its folder,
 which may not include it. Run from anywhere; prints each offending include and exits 1 when
 there is one.
@@ -21,9 +22,19 @@ ALLOWED = {
     "process": {"process"},
     # The mutex and lock clang's thread-safety analysis checks.
     "locks": {"locks"},
+    # The analysis's layers, lowest first: what the stages share while they run, the vector
+    # kernels, the edge images, the contours mode's search and the Hough transforms (whose tests
+    # make their edge images with the edge stage), and at the top Analyse and the modes.
+    "analysis/runtime": {"analysis/runtime", "rectangulos"},
+    "analysis/kernels": {"analysis/kernels", "rectangulos"},
+    "analysis/edges": {"analysis/edges", "analysis/kernels", "analysis/runtime", "rectangulos"},
+    "analysis/contours": {"analysis/contours", "analysis/edges", "analysis/kernels",
+                          "analysis/runtime", "rectangulos"},
+    "analysis/hough": {"analysis/hough", "analysis/edges", "analysis/kernels", "analysis/runtime",
+                       "rectangulos"},
     "analysis": {"analysis", "rectangulos"},
-    # The tracker (analysis/tracking/), built into the analysis's libraries, above the analysis.
-    "tracking": {"tracking", "analysis", "rectangulos"},
+    # The tracker, built into the analysis's libraries, above the analysis.
+    "analysis/tracking": {"analysis/tracking", "analysis", "rectangulos"},
     "video": {"video", "locks"},
     # The machine's video devices through V4L2, with the C library alone: no frame source, no
     # capture library.
@@ -44,21 +55,25 @@ ALLOWED = {
               "testing"},
 }
 # Sub-folders that are layers of their own, each with the folder it lies below.
-SUBLAYERS = {"video/camera": "video", "app/player": "app"}
-# Sub-folders that are layers of their own above their folder, their headers included by the
-# layer's name ("tracking/..."), as their target offers them.
-ABOVE = {"analysis/tracking": "tracking"}
+SUBLAYERS = {
+    "video/camera": "video",
+    "app/player": "app",
+    "analysis/runtime": "analysis",
+    "analysis/kernels": "analysis",
+    "analysis/edges": "analysis",
+    "analysis/contours": "analysis",
+    "analysis/hough": "analysis",
+}
+# Sub-folders that are layers of their own above their folder, each with that folder.
+ABOVE = {"analysis/tracking": "analysis"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+(?:/[^"/]+)*)/')
 
 
 def layer_of(folder):
     """The layer of a file or include in folder (a path without its file name)."""
-    for sub, layer in ABOVE.items():
+    for sub in [*SUBLAYERS, *ABOVE]:
         if folder == sub or folder.startswith(sub + "/"):
-            return layer
-    for sublayer in SUBLAYERS:
-        if folder == sublayer or folder.startswith(sublayer + "/"):
-            return sublayer
+            return sub
     return folder.split("/")[0]
 
 

@@ -8,6 +8,9 @@
 #include "analysis/modes.h"
 #include "settings/json_value.h"
 
+using analysis::kModes;
+using analysis::ModeWithCommandName;
+using analysis::RecordOf;
 using rectangulos::AnalysisSettings;
 using rectangulos::DetectionFilters;
 using rectangulos::Range;

@@ -6,8 +6,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "analysis/quadrilaterals.h"
+#include "analysis/contours/quadrilaterals.h"
 
+using analysis::CornerCosine;
 using rectangulos::AnalysisMode;
 using rectangulos::QuadList;
 

@@ -5,6 +5,8 @@
 #include "text/output_messages.h"
 #include "text/video_messages.h"
 
+using analysis::kShapeRefused;
+
 namespace {
 
 // A failure of what about path, the other fields left as they are by default.

@@ -1,10 +1,11 @@
-#include "tracking/assignment.h"
+#include "analysis/tracking/assignment.h"
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
 #include <tuple>
 
+namespace analysis {
 namespace {
 
 // Cost of a pair that may not be made: larger than any sum of allowed ones.
@@ -145,3 +146,5 @@ std::vector<int> Hungarian(const std::vector<double>& costs, int rows, int colum
   }
   return column_of_row;
 }
+
+}  // namespace analysis

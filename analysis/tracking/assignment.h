@@ -7,10 +7,12 @@
 // group of more than 64 tracks (only where more than the default 64 are allowed) is assigned
 // nearest pair first, so that no frame costs the cube of its tracks. Ties go to the lower
 // indices, so the result depends on the pairs alone. Pure; any thread.
-#ifndef TRACKING_ASSIGNMENT_H_
-#define TRACKING_ASSIGNMENT_H_
+#ifndef ANALYSIS_TRACKING_ASSIGNMENT_H_
+#define ANALYSIS_TRACKING_ASSIGNMENT_H_
 
 #include <vector>
+
+namespace analysis {
 
 /// Track track may take detection detection at cost (0 <= cost <= 1).
 struct Pairing {
@@ -28,4 +30,6 @@ std::vector<int> Assign(int tracks, int detections, const std::vector<Pairing>& 
 /// after row (rows <= columns): each row's column.
 std::vector<int> Hungarian(const std::vector<double>& costs, int rows, int columns);
 
-#endif  // TRACKING_ASSIGNMENT_H_
+}  // namespace analysis
+
+#endif  // ANALYSIS_TRACKING_ASSIGNMENT_H_

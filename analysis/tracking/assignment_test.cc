@@ -1,4 +1,4 @@
-#include "tracking/assignment.h"
+#include "analysis/tracking/assignment.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <numeric>
 #include <opencv2/core.hpp>
 
+namespace analysis {
 namespace {
 
 double Total(const std::vector<double>& costs, int columns, const std::vector<int>& chosen) {
@@ -81,3 +82,4 @@ TEST(Assign, TakesALargeGroupNearestFirst) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -1,8 +1,9 @@
-#include "tracking/best_frame.h"
+#include "analysis/tracking/best_frame.h"
 
 #include <algorithm>
 #include <utility>
 
+namespace analysis {
 namespace {
 
 // A frame is among a track's largest with at least this share of the largest area.
@@ -22,3 +23,5 @@ void BestFrame::Keep(rectangulos::TrackCrop crop) {
   crop_ = std::move(crop);
   kept_area_ = offered_area_;
 }
+
+}  // namespace analysis

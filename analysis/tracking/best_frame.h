@@ -2,10 +2,12 @@
 // offered one at a time with the track's area and sharpness in them; one crop is kept, so what a
 // track holds is bounded by the crop's size, however long it lives. A value, owned by its
 // track; any thread, one at a time.
-#ifndef TRACKING_BEST_FRAME_H_
-#define TRACKING_BEST_FRAME_H_
+#ifndef ANALYSIS_TRACKING_BEST_FRAME_H_
+#define ANALYSIS_TRACKING_BEST_FRAME_H_
 
 #include "rectangulos/tracking.h"
+
+namespace analysis {
 
 /// The best frame so far of one track.
 class BestFrame {
@@ -29,4 +31,6 @@ class BestFrame {
   rectangulos::TrackCrop crop_;
 };
 
-#endif  // TRACKING_BEST_FRAME_H_
+}  // namespace analysis
+
+#endif  // ANALYSIS_TRACKING_BEST_FRAME_H_

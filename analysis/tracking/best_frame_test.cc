@@ -1,9 +1,10 @@
-#include "tracking/best_frame.h"
+#include "analysis/tracking/best_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+namespace analysis {
 namespace {
 
 // Offers frames (area, sharpness) in turn, keeping each that is accepted; the index of the one
@@ -36,3 +37,4 @@ TEST(BestFrame, KeepsTheSharpestAmongTheLargest) {
 }
 
 }  // namespace
+}  // namespace analysis

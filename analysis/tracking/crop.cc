@@ -1,4 +1,4 @@
-#include "tracking/crop.h"
+#include "analysis/tracking/crop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "rectangulos/tracking.h"
+
+using analysis::Corners;
+using analysis::RectangleAspect;
 
 namespace {
 
@@ -85,7 +88,7 @@ cv::Mat Shrunk(const cv::Mat& frame, double scale, Corners& corners) {
 
 }  // namespace
 
-double RectangleAspect(const Corners& corners, cv::Point2d centre) {
+double analysis::RectangleAspect(const Corners& corners, cv::Point2d centre) {
   // The corners about the camera's centre as homogeneous points: m1, m2, m3, m4 the
   // rectangle's top-left, top-right, bottom-left and bottom-right.
   const auto point = [&](int i) {

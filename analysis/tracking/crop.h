@@ -1,12 +1,14 @@
 // Straightening a rectangle seen in perspective (rectangulos::Crop, declared in the public
 // header): its own proportions, estimated from its corners, and the crop itself. Pure; any
 // thread.
-#ifndef TRACKING_CROP_H_
-#define TRACKING_CROP_H_
+#ifndef ANALYSIS_TRACKING_CROP_H_
+#define ANALYSIS_TRACKING_CROP_H_
 
 #include <opencv2/core.hpp>
 
-#include "tracking/track_geometry.h"
+#include "analysis/tracking/track_geometry.h"
+
+namespace analysis {
 
 /// The width over the height of the rectangle whose image has the given corners (clockwise
 /// on the screen from the one that is the rectangle's top-left), seen by a pinhole camera with
@@ -16,4 +18,6 @@
 /// Corners that are no quadrilateral's give the ratio of the mean side lengths.
 double RectangleAspect(const Corners& corners, cv::Point2d centre);
 
-#endif  // TRACKING_CROP_H_
+}  // namespace analysis
+
+#endif  // ANALYSIS_TRACKING_CROP_H_

@@ -1,4 +1,4 @@
-#include "tracking/crop.h"
+#include "analysis/tracking/crop.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "rectangulos/tracking.h"
 
+namespace analysis {
 namespace {
 
 const cv::Size kFrame(640, 480);
@@ -162,3 +163,4 @@ TEST(Crop, RefusesWhatCannotBeCropped) {
 }
 
 }  // namespace
+}  // namespace analysis

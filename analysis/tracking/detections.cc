@@ -1,4 +1,4 @@
-#include "tracking/detections.h"
+#include "analysis/tracking/detections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +6,7 @@
 
 using rectangulos::FrameAnalysis;
 
+namespace analysis {
 namespace {
 
 // Findings are counted in an int.
@@ -73,3 +74,5 @@ std::vector<Detection> ReadDetections(const FrameAnalysis& found, const TrackGeo
   TakeMeans(detections);
   return detections;
 }
+
+}  // namespace analysis

@@ -3,13 +3,15 @@
 // findings that are one object found several times are merged into one detection first. The
 // work is bounded: at most max_findings findings are read and at most max_objects detections
 // made, each finding tested against the detections made before it. A value; any thread.
-#ifndef TRACKING_DETECTIONS_H_
-#define TRACKING_DETECTIONS_H_
+#ifndef ANALYSIS_TRACKING_DETECTIONS_H_
+#define ANALYSIS_TRACKING_DETECTIONS_H_
 
 #include <vector>
 
+#include "analysis/tracking/track_geometry.h"
 #include "rectangulos/analysis.h"
-#include "tracking/track_geometry.h"
+
+namespace analysis {
 
 /// One of a detection's findings.
 struct Finding {
@@ -40,4 +42,6 @@ std::vector<Detection> ReadDetections(const rectangulos::FrameAnalysis& found,
                                       const TrackGeometry& geometry, int max_findings,
                                       int max_objects);
 
-#endif  // TRACKING_DETECTIONS_H_
+}  // namespace analysis
+
+#endif  // ANALYSIS_TRACKING_DETECTIONS_H_

@@ -1,4 +1,4 @@
-#include "tracking/detections.h"
+#include "analysis/tracking/detections.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@ using rectangulos::FrameAnalysis;
 using rectangulos::QuadList;
 using rectangulos::TrackerSettings;
 
+namespace analysis {
 namespace {
 
 // Rectangles as the contours mode finds them: each outline several times, a few pixels apart,
@@ -103,3 +104,4 @@ TEST(ReadDetections, MergesSegmentsEitherWayRound) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -1,10 +1,11 @@
-#include "tracking/edge_fit.h"
+#include "analysis/tracking/edge_fit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
 
+namespace analysis {
 namespace {
 
 constexpr double kStep = 0.5;
@@ -149,3 +150,5 @@ EdgeFit FitEdges(const cv::Mat& frame, const Corners& corners) {
   }
   return {fitted, true, Median(sharpness)};
 }
+
+}  // namespace analysis

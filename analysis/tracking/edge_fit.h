@@ -5,12 +5,14 @@
 // across its whole length, is far steadier. The same measurements say how sharp the outline is
 // (how steep its edges are for their height), which picks a track's best frame. Pure; any
 // thread.
-#ifndef TRACKING_EDGE_FIT_H_
-#define TRACKING_EDGE_FIT_H_
+#ifndef ANALYSIS_TRACKING_EDGE_FIT_H_
+#define ANALYSIS_TRACKING_EDGE_FIT_H_
 
 #include <opencv2/core.hpp>
 
-#include "tracking/track_geometry.h"
+#include "analysis/tracking/track_geometry.h"
+
+namespace analysis {
 
 /// What FitEdges made of a quadrilateral.
 struct EdgeFit {
@@ -31,4 +33,6 @@ inline constexpr double kEdgeSearch = 6;
 /// agrees with the others, or a fitted corner lies more than 1.5 kEdgeSearch from its own.
 EdgeFit FitEdges(const cv::Mat& frame, const Corners& corners);
 
-#endif  // TRACKING_EDGE_FIT_H_
+}  // namespace analysis
+
+#endif  // ANALYSIS_TRACKING_EDGE_FIT_H_

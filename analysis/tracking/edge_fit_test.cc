@@ -1,9 +1,10 @@
-#include "tracking/edge_fit.h"
+#include "analysis/tracking/edge_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
 
+namespace analysis {
 namespace {
 
 constexpr int kSupersampling = 8;
@@ -83,3 +84,4 @@ TEST(FitEdges, MeasuresABlurredOutlineAsLessSharp) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -1,7 +1,8 @@
-#include "tracking/measurement.h"
+#include "analysis/tracking/measurement.h"
 
 using rectangulos::TrackerSettings;
 
+namespace analysis {
 namespace {
 
 // How many times rougher than a fitted one a finding's corners are, as measured on the clips
@@ -44,3 +45,5 @@ Measurement Measure(const Detection& detection, const Coordinates& reference, co
   }
   return m;
 }
+
+}  // namespace analysis

@@ -2,15 +2,17 @@
 // correspond to the track, the one of the detection's findings reported as taken, and, for a
 // rectangle with the frame at hand, its corners fitted to the frame's edges, with how rough the
 // measurement is. Pure; any thread.
-#ifndef TRACKING_MEASUREMENT_H_
-#define TRACKING_MEASUREMENT_H_
+#ifndef ANALYSIS_TRACKING_MEASUREMENT_H_
+#define ANALYSIS_TRACKING_MEASUREMENT_H_
 
 #include <optional>
 
+#include "analysis/tracking/detections.h"
+#include "analysis/tracking/edge_fit.h"
+#include "analysis/tracking/track_geometry.h"
 #include "rectangulos/tracking.h"
-#include "tracking/detections.h"
-#include "tracking/edge_fit.h"
-#include "tracking/track_geometry.h"
+
+namespace analysis {
 
 /// A detection as a track takes it.
 struct Measurement {
@@ -31,4 +33,6 @@ Measurement Measure(const Detection& detection, const Coordinates& reference, co
                     bool predicted, const TrackGeometry& geometry,
                     const rectangulos::TrackerSettings& settings);
 
-#endif  // TRACKING_MEASUREMENT_H_
+}  // namespace analysis
+
+#endif  // ANALYSIS_TRACKING_MEASUREMENT_H_

@@ -1,4 +1,4 @@
-#include "tracking/measurement.h"
+#include "analysis/tracking/measurement.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 using rectangulos::FrameAnalysis;
 using rectangulos::TrackerSettings;
 
+namespace analysis {
 namespace {
 
 // A light 100 x 80 rectangle from (60, 40) on a darker frame, found three times, a few pixels
@@ -75,3 +76,4 @@ TEST(Measure, TakesALineAsItIsFound) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -1,7 +1,8 @@
-#include "tracking/motion_filter.h"
+#include "analysis/tracking/motion_filter.h"
 
 #include <algorithm>
 
+namespace analysis {
 namespace {
 
 // A measurement is out of the ordinary when its mean squared difference from the prediction is
@@ -59,3 +60,5 @@ void MotionFilter::Negate(int i) {
 }
 
 void MotionFilter::Shift(int i, double offset) { position_[i] += offset; }
+
+}  // namespace analysis

@@ -3,10 +3,12 @@
 // coordinates of a track move under the same noise and are measured together, so their
 // covariances are one and the same 2 x 2 matrix: keeping it once is the full filter, exactly,
 // at the cost of a scalar one. A value type, owned by its track; any thread, one at a time.
-#ifndef TRACKING_MOTION_FILTER_H_
-#define TRACKING_MOTION_FILTER_H_
+#ifndef ANALYSIS_TRACKING_MOTION_FILTER_H_
+#define ANALYSIS_TRACKING_MOTION_FILTER_H_
 
 #include <opencv2/core.hpp>
+
+namespace analysis {
 
 /// The coordinates a filter follows; those a kind of track leaves unused stay 0.
 using Coordinates = cv::Vec<double, 8>;
@@ -54,4 +56,6 @@ class MotionFilter {
   double acceleration_variance_;
 };
 
-#endif  // TRACKING_MOTION_FILTER_H_
+}  // namespace analysis
+
+#endif  // ANALYSIS_TRACKING_MOTION_FILTER_H_

@@ -1,10 +1,11 @@
-#include "tracking/motion_filter.h"
+#include "analysis/tracking/motion_filter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+namespace analysis {
 namespace {
 
 // The textbook Kalman filter of one point (x, y, vx, vy) under the same model, matrices in full.
@@ -126,3 +127,4 @@ TEST(MotionFilter, NegatesAndShiftsOneCoordinate) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -1,4 +1,4 @@
-#include "tracking/settings_check.h"
+#include "analysis/tracking/settings_check.h"
 
 #include <cmath>
 #include <locale>
@@ -8,6 +8,7 @@
 
 using rectangulos::TrackerSettings;
 
+namespace analysis {
 namespace {
 
 // The value as C++ writes it in the classic locale, whatever the program's.
@@ -58,3 +59,5 @@ void CheckTrackerSettings(const TrackerSettings& s) {
   RequireBetween(s.max_detections, 1, 100000, "max_detections");
   RequireBetween(s.crop_longest_side, 16, 8192, "crop_longest_side");
 }
+
+}  // namespace analysis

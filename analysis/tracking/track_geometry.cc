@@ -1,4 +1,4 @@
-#include "tracking/track_geometry.h"
+#include "analysis/tracking/track_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@ using rectangulos::FrameAnalysis;
 using rectangulos::Track;
 using rectangulos::TrackerSettings;
 
+namespace analysis {
 namespace {
 
 // The length of (x, y); std::hypot's care against overflow is not needed for pixels, and
@@ -334,3 +335,5 @@ void TrackGeometry::Report(const Coordinates& c, int first_corner, Track& t) con
       return;
   }
 }
+
+}  // namespace analysis

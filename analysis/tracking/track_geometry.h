@@ -3,15 +3,17 @@
 // of a MotionFilter; how two of them are brought into correspondence (which corner is which,
 // which end is which, which of a line's two writings), how far apart they are, and when two
 // findings are one object found twice. A value type; pure functions, any thread.
-#ifndef TRACKING_TRACK_GEOMETRY_H_
-#define TRACKING_TRACK_GEOMETRY_H_
+#ifndef ANALYSIS_TRACKING_TRACK_GEOMETRY_H_
+#define ANALYSIS_TRACKING_TRACK_GEOMETRY_H_
 
 #include <array>
 #include <opencv2/core.hpp>
 
 #include "analysis/modes.h"
+#include "analysis/tracking/motion_filter.h"
 #include "rectangulos/tracking.h"
-#include "tracking/motion_filter.h"
+
+namespace analysis {
 
 /// A rectangle's corners, x0, y0, ..., x3, y3 of Coordinates.
 using Corners = std::array<cv::Point2d, 4>;
@@ -109,4 +111,6 @@ class TrackGeometry {
   double theta_scale_;
 };
 
-#endif  // TRACKING_TRACK_GEOMETRY_H_
+}  // namespace analysis
+
+#endif  // ANALYSIS_TRACKING_TRACK_GEOMETRY_H_

@@ -1,4 +1,4 @@
-#include "tracking/track_geometry.h"
+#include "analysis/tracking/track_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@ using rectangulos::FrameAnalysis;
 using rectangulos::Track;
 using rectangulos::TrackerSettings;
 
+namespace analysis {
 namespace {
 
 Corners CornersFrom(std::vector<cv::Point> points) { return Clockwise(points.data()); }
@@ -125,3 +126,4 @@ TEST(TrackGeometry, SaysWhenAShapeHasLeftTheFrame) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -1,9 +1,11 @@
-#include "tracking/track_life.h"
+#include "analysis/tracking/track_life.h"
 
 #include <bitset>
 
 using rectangulos::TrackerSettings;
 using rectangulos::TrackState;
+
+namespace analysis {
 
 TrackLife::TrackLife(std::int64_t id, double seconds, const TrackerSettings& settings)
     : id_(id),
@@ -36,3 +38,5 @@ TrackState TrackLife::state() const {
   if (!found_last()) return TrackState::kLost;
   return stable_ ? TrackState::kStable : TrackState::kNew;
 }
+
+}  // namespace analysis

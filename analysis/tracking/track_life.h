@@ -1,11 +1,13 @@
 // A track's life, apart from where it is: when it was found, whether it has become stable,
 // what state it is in and when it ends. A value, owned by its track; any thread, one at a time.
-#ifndef TRACKING_TRACK_LIFE_H_
-#define TRACKING_TRACK_LIFE_H_
+#ifndef ANALYSIS_TRACKING_TRACK_LIFE_H_
+#define ANALYSIS_TRACKING_TRACK_LIFE_H_
 
 #include <cstdint>
 
 #include "rectangulos/tracking.h"
+
+namespace analysis {
 
 /// The frames a track was found in and what follows from them.
 class TrackLife {
@@ -43,4 +45,6 @@ class TrackLife {
   double max_missed_seconds_;
 };
 
-#endif  // TRACKING_TRACK_LIFE_H_
+}  // namespace analysis
+
+#endif  // ANALYSIS_TRACKING_TRACK_LIFE_H_

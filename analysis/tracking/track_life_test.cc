@@ -1,4 +1,4 @@
-#include "tracking/track_life.h"
+#include "analysis/tracking/track_life.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 using rectangulos::TrackerSettings;
 using rectangulos::TrackState;
 
+namespace analysis {
 namespace {
 
 // The states of a track born at time 0 and then found ('x') or missed ('.') frame after frame
@@ -72,3 +73,4 @@ TEST(TrackLife, CountsItsFramesAndWhenItWasLastFound) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -1,0 +1,117 @@
+#include "cli/run/frame_budget.h"
+
+#include <algorithm>
+
+#include "analysis/frame_cost.h"
+#include "cli/outputs/video_encoders.h"
+
+using analysis::CostOf;
+using analysis::FrameCost;
+using rectangulos::AnalysisMode;
+
+namespace {
+
+// Bytes per pixel, each measured as peak resident sizes at 7680 x 4320 (one frame in flight
+// against two, with and without videos, on one core and two).
+// The frame read ahead (3) and the decoder's pictures (1.5).
+constexpr double kRunBytes = 4.5;
+// A video's encoder, one for each frame encoded at once (cli/outputs/video_encoders.h): its picture
+// copies, its planes and its packet (7.3), and up to 4K its Huffman tables' coefficients (6,
+// counted at every size).
+constexpr double kVideoBytes = 13.3;
+// A frame in flight (3).
+constexpr double kFrameBytes = 3;
+// A frame's JPEG image for one video, from its encoding until it is written: noise at the
+// finest quantiser takes 1.1, textured footage 0.2.
+constexpr double kJpegBytes = 1.1;
+// Bytes for each column of the frame, whatever its rows: FFmpeg's converter and decoder keep
+// rows and tables as wide as the frame (measured on strips of 100,000 to 2,000,000 x 1, where
+// they are most of the reader's memory).
+constexpr double kColumnBytes = 110;
+// The largest frame a file may have (the pixel limit, 7680 x 4320).
+constexpr long long kMostPixels = 7680LL * 4320;
+
+// This thread's start is under way (FrameBudget::AwaitStart).
+thread_local bool starting_here = false;
+
+}  // namespace
+
+long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, cv::Size size) {
+  const int threads = std::max(1, plan.threads);
+  const int encoders = std::min(threads, kEncodersPerVideo);
+  const double per_pixel = kRunBytes + costs.videos * encoders * kVideoBytes +
+                           plan.frames_in_flight * (kFrameBytes + costs.videos * kJpegBytes);
+  // Each thread's analysis, by the frame's shape (analysis/frame_cost.h), the images drawn for a
+  // frame living only while it is analysed and encoded there. The contours mode's searches run
+  // on each thread that waits for them, counted with its analysis, and on OpenCV's threads.
+  const FrameCost analysis =
+      CostOf({costs.mode, rectangulos::kDefaultThreshold, costs.images}, size, plan.search_threads);
+  return static_cast<long long>(per_pixel * static_cast<double>(size.area()) +
+                                kColumnBytes * size.width) +
+         threads * analysis.bytes + (plan.search_threads - 1) * analysis.search_bytes;
+}
+
+FramePlan PlanWithin(const FrameCosts& costs, cv::Size size, int wanted, int cores,
+                     int search_threads) {
+  const auto fits = [&](const FramePlan& plan) {
+    return PlanBytes(costs, plan, size) <= kFrameBudgetBytes;
+  };
+  FramePlan plan{0, 1, search_threads};
+  if (wanted > 1) {
+    const int threads = std::min(wanted, cores);
+    for (int t = threads; t >= 2; --t) {
+      const FramePlan fewer{t, std::max(t, wanted * t / threads), search_threads};
+      if (fits(fewer)) return fewer;
+    }
+  }
+  while (plan.search_threads > 1 && !fits(plan)) --plan.search_threads;
+  return plan;
+}
+
+long long StartingBytes() {
+  return static_cast<long long>((kRunBytes + kFrameBytes) * static_cast<double>(kMostPixels));
+}
+
+FrameBudget& FrameBudget::Process() {
+  static FrameBudget budget;
+  return budget;
+}
+
+void FrameBudget::AwaitStart() {
+  MutexLock lock(mutex_);
+  while (starting_ || alone_held_ || held_ + StartingBytes() > kFrameBudgetBytes) {
+    lock.Wait(changed_);
+  }
+  starting_ = starting_here = true;
+}
+
+void FrameBudget::EndStart() {
+  if (!starting_here) return;
+  {
+    const MutexLock lock(mutex_);
+    starting_ = starting_here = false;
+  }
+  changed_.notify_all();
+}
+
+void FrameBudget::Reserve(long long bytes, bool alone) {
+  {
+    MutexLock lock(mutex_);
+    while (held_ != 0 && (alone || alone_held_ || held_ + bytes > kFrameBudgetBytes)) {
+      lock.Wait(changed_);
+    }
+    held_ += bytes;
+    alone_held_ = alone;
+    if (starting_here) starting_ = starting_here = false;
+  }
+  changed_.notify_all();
+}
+
+void FrameBudget::Release(long long bytes, bool alone) {
+  {
+    const MutexLock lock(mutex_);
+    held_ -= bytes;
+    if (alone) alone_held_ = false;
+  }
+  changed_.notify_all();
+}
