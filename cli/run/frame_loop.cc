@@ -1,6 +1,8 @@
 #include "cli/run/frame_loop.h"
 
 #include <algorithm>
+#include <new>
+#include <opencv2/core.hpp>
 #include <utility>
 
 #include "analysis/frame_cost.h"
@@ -10,6 +12,18 @@
 using analysis::FrameAnalyser;
 using analysis::ShapeRefusal;
 using rectangulos::FrameAnalysis;
+
+namespace {
+
+// Whether failure says memory ran out: the standard library's, or OpenCV's when a matrix could
+// not have its pixels (cv::Mat throws its own exception then, not std::bad_alloc).
+bool OutOfMemory(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return true;
+  const auto* library = dynamic_cast<const cv::Exception*>(&failure);
+  return library && library->code == cv::Error::StsNoMem;
+}
+
+}  // namespace
 
 long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
   const long count = source.FrameCount();
@@ -53,14 +67,14 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
     if (pipeline_.InFlight() == 0) break;
     FrameAnalysis found;
     FrameVideos images;
-    // A failure in the image library (a frame it cannot take) ends the run with a message,
-    // and the files are finished as after any other failure; an analysis cut short by an
-    // interrupt just ends the run.
+    // A failure in the image library (a frame it cannot take) or of memory ends the run with
+    // a message, and the files are finished as after any other failure; an analysis cut short
+    // by an interrupt just ends the run.
     try {
       found = pipeline_.TakeOldest(&images);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
       if (Interrupted()) return std::nullopt;
-      return Failure::Analyse(done_);
+      return OutOfMemory(failure) ? Failure::NoMemory(done_) : Failure::Analyse(done_);
     }
     std::optional<Failure> failure;
     if (!Write(found, images, failure)) return failure;
