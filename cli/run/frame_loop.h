@@ -39,22 +39,22 @@ class FrameLoop {
             const analysis::FrameAnalyser& analyse, int frames_in_flight);
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
-  std::optional<Failure> Run(const std::function<void(long)>& frame_done);
+  [[nodiscard]] std::optional<Failure> Run(const std::function<void(long)>& frame_done);
   /// Finishes the videos; why one could not be, or nothing.
-  std::optional<Failure> Finish();
+  [[nodiscard]] std::optional<Failure> Finish();
   /// Frames written to every output.
   long done() const { return done_; }
 
  private:
   /// Writes one frame's analysis to every output; false when it could not, with the reason in
   /// failure (none when an interrupt cut the write short).
-  bool Write(const rectangulos::FrameAnalysis& found, FrameVideos& images,
-             std::optional<Failure>& failure);
+  [[nodiscard]] bool Write(const rectangulos::FrameAnalysis& found, FrameVideos& images,
+                           std::optional<Failure>& failure);
   /// The failure of the videos.
   Failure VideoFailure() const;
   /// Why the frame numbered frame, of size, cannot be analysed in the run's mode; nothing when it
   /// can.
-  std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
+  [[nodiscard]] std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
 
   const CliOptions& options_;
   FrameSource& source_;
