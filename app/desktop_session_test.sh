@@ -55,8 +55,6 @@ expect_panel_active() {
   [ "$active" = "Detección de rectángulos" ] || fail "$1: la ventana activa es «$active», no el panel"
 }
 
-# Whether a drop-down list reads $1.
-list_reads() { "$scripts/read_status_bars.py" 2>/dev/null | cut -f2- | grep -qxF "combo box	$1"; }
 
 # The mode list, opened with a click and moved by $2 steps (negative: up), then closed with
 # Enter; waits until it reads mode $3.
@@ -171,7 +169,10 @@ step "inactivo"
 # ten seconds at least.
 (for i in $(seq 200); do echo "$i" >"$work/descargas/parte$i.tmp"; rm -f "$work/descargas/parte$((i - 1)).tmp"; sleep 0.05; done) &
 churn=$!; pids+=($churn)
-await "los archivos que cambian" test -e "$work/descargas/parte1.tmp" -o -e "$work/descargas/parte2.tmp"
+# From its first file on, one of them is always there (the last is left): a look that comes
+# late still sees one.
+churning() { compgen -G "$work/descargas/parte*.tmp" >/dev/null; }
+await "los archivos que cambian" churning
 before=$(cpu_ticks "$app")
 sleep 10
 idle=$(($(cpu_ticks "$app") - before))

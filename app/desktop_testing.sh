@@ -130,13 +130,23 @@ await_quiet() { await "que el programa termine lo que hace" quiet "$@"; }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
+# What a screen reader reads of the programs' status bars and drop-down lists
+# (scripts/read_status_bars.py). Each of its calls on the bus may wait 25 s for a program that
+# does not answer, a whole reading many times that: it is cut at a wait's length, so that the
+# wait it is part of ends by its deadline.
+read_bars() { timeout "$wait_seconds" "$scripts/read_status_bars.py" 2>/dev/null; }
+# Whether a drop-down list reads $1.
+list_reads() { read_bars | cut -f2- | grep -qxF "combo box	$1"; }
+
 # Waits until the text a screen reader reads of a control of the programs matches the regular
 # expression $3 (Python's; "<vacío>": empty after some text); the text in $text. The control is
 # the status bar of image window $2 ($1 "status") or the control described as $2 ("described"),
 # as scripts/watch_accessible_text.py finds them; $scripts is that folder.
 await_text() {
   local seen
-  seen=$("$scripts/watch_accessible_text.py" "$1" "$2" "$wait_seconds" "$3" 2>&1)
+  # Up to 30 s to find the control, then the watch: cut a wait past both.
+  seen=$(timeout $((2 * wait_seconds + 30)) "$scripts/watch_accessible_text.py" "$1" "$2" \
+    "$wait_seconds" "$3" 2>&1)
   local status=$? last=${seen##*$'\n'}
   text=${last#*$'\t'*$'\t'}
   ((status == 0)) || give_up "«$2» no llega a «$3» en $wait_seconds s: «$last»"
@@ -144,6 +154,7 @@ await_text() {
 # The text of that control now, in $text, once the control is there.
 read_text() {
   local seen
-  seen=$("$scripts/watch_accessible_text.py" "$1" "$2" 0 2>&1) || give_up "$seen"
+  seen=$(timeout $((wait_seconds + 30)) "$scripts/watch_accessible_text.py" "$1" "$2" 0 2>&1) ||
+    give_up "${seen:-«$2» no se lee en $((wait_seconds + 30)) s}"
   text=${seen#*$'\t'*$'\t'}
 }

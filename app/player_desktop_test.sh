@@ -30,9 +30,7 @@ ffmpeg -v error -f lavfi -i testsrc=size=640x480:rate=30 -t 120 -c:v mpeg4 -q:v 
 clip=$media/brandenburg_gate_zoomout_640x480.avi
 
 await_position() { await_text described "Posición del vídeo" "$1"; }
-closing() { "$scripts/read_status_bars.py" 2>/dev/null | awk -F'\t' '$1 == "Cuadrados" && $2 == "status bar" {print $3}'; }
-# Whether a drop-down list reads $1.
-list_reads() { "$scripts/read_status_bars.py" 2>/dev/null | cut -f2- | grep -qxF "combo box	$1"; }
+closing() { read_bars | awk -F'\t' '$1 == "Cuadrados" && $2 == "status bar" {print $3}'; }
 # The pixels of the visible window titled $1, without the pointer; their checksum.
 window_sum() {
   local id; id=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
