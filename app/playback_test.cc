@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
+#include "analysis/tuned_analysis.h"
 #include "app/fake_capture.h"
-#include "app/process_frame.h"
 #include "testing/avi_files.h"
 #include "testing/same_image.h"
 
@@ -19,6 +20,7 @@ using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 using Kind = PlayerCommand::Kind;
+using analysis::FilteredAnalysis;
 using analysis::FrameAnalyser;
 
 namespace {
@@ -35,11 +37,7 @@ struct FakePlayerPanel : FakeCapturePanel {
   std::condition_variable woken;
   bool woke = false;
 
-  rectangulos::AnalysisSettings CurrentSettings() const override {
-    rectangulos::AnalysisSettings settings{mode, slider};
-    settings.region = region;
-    return settings;
-  }
+  std::optional<cv::Rect> CurrentRegion() const override { return region; }
   std::optional<PlayerCommand> TakeCommand() override { return commands.Take(); }
   std::optional<double> Speed() const override { return speed; }
   rectangulos::DetectionFilters CurrentFilters() const override { return filters; }
@@ -57,16 +55,26 @@ struct FakePlayerPanel : FakeCapturePanel {
 };
 
 // Image windows whose event loop is the test's script: each wait runs the next step, then
-// returns; when the steps run out, the run is stopped. A wait until a time sleeps until then,
-// as the loop would until its timer fires.
+// returns; when the steps run out, the run is stopped. Their clock moves only when a wait until
+// a time lets it pass (at once, to that time) or a test's analysis says it took some, so that
+// when a frame is due never hangs on how busy the machine is.
 struct ScriptedWindows : FakeImageWindows {
+  using Clock = std::chrono::steady_clock;
   std::vector<std::function<void()>> steps;
-  std::vector<std::optional<std::chrono::steady_clock::time_point>> waits;
+  std::vector<std::optional<Clock::time_point>> waits;
+  std::atomic<Clock::rep> ticks{0};
 
-  int WaitForEvents(std::optional<std::chrono::steady_clock::time_point> until) override {
+  Clock::time_point Now() override { return Clock::time_point(Clock::duration(ticks.load())); }
+  // Time an analysis takes, on whichever thread it runs.
+  void Pass(Clock::duration spent) { ticks += spent.count(); }
+
+  int WaitForEvents(std::optional<Clock::time_point> until) override {
     waits.push_back(until);
     if (until) {
-      std::this_thread::sleep_until(*until);
+      Clock::rep now = ticks.load();
+      while (now < until->time_since_epoch().count() &&
+             !ticks.compare_exchange_weak(now, until->time_since_epoch().count())) {
+      }
       return -1;
     }
     const size_t step = waits.size() - 1;
@@ -197,10 +205,7 @@ TEST(Playback, AtASpeedEachFrameIsDueAtItsTimeOverTheSpeed) {
     const auto step = std::chrono::duration<double>(0.04 / speed);
     for (size_t i = 1; i < due.size(); ++i) {
       const std::chrono::duration<double> apart = due[i] - due[i - 1];
-      // A frame late on a busy machine takes the pacing up again from where it was shown.
-      if (windows.statuses.back().second.find("fue más lento") == std::string::npos) {
-        EXPECT_NEAR(apart.count(), step.count(), 1e-6) << speed << " frame " << i;
-      }
+      EXPECT_NEAR(apart.count(), step.count(), 1e-6) << speed << " frame " << i;
     }
   }
   FakePlayerPanel fastest;
@@ -236,19 +241,18 @@ TEST(Playback, ShowsWhatPassesTheFiltersAndMarksTheRegion) {
   const std::vector<cv::Mat> frames = MovingRectangleFrames(2);
   panel.mode = AnalysisMode::kProbabilisticHough;
   panel.region = cv::Rect(10, 10, 200, 150);
-  rectangulos::AnalysisSettings settings{AnalysisMode::kProbabilisticHough};
-  settings.region = panel.region;
+  const rectangulos::AnalysisSettings settings{AnalysisMode::kProbabilisticHough};
+  const FrameAnalysis found = rectangulos::AnalyseRegion(frames[0], settings, *panel.region);
   // The longest segment alone is kept.
   double longest = 0;
-  for (const cv::Vec4i& s : Analyse(frames[0], settings).segments) {
+  for (const cv::Vec4i& s : found.segments) {
     longest = std::max(longest, rectangulos::SegmentLength(s));
   }
   panel.filters.min_segment_length = longest;
   Play(std::make_unique<FakeFrameSource>(frames), panel, windows);
-  const FrameAnalysis expected =
-      FilteredAnalysis(frames[0], settings, Analyse(frames[0], settings), panel.filters);
+  const FrameAnalysis expected = FilteredAnalysis(frames[0], panel.region, found, panel.filters);
   ASSERT_FALSE(expected.segments.empty());
-  EXPECT_LT(expected.segments.size(), Analyse(frames[0], settings).segments.size());
+  EXPECT_LT(expected.segments.size(), found.segments.size());
   EXPECT_TRUE(SameImage(windows.In(kQuadsWindow)[0], expected.annotated));
   EXPECT_EQ(windows.statuses[0].second, std::to_string(expected.segments.size()) + " segmentos");
   const cv::Mat input = windows.In(kInputWindow)[0];
@@ -268,8 +272,9 @@ TEST(Playback, SaysWhenItFallsBehindTheVideo) {
   ScriptedWindows windows;
   StopRequested = false;
   // An analysis three frames long: no frame after the first can be on time.
-  const FrameAnalyser slow = [](const cv::Mat& frame, const rectangulos::AnalysisSettings& s) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  const FrameAnalyser slow = [&windows](const cv::Mat& frame,
+                                        const rectangulos::AnalysisSettings& s) {
+    windows.Pass(std::chrono::milliseconds(120));
     return Analyse(frame, s);
   };
   Playback(ReadAhead(OpenVideoFile(dir / "lento.avi")).source, panel, windows, slow).Play();

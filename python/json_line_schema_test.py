@@ -27,14 +27,22 @@ def validator():
     return jsonschema.Draft202012Validator(schema())
 
 
+# Every filter, and the object a line then holds of them, as the settings file writes it.
+FILTERS = ("--area", "100,50000", "--aspecto", "1,3.5", "--direccion", "170,10",
+           "--longitud-minima", "12.5")
+FILTERS_RAN = {"area": [100, 50000], "aspecto": [1, 3.5], "direccion": [170, 10],
+               "longitud_minima": 12.5}
+
+
 @lru_cache(maxsize=None)
-def lines_of(mode, folder):
-    """The JSON lines of a run of mode over the sample frames, at 30 frames a second."""
+def lines_of(mode, folder, options=()):
+    """The JSON lines of a run of mode, with options, over the sample frames, at 30 frames a
+    second."""
     video = Path(folder) / "frames.avi"
     if not video.exists():
         write_avi(video, sample_frames(), fps=30)
     run = subprocess.run(
-        [os.environ["RECTANGULOS_CLI"], "--modo", mode, "--umbral", str(THRESHOLD),
+        [os.environ["RECTANGULOS_CLI"], "--modo", mode, "--umbral", str(THRESHOLD), *options,
          "--json", "-", str(video)],
         capture_output=True, text=True, check=True)
     return [json.loads(line) for line in run.stdout.splitlines()]
@@ -54,6 +62,16 @@ def test_every_line_passes_the_schema_with_its_time(folder, mode):
         assert list(line) == [key for key in schema()["properties"] if key in line]
         assert list(line)[:2] == ["frame", "t"]
         assert line["t"] == round(number / 30, 6)
+
+
+@pytest.mark.parametrize("mode", rectangulos.modes)
+def test_a_filtered_line_passes_the_schema_and_says_which_filters_ran(folder, mode):
+    lines = lines_of(mode, folder, FILTERS)
+    assert len(lines) == 3
+    for line in lines:
+        validator().validate(line)
+        assert list(line) == [key for key in schema()["properties"] if key in line]
+        assert line["filters"] == FILTERS_RAN
 
 
 def modes_holding(key, folder):
@@ -79,7 +97,8 @@ def test_the_package_documents_what_a_line_holds_for_the_modes_that_write_it(fol
     assert every_line == [key for key in described["properties"] if
                           all(key in lines_of(mode, folder)[0] for mode in rectangulos.modes)]
     for key in described["properties"]:
-        if key in every_line:
+        # The filters that ran are no finding of the analysis (a filtered run's lines hold them).
+        if key in every_line or key == "filters":
             continue
         modes = modes_holding(key, folder)
         assert modes, key

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/modes.h"
+#include "cli/names/output_names.h"
 #include "text/name_characters.h"
 
 using analysis::RecordOf;
@@ -65,6 +66,7 @@ std::string RecordWith(const std::string& input, const struct stat& info, const 
     record += "umbral: " + std::to_string(options.threshold) + "\n";
   }
   if (options.max_frames) record += "max-fotogramas: " + std::to_string(*options.max_frames) + "\n";
+  record += TuningLines(options);
   record += std::string("videos: ") + (options.videos ? "sí" : "no") + "\n";
   return record;
 }

@@ -16,6 +16,8 @@
 //   modo: hough
 //   umbral: 40                   (the Hough modes only)
 //   max-fotogramas: 100          (only with --max-fotogramas)
+//   region: 10,20,320,200        (only with a region)
+//   filtros: {"area":[1000,5e4]} (only with a filter)
 //   videos: sí                   (or "no")
 // In the path, a byte that is not printable ASCII nor part of a letter, digit or mark
 // (text/name_characters.h), and "\" itself, is written "\xHH", so that the record is one line per

@@ -57,6 +57,15 @@ TEST(IdentityRecord, WritesTheVersionPathSizeTimeDigestFileAndSettingsOneALine) 
       "rectangulos-cli origen 2\nentrada: a.avi\ntamaño: 7\nmodificado: 5\nsha256: " + kDigest +
           "\narchivo: inodo 131074, modificado 5.000000003, cambiado 6.987654321\n"
           "modo: contornos\nvideos: no\n");
+  // A region and filters, after the frame limit.
+  CliOptions tuned = Hough();
+  tuned.region = cv::Rect(10, 20, 300, 200);
+  tuned.filters.direction = rectangulos::Range{170, 10};
+  const std::string tuned_record = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, tuned);
+  EXPECT_NE(tuned_record.find("max-fotogramas: 100\nregion: 10,20,300,200\n"
+                              "filtros: {\"direccion\":[170,10]}\nvideos: sí\n"),
+            std::string::npos)
+      << tuned_record;
 }
 
 TEST(IdentityRecord, WritesThePathOnOneLineShowingNothingATerminalWouldActOn) {

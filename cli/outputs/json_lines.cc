@@ -70,6 +70,8 @@ std::string FoundSegments(const LineFacts& facts) {
   return "[" + Segments(facts.found.segments) + "]";
 }
 
+std::string FiltersThatRan(const LineFacts& facts) { return facts.filters; }
+
 std::vector<JsonField> MakeFields() {
   return {
       {"frame", "integer", "\"minimum\": 0",
@@ -112,6 +114,19 @@ std::vector<JsonField> MakeFields() {
 })",
        "Segmentos [x1, y1, x2, y2], sus extremos en píxeles.", true, ResultKind::kSegments,
        FoundSegments},
+      {"filters", "object",
+       R"("properties": {
+  "area": {"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2},
+  "aspecto": {"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2},
+  "direccion": {"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2},
+  "longitud_minima": {"type": "number", "minimum": 0}
+},
+"additionalProperties": false)",
+       "Los filtros que se aplicaron a lo hallado, como en el archivo de ajustes: area y aspecto "
+       "de los cuadriláteros, direccion (en grados) de las rectas y los segmentos, "
+       "longitud_minima de los segmentos; cada uno [mínimo, máximo] salvo el último. Solo con "
+       "algún filtro: lo hallado es entonces lo que pasa todos.",
+       true, std::nullopt, FiltersThatRan, true},
   };
 }
 
@@ -122,15 +137,17 @@ const std::vector<JsonField>& JsonFields() {
   return fields;
 }
 
-bool LineHolds(const JsonField& field, AnalysisMode mode) {
+bool LineHolds(const JsonField& field, AnalysisMode mode, bool filtered) {
+  if (field.only_when_filtered && !filtered) return false;
   return !field.only_for || *field.only_for == RecordOf(mode).result;
 }
 
-std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found) {
-  const LineFacts facts{frame, seconds, found};
+std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found,
+                               const std::string& filters) {
+  const LineFacts facts{frame, seconds, found, filters};
   std::string line;
   for (const JsonField& field : JsonFields()) {
-    if (!LineHolds(field, found.mode)) continue;
+    if (!LineHolds(field, found.mode, !filters.empty())) continue;
     line += (line.empty() ? "{\"" : ",\"") + std::string(field.name) + "\":" + field.write(facts);
   }
   return line + "}\n";

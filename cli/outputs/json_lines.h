@@ -22,6 +22,9 @@ struct LineFacts {
   /// When the frame is shown, in seconds.
   double seconds;
   const rectangulos::FrameAnalysis& found;
+  /// The filters that ran, as a JSON object (settings/shared_settings.h's FiltersJson); empty
+  /// when none did.
+  const std::string& filters;
 };
 
 /// One field of the JSON line.
@@ -41,17 +44,20 @@ struct JsonField {
   std::optional<analysis::ResultKind> only_for;
   /// Its value, as JSON.
   std::string (*write)(const LineFacts& facts);
+  /// Whether only the lines of a run with filters hold it.
+  bool only_when_filtered = false;
 };
 
 /// Every field, in the order a line holds them.
 const std::vector<JsonField>& JsonFields();
 
-/// Whether the line of a frame analysed in mode holds field.
-bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode);
+/// Whether the line of a frame analysed in mode, filtered or not, holds field.
+bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode, bool filtered = false);
 
-/// One JSON object with a newline: the fields the frame's mode holds, in order. Floats (the lines'
-/// [rho,theta]) read back as the same floats; the time is written to the microsecond, without
-/// trailing zeros.
-std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found);
+/// One JSON object with a newline: the fields the frame's mode holds, in order, and the filters
+/// that ran (filters, a JSON object) unless it is empty. Floats (the lines' [rho,theta]) read
+/// back as the same floats; the time is written to the microsecond, without trailing zeros.
+std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found,
+                               const std::string& filters = "");
 
 #endif  // CLI_OUTPUTS_JSON_LINES_H_

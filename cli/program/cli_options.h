@@ -1,5 +1,6 @@
 // The command line of rectangulos-cli read into plain values, as getopt_long reads it, by the
-// rows of the option table (cli_option_table.h). Pure functions, any thread.
+// rows of the option table (cli_option_table.h). Functions of their arguments alone, but for
+// --ajustes, whose file is read where it is given; any thread.
 #ifndef CLI_PROGRAM_CLI_OPTIONS_H_
 #define CLI_PROGRAM_CLI_OPTIONS_H_
 
@@ -8,12 +9,18 @@
 #include <vector>
 
 #include "rectangulos/analysis.h"
+#include "rectangulos/filters.h"
 
 /// What one run of the command was asked to do: a field for each option of the table.
 struct CliOptions {
   rectangulos::AnalysisMode mode = rectangulos::AnalysisMode::kContours;
   /// kMinThreshold to kMaxThreshold.
   int threshold = rectangulos::kDefaultThreshold;
+  /// --region: the part of each frame analysed, in its pixels; the whole frame when none.
+  std::optional<cv::Rect> region;
+  /// --area, --aspecto, --direccion, --longitud-minima: the filters after the analysis, each
+  /// off unless given.
+  rectangulos::DetectionFilters filters;
   /// Where the JSON lines go: a file, "-" for standard output, or nowhere.
   std::optional<std::string> json;
   /// The "Cuadrados" video, if wanted.

@@ -6,11 +6,16 @@
 #include <utility>
 
 #include "analysis/frame_cost.h"
+#include "analysis/frame_region.h"
+#include "analysis/tuned_analysis.h"
 #include "cli/outputs/json_lines.h"
 #include "cli/runtime/signals.h"
+#include "settings/shared_settings.h"
 
+using analysis::ClippedRegion;
 using analysis::FrameAnalyser;
 using analysis::ShapeRefusal;
+using analysis::TunedAnalyser;
 using rectangulos::FrameAnalysis;
 
 namespace {
@@ -44,8 +49,10 @@ FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter&
       videos_(videos),
       encoders_(options.annotated_video.has_value(), options.edges_video.has_value()),
       // Without a video to write, the images would be drawn only to be thrown away.
-      pipeline_(analyse, {options.mode, options.threshold, encoders_.count() > 0}, frames_in_flight,
-                encoders_.count() > 0 ? &encoders_ : nullptr) {}
+      pipeline_(TunedAnalyser(analyse, options.region, options.filters),
+                {options.mode, options.threshold, encoders_.count() > 0}, frames_in_flight,
+                encoders_.count() > 0 ? &encoders_ : nullptr),
+      filters_json_(rectangulos::AnyFilter(options.filters) ? FiltersJson(options.filters) : "") {}
 
 std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_done) {
   FrameRead read = FrameRead::kFrame;
@@ -88,8 +95,16 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
   return std::nullopt;
 }
 
+// Within a region, what is analysed is the region cut out.
 std::optional<Failure> FrameLoop::ShapeFailure(cv::Size size, long frame) const {
-  const std::optional<std::string> cause = ShapeRefusal(options_.mode, size);
+  cv::Size analysed = size;
+  if (const std::optional<cv::Rect>& region = options_.region) {
+    analysed = ClippedRegion(*region, size).size();
+    if (analysed.empty()) {
+      return Failure::RegionOutside(frame, size.width, size.height, RegionText(*region));
+    }
+  }
+  const std::optional<std::string> cause = ShapeRefusal(options_.mode, analysed);
   if (!cause) return std::nullopt;
   return Failure::Shape(frame, size.width, size.height, *cause);
 }
@@ -106,7 +121,7 @@ bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
     failure = VideoFailure();
     return false;
   }
-  if (!json_.Write(DetectionsJsonLine(done_, time, found))) {
+  if (!json_.Write(DetectionsJsonLine(done_, time, found, filters_json_))) {
     // A write cut short by an interrupt is no failure: the run just ends.
     if (!Interrupted()) failure = Failure::Write(*options_.json, json_.error());
     return false;

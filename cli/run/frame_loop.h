@@ -52,8 +52,8 @@ class FrameLoop {
                            std::optional<Failure>& failure);
   /// The failure of the videos.
   Failure VideoFailure() const;
-  /// Why the frame numbered frame, of size, cannot be analysed in the run's mode; nothing when it
-  /// can.
+  /// Why the frame numbered frame, of size, cannot be analysed in the run's mode and region;
+  /// nothing when it can.
   [[nodiscard]] std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
 
   const CliOptions& options_;
@@ -62,6 +62,8 @@ class FrameLoop {
   VideoSink& videos_;
   VideoEncoders encoders_;
   AnalysisPipeline pipeline_;
+  // The filters that run, as each line tells them; empty when none does.
+  const std::string filters_json_;
   // The times of the frames in flight, oldest first.
   std::deque<double> times_;
   long done_ = 0;
