@@ -212,6 +212,30 @@ TEST(RectangulosCliTuning, TakesASettingsFileWhereItIsGivenTheOptionsAfterItWinn
       << "the options after it over the file";
 }
 
+// Tracking is the file's when it says, as the other settings are; a file silent on it leaves it.
+TEST(RectangulosCliTuning, TakesTrackingFromASettingsFileThatSaysIt) {
+  TemporaryDirectory dir;
+  const std::string clip = WriteClip(dir);
+  const auto tracked = [&](const std::optional<bool> tracking, std::vector<std::string> args) {
+    SharedSettings settings;
+    settings.tracking = tracking;
+    const std::string file = dir / "ajustes.json";
+    EXPECT_FALSE(WriteSettingsFile(file, settings));
+    for (std::string& arg : args) {
+      if (arg == "ARCHIVO") arg = file;
+    }
+    args.insert(args.end(), {"--json", "-", clip});
+    const CommandResult run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out.find("\"tracks\":") != std::string::npos;
+  };
+  EXPECT_TRUE(tracked(true, {"--ajustes", "ARCHIVO"}));
+  EXPECT_FALSE(tracked(false, {"--seguimiento", "--ajustes", "ARCHIVO"}));
+  EXPECT_TRUE(tracked(std::nullopt, {"--seguimiento", "--ajustes", "ARCHIVO"}));
+  EXPECT_FALSE(tracked(std::nullopt, {"--ajustes", "ARCHIVO"}));
+  EXPECT_TRUE(tracked(false, {"--ajustes", "ARCHIVO", "--seguimiento"}));
+}
+
 TEST(RectangulosCliTuning, RefusesASettingsFileItCannotTakeBeforeWritingAnything) {
   TemporaryDirectory dir;
   const std::string clip = WriteClip(dir);

@@ -75,12 +75,17 @@ std::string SettingsTag(const CliOptions& options) {
   if (options.max_frames) tag += "-max" + std::to_string(*options.max_frames);
   const std::string tuning = TuningLines(options);
   if (!tuning.empty()) tag += "-r" + HexDigits(Sha256(tuning), 4);
+  if (options.tracking) tag += "-seg";
   return tag;
 }
 
 OutputNames OutputNamesFor(const std::string& input, const CliOptions& options) {
   const std::string stem =
       SafeBaseName(input) + "-" + PathDigest(input) + "." + SettingsTag(options);
-  return {stem + ".jsonl", stem + ".cuadrados.avi", stem + ".bordes.avi", stem + ".origen",
-          stem + ".fallo"};
+  return {stem + ".jsonl",  stem + ".cuadrados.avi", stem + ".bordes.avi",
+          stem + ".origen", stem + ".fallo",         stem};
+}
+
+std::string CropName(const OutputNames& names, long long id) {
+  return names.stem + ".recorte-" + std::to_string(id) + ".png";
 }

@@ -119,6 +119,12 @@ TEST(OutputNamesFor, DependsOnThePathAsGivenAndTheSettingsOnly) {
   EXPECT_EQ(SettingsTag(other), "hough-u90");
   other.max_frames = 5;
   EXPECT_EQ(SettingsTag(other), "hough-u90-max5");
+  // Tracks change the JSON lines; crops are outputs of their own, named after the same stem.
+  other.tracking = true;
+  EXPECT_EQ(SettingsTag(other), "hough-u90-max5-seg");
+  other.crops = "recortes";
+  EXPECT_EQ(SettingsTag(other), "hough-u90-max5-seg");
+  EXPECT_EQ(CropName(names, 12), stem + ".recorte-12.png");
 }
 
 // The region and the filters change the outputs: each other value another name, the same
@@ -180,6 +186,7 @@ TEST(OutputNamesFor, LeavesRoomForATemporaryPrefixUnderTheLongestSettings) {
   longest.max_frames = LONG_MAX;
   longest.region = cv::Rect(INT_MAX, INT_MAX, INT_MAX, INT_MAX);
   longest.filters.quad_area = rectangulos::Range{1e-300, 1e300};
+  longest.tracking = true;
   std::string path;
   for (int i = 0; i < 100; ++i) path += "\U00020000";
   const OutputNames names = OutputNamesFor(path + ".avi", longest);
@@ -187,6 +194,9 @@ TEST(OutputNamesFor, LeavesRoomForATemporaryPrefixUnderTheLongestSettings) {
        {names.json, names.annotated, names.edges, names.record, names.failure}) {
     EXPECT_LE(name.size() + 64, 255u) << name;
   }
+  // A crop of the highest id under all of these may leave no room for the prefix (its temporary
+  // name is then the prefix alone, as for any long name), but is still a name Linux takes.
+  EXPECT_LE(CropName(names, LLONG_MAX).size(), 255u);
 }
 
 TEST(PathDigest, IsTheFirst128BitsOfTheSha256OfThePathInHex) {

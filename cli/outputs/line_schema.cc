@@ -88,11 +88,11 @@ std::string Properties() {
 }
 
 // ["frame", "t"]: the keys of the fields that kind of line holds (every line's when nothing),
-// whether filtered or not.
+// whether filtered or not, without those an option adds.
 std::string KeysOf(std::optional<ResultKind> only_for) {
   std::string keys;
   for (const JsonField& field : JsonFields()) {
-    if (field.only_for == only_for && !field.only_when_filtered) {
+    if (field.only_for == only_for && !field.only_when_filtered && !field.option) {
       keys += (keys.empty() ? "" : ", ") + Quoted(field.name);
     }
   }

@@ -59,11 +59,13 @@ std::string CliSynopsis() {
       "                     [--longitud-minima N]\n";
   return "Uso: rectangulos-cli [--modo " + ModeNames("|", "|") + "] [--umbral N]\n" + tuning +
          "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
-         "                     [--max-fotogramas N] (--camara | ENTRADA)\n"
+         "                     [--max-fotogramas N] [--seguimiento] [--recortes DIR]\n"
+         "                     (--camara | ENTRADA)\n"
          "       rectangulos-cli [--modo M] [--umbral N]\n" +
          tuning +
-         "                     [--max-fotogramas N] [--videos]\n"
-         "                     [--trabajos N] [--pendientes | --informe] --directorio DIR\n"
+         "                     [--max-fotogramas N] [--seguimiento] [--recortes DIR]\n"
+         "                     [--videos] [--trabajos N] [--pendientes | --informe]\n"
+         "                     --directorio DIR\n"
          "                     [--lista ARCHIVO|-] [ENTRADA...]\n";
 }
 

@@ -68,6 +68,12 @@ std::optional<std::string> ReadWorkers(const std::string& value, CliOptions& opt
   return std::nullopt;
 }
 
+std::optional<std::string> ReadCrops(const std::string& value, CliOptions& options) {
+  if (value.empty()) return "--recortes espera la ruta de un directorio";
+  options.crops = value;
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadDirectory(const std::string& value, CliOptions& options) {
   if (value.empty()) return "--directorio espera la ruta de un directorio";
   options.directory = value;
@@ -163,6 +169,7 @@ std::optional<std::string> ReadSettings(const std::string& value, CliOptions& op
   options.threshold = read.settings->threshold;
   options.region = read.settings->region;
   options.filters = read.settings->filters;
+  if (read.settings->tracking) options.tracking = *read.settings->tracking;
   return std::nullopt;
 }
 
@@ -194,9 +201,10 @@ std::vector<CliOption> MakeTable() {
       {"--umbral", nullptr, "N", Use::kBoth, nullptr, ReadThreshold, ThresholdHelp()},
       // The region, the filters and the panel's settings file.
       {"--ajustes", nullptr, "ARCHIVO", Use::kBoth, nullptr, ReadSettings,
-       "toma el modo, el umbral, la región y los filtros del archivo que\n"
-       "guarda el panel («Guardar ajustes…»); las opciones que le siguen\n"
-       "mandan sobre él, y él sobre las que le preceden"},
+       "toma el modo, el umbral, la región, los filtros y, si lo dice, el\n"
+       "seguimiento del archivo que guarda el panel («Guardar ajustes…»);\n"
+       "las opciones que le siguen mandan sobre él, y él sobre las que le\n"
+       "preceden"},
       {"--region", nullptr, "X,Y,ANCHO,ALTO", Use::kBoth, nullptr, ReadRegion,
        "analiza solo esa parte de cada fotograma, en sus píxeles (recortada\n"
        "a él); lo hallado va en las coordenadas del fotograma"},
@@ -219,6 +227,13 @@ std::vector<CliOption> MakeTable() {
        "la imagen de «Bordes de Canny», en vídeo MJPG (modos de Hough)"},
       {"--max-fotogramas", nullptr, "N", Use::kBoth, nullptr, ReadMaxFrames,
        "para tras N fotogramas"},
+      {"--seguimiento", nullptr, nullptr, Use::kBoth, &CliOptions::tracking, nullptr,
+       "sigue lo hallado de un fotograma a otro: cada línea JSON lleva\n"
+       "también los objetos seguidos (tracks) y los que acabaron (ended)"},
+      {"--recortes", nullptr, "DIR", Use::kBoth, nullptr, ReadCrops,
+       "escribe en DIR un recorte enderezado, en PNG, de cada objeto que\n"
+       "llegó a estable, de su mejor fotograma (modo contornos), en\n"
+       "NOMBRE-HASH.AJUSTES.recorte-ID.png"},
       {"--camara", nullptr, nullptr, Use::kSingleRun, &CliOptions::camera, nullptr,
        "lee de cualquier cámara disponible"},
       {"--help", "-h", nullptr, Use::kAnswer, &CliOptions::help, nullptr, "muestra esta ayuda"},

@@ -29,6 +29,10 @@ struct CliOptions {
   std::optional<std::string> edges_video;
   /// Stop after this many frames, if given.
   std::optional<long> max_frames;
+  /// --seguimiento: each JSON line also holds the frame's tracks and the ids of those that ended.
+  bool tracking = false;
+  /// --recortes: the directory where each stable track's straightened crop goes, as a PNG.
+  std::optional<std::string> crops;
   /// Read from any camera instead of a file.
   bool camera = false;
   /// The video file to read when not the camera: the first of inputs.

@@ -150,6 +150,28 @@ TEST(ParseCliOptions, ReadsWhereInputsStandOnlyOverADirectory) {
   }
 }
 
+// Tracks and crops in either form; crops only where rectangles are found.
+TEST(ParseCliOptions, TakesTrackingAndCropsInTheContoursModeInEitherForm) {
+  for (const std::vector<std::string>& form :
+       {std::vector<std::string>{"a.avi"}, {"--directorio", "d", "a.avi", "b.avi"}}) {
+    std::vector<std::string> args = {"--seguimiento", "--recortes", "r"};
+    args.insert(args.end(), form.begin(), form.end());
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions(args, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->tracking);
+    EXPECT_EQ(options->crops, "r");
+    args.insert(args.begin(), {"--modo", "hough-prob"});
+    EXPECT_FALSE(ParseCliOptions(args, error));
+    EXPECT_EQ(
+        error,
+        "--recortes solo vale en el modo contornos: los modos de Hough no hallan rectángulos");
+    EXPECT_TRUE(ParseCliOptions({"--modo", "hough", "--seguimiento", "a.avi"}, error)) << error;
+    EXPECT_FALSE(ParseCliOptions({"--recortes=", "a.avi"}, error));
+    EXPECT_EQ(error, "--recortes espera la ruta de un directorio");
+  }
+}
+
 }  // namespace
 
 TEST(ParseCliOptions, ReadsTheCommandLineAsGetoptLongDoes) {

@@ -40,10 +40,11 @@ int FramesInFlightFor(AnalysisMode mode, bool videos) {
 }
 
 AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings,
-                                   int frames_in_flight, VideoEncoders* encoders)
+                                   int frames_in_flight, VideoEncoders* encoders, bool crops)
     : analyse_(analyse),
       settings_(settings),
       encoders_(encoders),
+      crops_(crops),
       slots_(std::max(1, frames_in_flight)),
       states_(slots_.size()) {}
 
@@ -58,7 +59,8 @@ AnalysisPipeline::~AnalysisPipeline() {
 }
 
 void AnalysisPipeline::Plan(cv::Size size) {
-  const FrameCosts costs{settings_.mode, settings_.images, encoders_ ? encoders_->count() : 0};
+  const FrameCosts costs{settings_.mode, settings_.images, encoders_ ? encoders_->count() : 0,
+                         crops_};
   const FramePlan plan = PlanWithin(costs, size, static_cast<int>(slots_.size()), PipelineThreads(),
                                     cv::getNumThreads());
   reserved_ = PlanBytes(costs, plan, size);
@@ -98,7 +100,7 @@ void AnalysisPipeline::Give() {
 }
 
 FrameAnalysis AnalysisPipeline::TakeOldest(FrameVideos* videos) {
-  const int taken = oldest_;
+  const int taken = taken_ = oldest_;
   Slot& slot = slots_[taken];
   oldest_ = (oldest_ + 1) % static_cast<int>(slots_.size());
   --in_flight_;

@@ -44,9 +44,9 @@ int FramesInFlightFor(rectangulos::AnalysisMode mode, bool videos = false);
 class AnalysisPipeline {
  public:
   /// encoders: those of the videos the frames' images go to, if any, which must outlive the
-  /// pipeline.
+  /// pipeline; crops: whether the run's tracker keeps crops, whose bytes the budget holds too.
   AnalysisPipeline(const analysis::FrameAnalyser& analyse, rectangulos::AnalysisSettings settings,
-                   int frames_in_flight, VideoEncoders* encoders = nullptr);
+                   int frames_in_flight, VideoEncoders* encoders = nullptr, bool crops = false);
   /// Waits for the frames still being analysed; their results are dropped.
   ~AnalysisPipeline();
   AnalysisPipeline(const AnalysisPipeline&) = delete;
@@ -64,6 +64,8 @@ class AnalysisPipeline {
   /// The oldest frame's analysis, once done, and its videos' images into videos when given
   /// (the analysis then keeps none); throws what the analyser threw. Only when InFlight() > 0.
   rectangulos::FrameAnalysis TakeOldest(FrameVideos* videos = nullptr);
+  /// The frame whose analysis TakeOldest gave last, until the next frame is put in NextFrame().
+  const cv::Mat& TakenFrame() const { return slots_[taken_].frame; }
 
  private:
   // A frame and what its analysis gave: the caller's until given, then the pipeline thread's
@@ -94,13 +96,14 @@ class AnalysisPipeline {
   const analysis::FrameAnalyser analyse_;
   const rectangulos::AnalysisSettings settings_;
   VideoEncoders* const encoders_;
+  const bool crops_;
   bool planned_ = false;
   // The bytes reserved in the process's budget, and whether alone.
   long long reserved_ = 0;
   bool alone_ = false;
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
-  int oldest_ = 0, in_flight_ = 0;
+  int oldest_ = 0, in_flight_ = 0, taken_ = 0;
   Mutex mutex_;
   std::condition_variable changed_;
   // One for each of slots_.

@@ -17,6 +17,10 @@ using analysis::FrameAnalyser;
 using analysis::ShapeRefusal;
 using analysis::TunedAnalyser;
 using rectangulos::FrameAnalysis;
+using rectangulos::TrackCrop;
+using rectangulos::TrackedFrame;
+using rectangulos::Tracker;
+using rectangulos::TrackerSettings;
 
 namespace {
 
@@ -36,13 +40,26 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
   return count > 0 ? std::min(count, *options.max_frames) : *options.max_frames;
 }
 
+namespace {
+
+// The tracker of a run that tracks (--seguimiento) or writes crops; null otherwise.
+std::unique_ptr<Tracker> TrackerFor(const CliOptions& options, const CropSink* crops) {
+  if (!options.tracking && !crops) return nullptr;
+  TrackerSettings settings;
+  settings.best_crops = crops != nullptr;
+  return std::make_unique<Tracker>(settings);
+}
+
+}  // namespace
+
 void WriteVideosOf(const CliOptions& options, VideoOutputs& videos) {
   if (options.annotated_video) videos.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
   if (options.edges_video) videos.WriteKindTo(VideoKind::kEdges, *options.edges_video);
 }
 
 FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json,
-                     VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight)
+                     VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight,
+                     CropSink* crops)
     : options_(options),
       source_(source),
       json_(json),
@@ -51,8 +68,10 @@ FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter&
       // Without a video to write, the images would be drawn only to be thrown away.
       pipeline_(TunedAnalyser(analyse, options.region, options.filters),
                 {options.mode, options.threshold, encoders_.count() > 0}, frames_in_flight,
-                encoders_.count() > 0 ? &encoders_ : nullptr),
-      filters_json_(rectangulos::AnyFilter(options.filters) ? FiltersJson(options.filters) : "") {}
+                encoders_.count() > 0 ? &encoders_ : nullptr, crops != nullptr),
+      filters_json_(rectangulos::AnyFilter(options.filters) ? FiltersJson(options.filters) : ""),
+      crops_(crops),
+      tracker_(TrackerFor(options, crops)) {}
 
 std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_done) {
   FrameRead read = FrameRead::kFrame;
@@ -121,7 +140,16 @@ bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
     failure = VideoFailure();
     return false;
   }
-  if (!json_.Write(DetectionsJsonLine(done_, time, found, filters_json_))) {
+  std::optional<TrackedFrame> tracked;
+  try {
+    tracked = Track(found, time);
+  } catch (const std::exception& thrown) {
+    // What the tracker takes is its own; only memory can fail it.
+    failure = OutOfMemory(thrown) ? Failure::NoMemory(done_) : Failure::Analyse(done_);
+    return false;
+  }
+  const TrackedFrame* tracks = options_.tracking && tracked ? &*tracked : nullptr;
+  if (!json_.Write(DetectionsJsonLine(done_, time, found, filters_json_, tracks))) {
     // A write cut short by an interrupt is no failure: the run just ends.
     if (!Interrupted()) failure = Failure::Write(*options_.json, json_.error());
     return false;
@@ -130,12 +158,34 @@ bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
     failure = VideoFailure();
     return false;
   }
+  return !tracked || KeepCrops(tracked->crops, failure);
+}
+
+std::optional<TrackedFrame> FrameLoop::Track(const FrameAnalysis& found, double time) {
+  if (!tracker_) return std::nullopt;
+  // A file's times may step back (damaged or reordered timestamps); the tracker takes them as
+  // the last.
+  tracked_time_ = done_ == 0 ? time : std::max(tracked_time_, time);
+  return tracker_->Update(found, tracked_time_, pipeline_.TakenFrame());
+}
+
+bool FrameLoop::KeepCrops(const std::vector<TrackCrop>& crops, std::optional<Failure>& failure) {
+  if (!crops_) return true;
+  for (const TrackCrop& crop : crops) {
+    if (!crops_->Keep(crop)) {
+      failure = Failure::Write(crops_->failed_path(), crops_->failed_error());
+      return false;
+    }
+  }
   return true;
 }
 
 std::optional<Failure> FrameLoop::Finish() {
-  if (videos_.Finish()) return std::nullopt;
-  return VideoFailure();
+  std::optional<Failure> failure;
+  // The videos are finished even when a crop could not be written: failure then says why.
+  if (tracker_) static_cast<void>(KeepCrops(tracker_->Finish().crops, failure));
+  if (!videos_.Finish()) return VideoFailure();
+  return failure;
 }
 
 Failure FrameLoop::VideoFailure() const {
