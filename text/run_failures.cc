@@ -55,6 +55,12 @@ Failure Failure::Analyse(long frame) {
   return failure;
 }
 
+Failure Failure::NoMemory(long frame) {
+  Failure failure = About(What::kNoMemory);
+  failure.frame = frame;
+  return failure;
+}
+
 Failure Failure::Shape(long frame, int width, int height, const std::string& cause) {
   Failure failure = About(What::kShape);
   failure.frame = frame;
@@ -198,6 +204,8 @@ std::string FailureMessage(const Failure& failure) {
       return CannotWriteMessage(failure.path, failure.error);
     case Failure::What::kAnalyse:
       return "No se puede analizar el fotograma " + std::to_string(failure.frame) + ".";
+    case Failure::What::kNoMemory:
+      return kNoMemoryMessage;
     case Failure::What::kShape:
       return "El fotograma " + std::to_string(failure.frame) + " (" +
              std::to_string(failure.width) + " x " + std::to_string(failure.height) + ") " +

@@ -41,6 +41,8 @@ struct Failure {
     kWrite,
     /// The image library could not take the frame numbered frame.
     kAnalyse,
+    /// Memory ran out while the frame numbered frame was analysed.
+    kNoMemory,
     /// The frame numbered frame, width x height, has a shape the mode cannot analyse, for the
     /// cause in detail (analysis/frame_cost.h).
     kShape,
@@ -104,6 +106,8 @@ struct Failure {
   static Failure Write(const std::string& path, int error);
   /// The frame numbered frame could not be analysed.
   static Failure Analyse(long frame);
+  /// Memory ran out while the frame numbered frame was analysed.
+  static Failure NoMemory(long frame);
   /// The frame numbered frame, width x height, has a shape the mode cannot analyse, for cause.
   static Failure Shape(long frame, int width, int height, const std::string& cause);
   /// The region (as "X,Y,ANCHO,ALTO") has no pixel of the frame numbered frame, width x height.

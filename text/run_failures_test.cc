@@ -25,6 +25,7 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
        "No se puede escribir el archivo «a.json»: no queda espacio en el disco."},
       {Failure::Write("-", EPIPE), "No se puede escribir en la salida estándar."},
       {Failure::Analyse(7), "No se puede analizar el fotograma 7."},
+      {Failure::NoMemory(7), "No hay memoria suficiente para seguir."},
       {Failure::Shape(3, 2000000, 1, "necesitaría 4433 MB de memoria, y el máximo es 1000 MB"),
        "El fotograma 3 (2000000 x 1) tiene una forma que este modo no puede analizar: necesitaría "
        "4433 MB de memoria, y el máximo es 1000 MB."},

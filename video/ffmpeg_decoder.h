@@ -16,7 +16,7 @@
 /// reason, when none of them reads it, it has no video stream but sound or a cover picture, its
 /// pictures are over the limit, memory runs out, its data ends before its first frame, or no
 /// frame of it decodes.
-OpenedVideo OpenFfmpegDecoder(int fd, const char* formats = kSingleFileFormats);
+[[nodiscard]] OpenedVideo OpenFfmpegDecoder(int fd, const char* formats = kSingleFileFormats);
 
 /// A decoder opened on an input, or why it could not be.
 struct OpenedDecoder {
@@ -29,7 +29,7 @@ struct OpenedDecoder {
 };
 
 /// Decodes the best video stream of input, which it takes, up to its first frame.
-OpenedDecoder OpenDecoder(std::unique_ptr<DemuxedInput> input);
+[[nodiscard]] OpenedDecoder OpenDecoder(std::unique_ptr<DemuxedInput> input);
 
 /// Keeps FFmpeg's log quiet for the whole process; any thread, before any other FFmpeg call.
 void QuietFfmpeg();

@@ -53,7 +53,7 @@ void KeepOutcome(const InputOutcome& outcome, const OutputDirectory& directory,
   TemporaryOutputs files(directory);
   const std::string reason = FailureMessage(*outcome.failure) + "\n";
   if (!WriteSmallFile(names.failure, reason, directory, files)) {
-    files.Publish(directory.PathOf(names.failure));
+    static_cast<void>(files.Publish(directory.PathOf(names.failure)));
   }
 }
 

@@ -68,15 +68,17 @@ struct CliOptions {
 };
 
 /// The options, or nothing with error set to a one-line Spanish reason.
-std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error);
+[[nodiscard]] std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
+                                                        std::string& error);
 
 /// Tells on standard error what is wrong with the command line, with the synopsis; returns the
 /// exit status of a wrong command line, 2.
-int ReportUsageError(const std::string& reason);
+[[nodiscard]] int ReportUsageError(const std::string& reason);
 
 /// The options of a command line (argv without the program's name) that asks for a run;
 /// nothing, with status set, when it was answered here: the help or the version printed (0, or 1
 /// when standard output could not take them) or a usage error told (2).
-std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, int& status);
+[[nodiscard]] std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args,
+                                                      int& status);
 
 #endif  // CLI_PROGRAM_CLI_OPTIONS_H_

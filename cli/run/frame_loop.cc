@@ -1,6 +1,8 @@
 #include "cli/run/frame_loop.h"
 
 #include <algorithm>
+#include <new>
+#include <opencv2/core.hpp>
 #include <utility>
 
 #include "analysis/frame_cost.h"
@@ -19,6 +21,18 @@ using rectangulos::TrackCrop;
 using rectangulos::TrackedFrame;
 using rectangulos::Tracker;
 using rectangulos::TrackerSettings;
+
+namespace {
+
+// Whether failure says memory ran out: the standard library's, or OpenCV's when a matrix could
+// not have its pixels (cv::Mat throws its own exception then, not std::bad_alloc).
+bool OutOfMemory(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return true;
+  const auto* library = dynamic_cast<const cv::Exception*>(&failure);
+  return library && library->code == cv::Error::StsNoMem;
+}
+
+}  // namespace
 
 long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
   const long count = source.FrameCount();
@@ -89,14 +103,14 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
     if (pipeline_.InFlight() == 0) break;
     FrameAnalysis found;
     FrameVideos images;
-    // A failure in the image library (a frame it cannot take) ends the run with a message,
-    // and the files are finished as after any other failure; an analysis cut short by an
-    // interrupt just ends the run.
+    // A failure in the image library (a frame it cannot take) or of memory ends the run with
+    // a message, and the files are finished as after any other failure; an analysis cut short
+    // by an interrupt just ends the run.
     try {
       found = pipeline_.TakeOldest(&images);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
       if (Interrupted()) return std::nullopt;
-      return Failure::Analyse(done_);
+      return OutOfMemory(failure) ? Failure::NoMemory(done_) : Failure::Analyse(done_);
     }
     std::optional<Failure> failure;
     if (!Write(found, images, failure)) return failure;
@@ -139,9 +153,9 @@ bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
   std::optional<TrackedFrame> tracked;
   try {
     tracked = Track(found, given.time);
-  } catch (const std::exception&) {
+  } catch (const std::exception& thrown) {
     // What the tracker takes is its own; only memory can fail it.
-    failure = Failure::Analyse(done_);
+    failure = OutOfMemory(thrown) ? Failure::NoMemory(done_) : Failure::Analyse(done_);
     return false;
   }
   const TrackedFrame* tracks = options_.tracking && tracked ? &*tracked : nullptr;
@@ -179,7 +193,8 @@ bool FrameLoop::KeepCrops(const std::vector<TrackCrop>& crops, std::optional<Fai
 
 std::optional<Failure> FrameLoop::Finish() {
   std::optional<Failure> failure;
-  if (tracker_) KeepCrops(tracker_->Finish().crops, failure);
+  // The videos are finished even when a crop could not be written: failure then says why.
+  if (tracker_) static_cast<void>(KeepCrops(tracker_->Finish().crops, failure));
   if (!videos_.Finish()) return VideoFailure();
   return failure;
 }

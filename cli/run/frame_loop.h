@@ -49,28 +49,29 @@ class FrameLoop {
             LineSource kind = LineSource::kVideo);
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
-  std::optional<Failure> Run(const std::function<void(long)>& frame_done);
+  [[nodiscard]] std::optional<Failure> Run(const std::function<void(long)>& frame_done);
   /// Finishes the videos and writes the crops of the tracks still alive; why one could not be,
   /// or nothing.
-  std::optional<Failure> Finish();
+  [[nodiscard]] std::optional<Failure> Finish();
   /// Frames written to every output.
   long done() const { return done_; }
 
  private:
   /// Writes one frame's analysis to every output; false when it could not, with the reason in
   /// failure (none when an interrupt cut the write short).
-  bool Write(const rectangulos::FrameAnalysis& found, FrameVideos& images,
-             std::optional<Failure>& failure);
+  [[nodiscard]] bool Write(const rectangulos::FrameAnalysis& found, FrameVideos& images,
+                           std::optional<Failure>& failure);
   /// The tracks of the frame just taken, at time; nothing without a tracker.
   std::optional<rectangulos::TrackedFrame> Track(const rectangulos::FrameAnalysis& found,
                                                  double time);
   /// Writes crops to the crops' sink, if any; false with the failure set when one could not be.
-  bool KeepCrops(const std::vector<rectangulos::TrackCrop>& crops, std::optional<Failure>& failure);
+  [[nodiscard]] bool KeepCrops(const std::vector<rectangulos::TrackCrop>& crops,
+                               std::optional<Failure>& failure);
   /// The failure of the videos.
   Failure VideoFailure() const;
   /// Why the frame numbered frame, of size, cannot be analysed in the run's mode and region;
   /// nothing when it can.
-  std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
+  [[nodiscard]] std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
 
   const CliOptions& options_;
   FrameSource& source_;

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -223,23 +225,39 @@ TEST(FrameLoop, WritesTheFramesBeforeAReadFailureAndThenTellsIt) {
 }
 
 TEST(FrameLoop, AFrameTheAnalysisCannotTakeEndsTheRunBeforeAnyOfItsWrites) {
-  Calls calls;
-  FakeFrameSource source(Frames(3));
-  FakeJson json(calls, -1);
-  FakeVideos videos(calls, Step::kNone, 0);
-  const CliOptions options = Options();
-  const auto failing_second = [](const cv::Mat& frame, const AnalysisSettings& settings) {
-    if (frame.at<cv::Vec3b>(0, 0)[0] == 1) throw std::runtime_error("no");
-    return Annotating(frame, settings);
+  // What the analysis of the second frame throws, and the failure it is told as: memory that
+  // ran out, in the standard library or in OpenCV's matrices, is said as such.
+  const struct {
+    std::function<void()> raise;
+    Failure::What what;
+  } cases[] = {
+      {[] { throw std::runtime_error("no"); }, Failure::What::kAnalyse},
+      {[] { throw cv::Exception(cv::Error::StsBadArg, "no", "f", "f.cc", 1); },
+       Failure::What::kAnalyse},
+      {[] { throw std::bad_alloc(); }, Failure::What::kNoMemory},
+      {[] { throw cv::Exception(cv::Error::StsNoMem, "no", "f", "f.cc", 1); },
+       Failure::What::kNoMemory},
   };
-  FrameLoop loop(options, source, json, videos, failing_second, 1);
-  const std::optional<Failure> failure = loop.Run([](long) {});
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->what, Failure::What::kAnalyse);
-  EXPECT_EQ(failure->frame, 1);
-  Calls expected;
-  AddFrame(expected, 0);
-  EXPECT_EQ(calls, expected);
+  for (const auto& failing : cases) {
+    SCOPED_TRACE(static_cast<int>(failing.what));
+    Calls calls;
+    FakeFrameSource source(Frames(3));
+    FakeJson json(calls, -1);
+    FakeVideos videos(calls, Step::kNone, 0);
+    const CliOptions options = Options();
+    const auto failing_second = [&failing](const cv::Mat& frame, const AnalysisSettings& settings) {
+      if (frame.at<cv::Vec3b>(0, 0)[0] == 1) failing.raise();
+      return Annotating(frame, settings);
+    };
+    FrameLoop loop(options, source, json, videos, failing_second, 1);
+    const std::optional<Failure> failure = loop.Run([](long) {});
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->what, failing.what);
+    EXPECT_EQ(failure->frame, 1);
+    Calls expected;
+    AddFrame(expected, 0);
+    EXPECT_EQ(calls, expected);
+  }
 }
 
 TEST(FrameLoop, RefusesAFramePastItsModesLimitsUnanalysedAfterWritingThoseBefore) {
