@@ -1,7 +1,6 @@
 #include "cli/run/frame_loop.h"
 
 #include <algorithm>
-#include <new>
 #include <opencv2/core.hpp>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "analysis/frame_region.h"
 #include "analysis/tuned_analysis.h"
 #include "cli/outputs/json_lines.h"
+#include "cli/run/out_of_memory.h"
 #include "cli/runtime/signals.h"
 #include "settings/shared_settings.h"
 
@@ -21,18 +21,6 @@ using rectangulos::TrackCrop;
 using rectangulos::TrackedFrame;
 using rectangulos::Tracker;
 using rectangulos::TrackerSettings;
-
-namespace {
-
-// Whether failure says memory ran out: the standard library's, or OpenCV's when a matrix could
-// not have its pixels (cv::Mat throws its own exception then, not std::bad_alloc).
-bool OutOfMemory(const std::exception& failure) {
-  if (dynamic_cast<const std::bad_alloc*>(&failure)) return true;
-  const auto* library = dynamic_cast<const cv::Exception*>(&failure);
-  return library && library->code == cv::Error::StsNoMem;
-}
-
-}  // namespace
 
 long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
   const long count = source.FrameCount();
