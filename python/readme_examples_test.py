@@ -1,5 +1,5 @@
-"""The README's examples are the files in examples/; its Python and command ones work as shown, and
-its tables of options name the command's options."""
+"""The README's examples are the files in examples/; its Python and command ones work as shown,
+those it links in docs/command.md too, and its tables of options name the command's options."""
 import os
 import re
 import shutil
@@ -38,9 +38,10 @@ def test_the_python_example_prints_the_drawn_rectangle():
     assert any(outlines(quad, corners) for quad in quads), run.stdout
 
 
-def readme_block(first_line):
-    """The indented block of the README that starts with first_line, as printed, dedented."""
-    lines = (ROOT / "README.md").read_text().splitlines()
+def readme_block(first_line, document="README.md"):
+    """The indented block of the README (or of another document the README links) that starts
+    with first_line, as printed, dedented."""
+    lines = (ROOT / document).read_text().splitlines()
     start = lines.index("    " + first_line)
     block = []
     for line in lines[start:]:
@@ -58,7 +59,9 @@ def test_the_plot_snippet_draws_the_detections_over_time(tmp_path):
     subprocess.run([os.environ["RECTANGULOS_CLI"], "--modo", "hough-prob", "--umbral",
                     str(THRESHOLD), "--json", tmp_path / "segmentos.jsonl",
                     tmp_path / "frames.avi"], check=True, capture_output=True)
-    snippet = readme_block("# Lo hallado a lo largo del tiempo, de las líneas JSON de una ejecución.")
+    # The README links the snippet in docs/command.md, "The JSON lines".
+    snippet = readme_block("# Lo hallado a lo largo del tiempo, de las líneas JSON de una ejecución.",
+                           "docs/command.md")
     # Matplotlib's font cache goes to the test's folder, not the user's home.
     env = dict(os.environ, MPLCONFIGDIR=str(tmp_path))
     labels = "\nprint(plt.gca().get_xlabel(), plt.gca().get_ylabel(), sep='|')"
@@ -72,10 +75,10 @@ def test_the_plot_snippet_draws_the_detections_over_time(tmp_path):
     assert (int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")) == (512, 384)
 
 
-def readme_sessions(first_command):
-    """The commands of the README's indented block that starts with "$ first_command", each with
-    the lines printed after it, as [(command, [line, ...]), ...]."""
-    block = readme_block("$ " + first_command).splitlines()
+def readme_sessions(first_command, document="README.md"):
+    """The commands of the README's (or document's) indented block that starts with
+    "$ first_command", each with the lines printed after it, as [(command, [line, ...]), ...]."""
+    block = readme_block("$ " + first_command, document).splitlines()
     sessions = []
     for line in block:
         if line.startswith("$ "):
@@ -108,12 +111,13 @@ def checkout_like(folder):
     (folder / "media").symlink_to(ROOT / "media")
 
 
-def run_as_shown(folder, first, address=None):
-    """Runs the README's session that starts with "$ first" in folder, each command's lines
-    printed, in any order, those the README shows; the stream's address shown read as address."""
-    first_line = next(line[6:] for line in (ROOT / "README.md").read_text().splitlines()
+def run_as_shown(folder, first, address=None, document="README.md"):
+    """Runs the README's (or document's) session that starts with "$ first" in folder, each
+    command's lines printed, in any order, those it shows; the stream's address shown read as
+    address."""
+    first_line = next(line[6:] for line in (ROOT / document).read_text().splitlines()
                       if line.startswith("    $ " + first))
-    for command, shown in readme_sessions(first_line):
+    for command, shown in readme_sessions(first_line, document):
         if address:
             command = command.replace(STREAM_SHOWN, address)
         # The command's standard error joins what head prints in either order, and a batch
@@ -158,8 +162,11 @@ def test_the_commands_sources_print_what_the_readme_shows(tmp_path):
                    check=True)
     server, address = rtsp_server(clip)
     try:
-        run_as_shown(tmp_path, "build/cli/rectangulos-cli --max-fotogramas 1 --json - media/",
+        run_as_shown(tmp_path, "build/cli/rectangulos-cli --json - media/raccoon_640x480.jpg",
                      address)
+        # The video file and the several images the README links in docs/command.md, "Inputs".
+        run_as_shown(tmp_path, "build/cli/rectangulos-cli --max-fotogramas 1 --json - media/",
+                     document="docs/command.md")
     finally:
         server.stdin.close()
         server.wait()
