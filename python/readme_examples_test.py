@@ -10,15 +10,17 @@ from pathlib import Path
 import pytest
 
 ROOT = Path(__file__).resolve().parents[1]
-EXAMPLES = ["examples/consumer.cc", "examples/CMakeLists.txt", "examples/analyse_example.py",
-            "examples/track_example.py"]
+# Each example, and the document that shows it: the README, or the page of docs/ it links.
+EXAMPLES = {"examples/consumer.cc": "README.md", "examples/CMakeLists.txt": "README.md",
+            "examples/analyse_example.py": "README.md",
+            "examples/track_example.py": "docs/library.md"}
 
 
-@pytest.mark.parametrize("example", EXAMPLES)
-def test_the_readme_shows_the_example_file(example):
+@pytest.mark.parametrize("example, document", EXAMPLES.items(), ids=EXAMPLES)
+def test_the_readme_shows_the_example_file(example, document):
     lines = (ROOT / example).read_text().splitlines(keepends=True)
     indented = "".join("    " + line if line.strip() else line for line in lines)
-    assert indented in (ROOT / "README.md").read_text()
+    assert indented in (ROOT / document).read_text()
 
 
 def outlines(quad, corners, tolerance=4):
