@@ -1,5 +1,5 @@
 // Runs the built command and interrupts it at every moment of its life: pending from its first
-// instruction (the signal held back across its start, so that the moment is certain), while it
+// instruction (raised and held back before its exec, so that the moment is certain), while it
 // loads its run module, while it waits for a list, and taken by a thread other than the one
 // that waits. Each ends with status 130 and writes nothing that was not asked for before the
 // interrupt. Lists with no end or past their bounds are refused within a small address space.
@@ -56,21 +56,35 @@ std::string CommandWithModule(const TemporaryDirectory& dir, void (*make_module)
   return command;
 }
 
-// Runs program with args, signal held back from its start and sent at once: pending from the
-// first instruction of main (and before it, while the dynamic loader works), until the command
-// takes it. A thread's blocked signals are kept across posix_spawn and exec, and a pending one
-// stays pending.
+// Runs program with args, signal pending and held back from before its first instruction (and
+// before the dynamic loader's): the launcher blocks and raises it, then execs the program, which
+// keeps both. So the command finds it pending whenever it looks, however fast it runs.
 CommandResult RunWithInterruptPendingFromTheStart(const std::string& program,
                                                   const std::vector<std::string>& args,
                                                   int signal) {
-  sigset_t only, before;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  pthread_sigmask(SIG_BLOCK, &only, &before);
-  RunningCommand command(program, args);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  command.Signal(signal);
-  return command.Wait();
+  std::vector<std::string> launched = {std::to_string(signal), program};
+  launched.insert(launched.end(), args.begin(), args.end());
+  return RunCommand(WITH_PENDING_SIGNAL, launched);
+}
+
+// The mask of signals on the line "key:" of a /proc/PID/status text (never its first line).
+unsigned long SignalMaskOf(const std::string& status, const std::string& key) {
+  const size_t at = status.find("\n" + key + ":");
+  return at == std::string::npos ? 0 : std::stoul(status.substr(at + key.size() + 2), nullptr, 16);
+}
+
+TEST(RectangulosCliInterrupts, ArePendingAndBlockedAtTheFirstInstructionThroughTheLauncher) {
+  // What the program sees of itself at its start: each signal blocked and pending, for the
+  // process, before it has done anything.
+  for (int signal : kInterrupts) {
+    SCOPED_TRACE(strsignal(signal));
+    const CommandResult run =
+        RunWithInterruptPendingFromTheStart("/bin/cat", {"/proc/self/status"}, signal);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const unsigned long bit = 1ul << (signal - 1);
+    EXPECT_EQ(SignalMaskOf(run.out, "SigBlk") & bit, bit);
+    EXPECT_EQ(SignalMaskOf(run.out, "ShdPnd") & bit, bit);
+  }
 }
 
 TEST(RectangulosCliInterrupts, EndEveryKindOfRunWith130WhenPendingFromTheFirstInstruction) {
