@@ -23,7 +23,17 @@ int PipelineThreads() {
 // are written.
 constexpr int kVideoFramesPerThread = 2;
 
+FramePlan PlanFor(const FrameCosts& costs, long long pixels, int frames_in_flight) {
+  return PlanWithin(costs, pixels, frames_in_flight, PipelineThreads(), cv::getNumThreads());
+}
+
 }  // namespace
+
+DecoderThreads DecoderThreadsFor(const FrameCosts& costs, const DecodedPicture& picture,
+                                 int frames_in_flight) {
+  return DecoderThreadsBeside(costs, PlanFor(costs, picture.pixels, frames_in_flight), picture,
+                              UsableCpus());
+}
 
 int FramesInFlightFor(AnalysisMode mode, bool videos) {
   switch (mode) {
@@ -39,10 +49,12 @@ int FramesInFlightFor(AnalysisMode mode, bool videos) {
 }
 
 AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings,
-                                   int frames_in_flight, VideoEncoders* encoders)
+                                   int frames_in_flight, VideoEncoders* encoders,
+                                   DecoderThreads decoder)
     : analyse_(analyse),
       settings_(settings),
       encoders_(encoders),
+      decoder_(decoder),
       slots_(std::max(1, frames_in_flight)) {}
 
 AnalysisPipeline::~AnalysisPipeline() {
@@ -56,9 +68,9 @@ AnalysisPipeline::~AnalysisPipeline() {
 }
 
 void AnalysisPipeline::Plan(cv::Size size) {
-  const FrameCosts costs{settings_.mode, settings_.images, encoders_ ? encoders_->count() : 0};
-  const FramePlan plan = PlanWithin(costs, size.area(), static_cast<int>(slots_.size()),
-                                    PipelineThreads(), cv::getNumThreads());
+  const FrameCosts costs{settings_.mode, settings_.images, encoders_ ? encoders_->count() : 0,
+                         decoder_};
+  const FramePlan plan = PlanFor(costs, size.area(), static_cast<int>(slots_.size()));
   reserved_ = PlanBytes(costs, plan, size.area());
   alone_ = plan.search_threads < cv::getNumThreads();
   FrameBudget::Process().Reserve(reserved_, alone_);

@@ -7,7 +7,7 @@
 // a frame that takes long does not leave the other threads waiting for it to be taken. How many,
 // and on how many threads, is decided at the first frame, when its size is known, within the
 // process's memory budget (cli/frame_budget.h): large frames get fewer; the budget is held until
-// the pipeline ends.
+// the pipeline ends. The decoder's frame threads are given what the frames leave of the budget.
 //
 // Used on one thread. The analyser and the encoders are called on the pipeline's threads, one
 // frame at a time on each, several at once; each thread keeps the analysis's working buffers from
@@ -29,6 +29,7 @@
 #include "cli/frame_budget.h"
 #include "cli/frame_writers.h"
 #include "cli/video_encoders.h"
+#include "video/decoder_threads.h"
 
 /// How many frames a run over one file has in flight in mode, per thread of the pipeline (each
 /// measured best): four in the probabilistic mode, whose transform runs on one thread; two in the
@@ -38,15 +39,22 @@
 /// that frames' images are encoded while the next frames are analysed.
 int FramesInFlightFor(rectangulos::AnalysisMode mode, bool videos = false);
 
+/// The frame threads the decoder of a run over one file may have: as many, up to the CPUs the
+/// process may use, as fit in the budget beside the frames_in_flight the pipeline will keep for
+/// frames of the decoder's size (fewer where the budget asks) with costs.
+DecoderThreads DecoderThreadsFor(const FrameCosts& costs, const DecodedPicture& picture,
+                                 int frames_in_flight);
+
 /// Analyses frames_in_flight frames at once at most (fewer where the budget asks), on one
 /// thread per CPU the process may use (video/usable_cpus.h) up to four (two at least when more than
 /// one frame is in flight), results in order.
 class AnalysisPipeline {
  public:
   /// encoders: those of the videos the frames' images go to, if any, which must outlive the
-  /// pipeline.
+  /// pipeline; decoder: the frame threads of the source's decoder, counted in the budget.
   AnalysisPipeline(const FrameAnalyser& analyse, rectangulos::AnalysisSettings settings,
-                   int frames_in_flight, VideoEncoders* encoders = nullptr);
+                   int frames_in_flight, VideoEncoders* encoders = nullptr,
+                   DecoderThreads decoder = {});
   /// Waits for the frames still being analysed; their results are dropped.
   ~AnalysisPipeline();
   AnalysisPipeline(const AnalysisPipeline&) = delete;
@@ -89,6 +97,7 @@ class AnalysisPipeline {
   const FrameAnalyser analyse_;
   const rectangulos::AnalysisSettings settings_;
   VideoEncoders* const encoders_;
+  const DecoderThreads decoder_;
   bool planned_ = false;
   // The bytes reserved in the process's budget, and whether alone.
   long long reserved_ = 0;

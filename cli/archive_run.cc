@@ -16,6 +16,7 @@
 #include "cli/frame_budget.h"
 #include "cli/input_list.h"
 #include "cli/signals.h"
+#include "process/frame_memory.h"
 #include "text/progress_messages.h"
 #include "video/usable_cpus.h"
 
@@ -100,7 +101,8 @@ std::string LineOf(const Item& item) {
 // Runs the items not done before on workers, --trabajos or one per usable CPU, each taking the next
 // one until none is left or the run is interrupted. A worker starts an item only within the
 // process's memory budget (cli/frame_budget.h), and runs it on a thread of its own, whose working
-// buffers for the analysis end with it instead of staying, at the item's size, with the worker.
+// buffers for the analysis end with it instead of staying, at the item's size, with the worker;
+// the item holds its bytes of the budget until that thread has ended.
 void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const CliOptions& options,
               const FrameAnalyser& analyse, BatchProgress& progress) {
   std::vector<Item*> to_do;
@@ -111,12 +113,15 @@ void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const 
   auto work = [&] {
     for (size_t i; !Interrupted() && (i = next++) < to_do.size();) {
       Item& item = *to_do[i];
+      FrameBudget::File file;
       std::thread([&] {
-        FrameBudget::Process().AwaitStart();
+        FrameBudget::Process().AwaitStart(file);
         item.outcome =
             RunInputIntoDirectory(item.input, directory, item.names, options, analyse, progress);
-        FrameBudget::Process().EndStart();
       }).join();
+      // What the item's thread freed goes back before another item may start.
+      ReturnFreedMemory();
+      FrameBudget::Process().EndFile(file);
       item.ran = true;
       progress.InputEnded(LineOf(item));
     }

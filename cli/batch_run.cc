@@ -25,8 +25,16 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   if (options.pending) return ListPending(options);
   if (options.report) return ReportStanding(options);
   if (options.directory) return RunArchive(options, analyse);
-  OpenedVideo opened =
-      options.camera ? OpenedVideo{OpenCameraInModule()} : ReadAhead(OpenVideoFile(options.input));
+  const int in_flight = frames_in_flight.value_or(
+      FramesInFlightFor(options.mode, options.annotated_video || options.edges_video));
+  // The file's decoder is given the frame threads the frames leave room for.
+  DecoderThreads decoder;
+  const auto frame_threads = [&](const DecodedPicture& picture) {
+    decoder = DecoderThreadsFor(CostsOf(options), picture, in_flight);
+    return decoder.count;
+  };
+  OpenedVideo opened = options.camera ? OpenedVideo{OpenCameraInModule()}
+                                      : ReadAhead(OpenVideoFile(options.input, frame_threads));
   const std::unique_ptr<FrameSource> source = std::move(opened.source);
   if (!source && options.camera) {
     ReportFailure(kNoCameraMessage);
@@ -41,9 +49,7 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   VideoOutputs videos(source->FramesPerSecond(), files);
   WriteVideosOf(options, videos);
   ProgressReport progress(ExpectedFrames(options, *source), stderr);
-  FrameLoop loop(options, *source, json, videos, analyse,
-                 frames_in_flight.value_or(FramesInFlightFor(
-                     options.mode, options.annotated_video || options.edges_video)));
+  FrameLoop loop(options, *source, json, videos, analyse, in_flight, decoder);
   std::optional<Failure> failure = loop.Run([&progress](long done) { progress.FrameDone(done); });
   // Finished before the summary, so the files are complete when it is printed.
   const std::optional<Failure> unfinished = loop.Finish();

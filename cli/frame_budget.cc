@@ -34,13 +34,21 @@ double ThreadBytes(AnalysisMode mode) {
   }
   return 2.4;
 }
+// A decoder's frame thread beyond its first, in its pictures' bytes: its own picture, a copy of
+// the decoder's state and its packet (video/decoder_threads.h), measured at 7680 x 4320 as
+// 1.1 (VP9), 1.7 (HEVC), 1.9 (H.264, MPEG-4) and 2.4 (H.264 of 10 MB pictures).
+constexpr double kThreadPictures = 2.5;
+// The pictures a decoder keeps on one thread beyond the one kRunBytes counts, for reference and
+// reordering, in streams as encoders make them by default (x264's and x265's presets): up to 9
+// measured. Frame threads are given only the room beyond them.
+constexpr double kKeptPictures = 9;
 // One contour search's working images, on each thread that runs searches.
 constexpr double kSearchBytes = 6.1;
 // The largest frame a file may have (the pixel limit, 7680 x 4320).
 constexpr long long kMostPixels = 7680LL * 4320;
 
-// This thread's start is under way (FrameBudget::AwaitStart).
-thread_local bool starting_here = false;
+// The file the calling thread runs (FrameBudget::AwaitStart), if any.
+thread_local FrameBudget::File* file_here = nullptr;
 
 }  // namespace
 
@@ -51,7 +59,8 @@ long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, long long pi
   // The images drawn for a frame live only while it is analysed and encoded, on its thread.
   double per_pixel = kRunBytes + costs.videos * encoders * kVideoBytes +
                      plan.frames_in_flight * (kFrameBytes + costs.videos * kJpegBytes) +
-                     threads * (ThreadBytes(costs.mode) + drawn);
+                     threads * (ThreadBytes(costs.mode) + drawn) +
+                     (costs.decoder.count - 1) * costs.decoder.bytes_per_pixel;
   // The searches run on OpenCV's threads and on each thread that waits for them.
   if (costs.mode == AnalysisMode::kContours) {
     per_pixel += (plan.search_threads + threads - 1) * kSearchBytes;
@@ -76,6 +85,26 @@ FramePlan PlanWithin(const FrameCosts& costs, long long pixels, int wanted, int 
   return plan;
 }
 
+DecoderThreads DecoderThreadsBeside(FrameCosts costs, const FramePlan& plan,
+                                    const DecodedPicture& picture, int most) {
+  const double pixels = static_cast<double>(picture.pixels);
+  const double picture_bytes = static_cast<double>(picture.bytes) / pixels;
+  costs.decoder = {1, kThreadPictures * picture_bytes};
+  const double kept = kKeptPictures * picture_bytes * pixels;
+  const auto fits = [&] {
+    return static_cast<double>(PlanBytes(costs, plan, picture.pixels)) + kept <=
+           static_cast<double>(kFrameBudgetBytes);
+  };
+  while (costs.decoder.count < most) {
+    ++costs.decoder.count;
+    if (!fits()) {
+      --costs.decoder.count;
+      break;
+    }
+  }
+  return costs.decoder;
+}
+
 long long StartingBytes() {
   return static_cast<long long>((kRunBytes + kFrameBytes) * static_cast<double>(kMostPixels));
 }
@@ -85,20 +114,23 @@ FrameBudget& FrameBudget::Process() {
   return budget;
 }
 
-void FrameBudget::AwaitStart() {
+void FrameBudget::AwaitStart(File& file) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] {
     return !starting_ && !alone_held_ && held_ + StartingBytes() <= kFrameBudgetBytes;
   });
-  starting_ = starting_here = true;
+  starting_ = file.starting = true;
+  file_here = &file;
 }
 
-void FrameBudget::EndStart() {
-  if (!starting_here) return;
+void FrameBudget::EndFile(File& file) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    starting_ = starting_here = false;
+    if (file.starting) starting_ = false;
+    held_ -= file.bytes;
+    if (file.alone) alone_held_ = false;
   }
+  file = {};
   changed_.notify_all();
 }
 
@@ -110,12 +142,17 @@ void FrameBudget::Reserve(long long bytes, bool alone) {
     });
     held_ += bytes;
     alone_held_ = alone;
-    if (starting_here) starting_ = starting_here = false;
+    if (file_here && file_here->starting) starting_ = file_here->starting = false;
   }
   changed_.notify_all();
 }
 
 void FrameBudget::Release(long long bytes, bool alone) {
+  if (file_here) {
+    file_here->bytes += bytes;
+    file_here->alone = file_here->alone || alone;
+    return;
+  }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     held_ -= bytes;

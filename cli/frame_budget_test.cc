@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
+#include <thread>
 #include <tuple>
 
 using rectangulos::AnalysisMode;
@@ -34,7 +34,7 @@ const std::tuple<AnalysisMode, int> kRuns[] = {
 };
 
 FramePlan Plan(AnalysisMode mode, int videos, long long pixels, int cores) {
-  return PlanWithin({mode, videos > 0, videos}, pixels, Wanted(mode, cores),
+  return PlanWithin({mode, videos > 0, videos, {}}, pixels, Wanted(mode, cores),
                     std::clamp(cores, 2, 4), cores);
 }
 
@@ -62,7 +62,7 @@ TEST(FrameBudget, GivesEightKFramesOneAtATimeWithinTheBudgetWhateverTheCores) {
       EXPECT_EQ(plan.frames_in_flight, 1) << cores;
       EXPECT_EQ(plan.threads, 0) << cores;
       // Within the budget, or no more than one frame on one thread needs.
-      const FrameCosts costs{mode, videos > 0, videos};
+      const FrameCosts costs{mode, videos > 0, videos, {}};
       EXPECT_LE(PlanBytes(costs, plan, kEightK),
                 std::max(kFrameBudgetBytes, PlanBytes(costs, least, kEightK)))
           << cores;
@@ -75,34 +75,73 @@ TEST(FrameBudget, GivesFewerFramesInFlightBetweenFullHdAndEightK) {
   const FramePlan plan = Plan(AnalysisMode::kProbabilisticHough, 2, 3840LL * 2160, 4);
   EXPECT_GT(plan.frames_in_flight, 1);
   EXPECT_LT(plan.frames_in_flight, 16);
-  EXPECT_LE(PlanBytes({AnalysisMode::kProbabilisticHough, true, 2}, plan, 3840LL * 2160),
+  EXPECT_LE(PlanBytes({AnalysisMode::kProbabilisticHough, true, 2, {}}, plan, 3840LL * 2160),
             kFrameBudgetBytes);
+}
+
+TEST(FrameBudget, GivesTheDecoderTheFrameThreadsThatFitBesideTheFramesAndItsPictures) {
+  const struct {
+    AnalysisMode mode;
+    int videos;
+    long long pixels;
+    int threads;  // given on 64 cores
+  } cases[] = {
+      {AnalysisMode::kStandardHough, 0, kFullHd, 64},
+      {AnalysisMode::kProbabilisticHough, 2, kFullHd, 64},
+      // What the frame (0.34 GB) and the decoder's pictures (0.45 GB) leave: 0.31 GB.
+      {AnalysisMode::kStandardHough, 0, kEightK, 3},
+      {AnalysisMode::kContours, 0, kEightK, 1},
+      {AnalysisMode::kStandardHough, 2, kEightK, 1},
+      {AnalysisMode::kProbabilisticHough, 2, kEightK, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<int>(c.mode) << " " << c.videos << " " << c.pixels);
+    FrameCosts costs{c.mode, c.videos > 0, c.videos, {}};
+    const FramePlan plan = Plan(c.mode, c.videos, c.pixels, 64);
+    // 4:2:0 pictures, a byte and a half a pixel.
+    const DecodedPicture picture{c.pixels, c.pixels * 3 / 2};
+    costs.decoder = DecoderThreadsBeside(costs, plan, picture, 64);
+    EXPECT_EQ(costs.decoder.count, c.threads);
+    // Each thread beyond the first, two pictures and a half.
+    EXPECT_DOUBLE_EQ(costs.decoder.bytes_per_pixel, 3.75);
+    EXPECT_LE(PlanBytes(costs, plan, c.pixels),
+              std::max(kFrameBudgetBytes,
+                       PlanBytes({c.mode, c.videos > 0, c.videos, {}}, plan, c.pixels)));
+  }
 }
 
 TEST(FrameBudget, LetsAStartThroughOnlyWhileAFileAtThePixelLimitFits) {
   FrameBudget budget;
-  std::atomic<bool> released{false};
-  budget.AwaitStart();
-  budget.Reserve(kFrameBudgetBytes - StartingBytes(), false);
-  // Room left for one more start, whose reservation then waits for the first to end.
-  std::future<void> second = std::async(std::launch::async, [&] {
-    budget.AwaitStart();
+  FrameBudget::File first, second, third;
+  std::atomic<bool> ended{false};
+  // Each file on a thread of its own, as in a run over many: the first holds all but a start's
+  // bytes, handed back on its thread but held until the file ends.
+  std::thread([&] {
+    budget.AwaitStart(first);
+    budget.Reserve(kFrameBudgetBytes - StartingBytes(), false);
+    budget.Release(kFrameBudgetBytes - StartingBytes(), false);
+  }).join();
+  // Room left for one more start, whose reservation then waits for the first file to end.
+  std::thread second_file([&] {
+    budget.AwaitStart(second);
     budget.Reserve(kFrameBudgetBytes, true);
-    EXPECT_TRUE(released);
+    EXPECT_TRUE(ended);
+    budget.Release(kFrameBudgetBytes, true);
   });
-  released = true;
-  budget.Release(kFrameBudgetBytes - StartingBytes(), false);
-  second.get();
-  // Held alone: no other start until it is handed back.
-  released = false;
-  std::future<void> third = std::async(std::launch::async, [&] {
-    budget.AwaitStart();
-    EXPECT_TRUE(released);
-    budget.EndStart();
+  ended = true;
+  budget.EndFile(first);
+  second_file.join();
+  // Held alone until the second file ends: no other start until then.
+  ended = false;
+  std::thread third_file([&] {
+    budget.AwaitStart(third);
+    EXPECT_TRUE(ended);
   });
-  released = true;
-  budget.Release(kFrameBudgetBytes, true);
-  third.get();
+  ended = true;
+  budget.EndFile(second);
+  third_file.join();
+  budget.EndFile(third);
 }
 
 }  // namespace

@@ -19,16 +19,22 @@ void WriteVideosOf(const CliOptions& options, VideoOutputs& videos) {
   if (options.edges_video) videos.WriteKindTo(VideoKind::kEdges, *options.edges_video);
 }
 
+FrameCosts CostsOf(const CliOptions& options) {
+  const int videos = options.annotated_video.has_value() + options.edges_video.has_value();
+  // Without a video to write, the images would be drawn only to be thrown away.
+  return {options.mode, videos > 0, videos, {}};
+}
+
 FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json,
-                     VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight)
+                     VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight,
+                     DecoderThreads decoder)
     : options_(options),
       source_(source),
       json_(json),
       videos_(videos),
       encoders_(options.annotated_video.has_value(), options.edges_video.has_value()),
-      // Without a video to write, the images would be drawn only to be thrown away.
-      pipeline_(analyse, {options.mode, options.threshold, encoders_.count() > 0}, frames_in_flight,
-                encoders_.count() > 0 ? &encoders_ : nullptr) {}
+      pipeline_(analyse, {options.mode, options.threshold, CostsOf(options).images},
+                frames_in_flight, encoders_.count() > 0 ? &encoders_ : nullptr, decoder) {}
 
 std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_done) {
   FrameRead read = FrameRead::kFrame;

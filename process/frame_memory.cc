@@ -11,3 +11,9 @@ void KeepFreedMemoryBetweenFrames() {
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
 }
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}

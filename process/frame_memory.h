@@ -11,4 +11,9 @@
 /// only past 64 MB free. Call once, before the first frame; any thread.
 void KeepFreedMemoryBetweenFrames();
 
+/// Hands what the allocator keeps free, in every thread's arena, back to the system: after a
+/// file's frames, so that the next file's do not stand beside them (its thread may well get an
+/// arena of its own). Any thread.
+void ReturnFreedMemory();
+
 #endif  // PROCESS_FRAME_MEMORY_H_

@@ -1,5 +1,6 @@
 #include "video/ffmpeg_decoder.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -61,11 +62,11 @@ class FfmpegDecoder : public FrameSource {
   // Everything FFmpeg allocates is owned from the start, so a failure half-way frees it all.
   // A file is only taken when its first frame decodes: one that opens but shows nothing is
   // no video to the user. The reason when it is not taken.
-  std::optional<VideoOpenFailure> Open(int fd) {
+  std::optional<VideoOpenFailure> Open(int fd, const FrameThreadsFor& frame_threads) {
     const int opened = input_.Open(fd);
     if (opened < 0) return FailureOf(opened);
     if (const std::optional<VideoOpenFailure> refused = ChooseStream()) return refused;
-    const int decoding = OpenDecoder();
+    const int decoding = OpenDecoder(frame_threads);
     if (decoding < 0) return FailureOf(decoding);
     if (ReadFrame(first_) == FrameRead::kFrame) return std::nullopt;
     if (failure_.kind == ReadFailure::Kind::kNoMemory) return VideoOpenFailure::kNoMemory;
@@ -118,7 +119,7 @@ class FfmpegDecoder : public FrameSource {
   }
 
   // 0, or FFmpeg's error code when the decoder cannot be made ready.
-  int OpenDecoder() {
+  int OpenDecoder(const FrameThreadsFor& frame_threads) {
     codec_ = avcodec_alloc_context3(decoder_);
     packet_ = av_packet_alloc();
     picture_ = av_frame_alloc();
@@ -126,14 +127,29 @@ class FfmpegDecoder : public FrameSource {
     const int copied =
         avcodec_parameters_to_context(codec_, input_.format()->streams[stream_]->codecpar);
     if (copied < 0) return copied;
-    // As many decoding threads as the process may use, not the machine's count (0), which
-    // ignores cgroup quotas.
-    codec_->thread_count = UsableCpus();
+    ChooseThreads(frame_threads);
     AVDictionary* options = nullptr;
     av_dict_set_int(&options, "max_pixels", kMaxPaddedPicturePixels, 0);
     const int opened = avcodec_open2(codec_, decoder_, &options);
     av_dict_free(&options);
     return opened < 0 ? opened : 0;
+  }
+
+  // Slice threads, which share one picture, on every CPU the process may use (not the
+  // machine's count, 0, which ignores cgroup quotas); frame threads, each with a picture of its
+  // own, only as many as the caller gives.
+  void ChooseThreads(const FrameThreadsFor& frame_threads) {
+    const int cpus = UsableCpus();
+    codec_->thread_count = cpus;
+    codec_->thread_type = FF_THREAD_SLICE;
+    if (!(decoder_->capabilities & AV_CODEC_CAP_FRAME_THREADS)) return;
+    const int given =
+        frame_threads
+            ? frame_threads(DecodedPictureOf(codec_->pix_fmt, codec_->width, codec_->height))
+            : cpus;
+    if (given < 2) return;
+    codec_->thread_count = std::min(given, cpus);
+    codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   }
 
   // Decodes pictures until one converts into frame, the stream ends, or reading fails.
@@ -267,11 +283,13 @@ class FfmpegDecoder : public FrameSource {
 
 }  // namespace
 
-OpenedVideo OpenFfmpegDecoder(int fd) {
+OpenedVideo OpenFfmpegDecoder(int fd, const FrameThreadsFor& frame_threads) {
   // FFmpeg's English log lines would reach the user's terminal, or whatever file took the
   // place of a closed standard error; what matters reaches the user as the programs' messages.
   av_log_set_level(AV_LOG_QUIET);
   auto decoder = std::make_unique<FfmpegDecoder>();
-  if (const std::optional<VideoOpenFailure> refused = decoder->Open(fd)) return {nullptr, *refused};
+  if (const std::optional<VideoOpenFailure> refused = decoder->Open(fd, frame_threads)) {
+    return {nullptr, *refused};
+  }
   return {std::move(decoder)};
 }
