@@ -124,11 +124,11 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   struct stat info;
   // A path with a null byte would open the file named by its first part.
   const bool stated = stat(input.c_str(), &info) == 0;
-  // The inputs already run side by side, as they have one frame in flight each: one frame
-  // thread each, whose bytes the budget's start counts.
-  const auto one_frame_thread = [](const DecodedPicture&) { return 1; };
+  // The inputs already run side by side, as they have one frame in flight each: each is
+  // decoded on its reading thread alone, whose pictures the budget's start counts.
+  const DecoderThreading one_thread{[](const DecodedPicture&) { return 1; }, false};
   OpenedVideo opened = input.find('\0') == std::string::npos
-                           ? ReadAhead(OpenVideoFile(input, one_frame_thread))
+                           ? ReadAhead(OpenVideoFile(input, one_thread))
                            : OpenedVideo{};
   // A file that appeared between the two is taken as missing, as it was when its record was due.
   const std::unique_ptr<FrameSource> source = stated ? std::move(opened.source) : nullptr;

@@ -114,8 +114,11 @@ void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const 
     for (size_t i; !Interrupted() && (i = next++) < to_do.size();) {
       Item& item = *to_do[i];
       FrameBudget::File file;
+      FrameBudget::Process().AwaitStart(file);
+      // Made only now, the item's thread takes up the allocator's arenas that the last item's
+      // threads left, in the order they left them, rather than new ones beside them.
       std::thread([&] {
-        FrameBudget::Process().AwaitStart(file);
+        FrameBudget::AttachThread(file);
         item.outcome =
             RunInputIntoDirectory(item.input, directory, item.names, options, analyse, progress);
       }).join();

@@ -34,7 +34,7 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
     return decoder.count;
   };
   OpenedVideo opened = options.camera ? OpenedVideo{OpenCameraInModule()}
-                                      : ReadAhead(OpenVideoFile(options.input, frame_threads));
+                                      : ReadAhead(OpenVideoFile(options.input, {frame_threads}));
   const std::unique_ptr<FrameSource> source = std::move(opened.source);
   if (!source && options.camera) {
     ReportFailure(kNoCameraMessage);

@@ -47,7 +47,7 @@ constexpr double kSearchBytes = 6.1;
 // The largest frame a file may have (the pixel limit, 7680 x 4320).
 constexpr long long kMostPixels = 7680LL * 4320;
 
-// The file the calling thread runs (FrameBudget::AwaitStart), if any.
+// The file the calling thread runs (FrameBudget::AttachThread), if any.
 thread_local FrameBudget::File* file_here = nullptr;
 
 }  // namespace
@@ -120,8 +120,9 @@ void FrameBudget::AwaitStart(File& file) {
     return !starting_ && !alone_held_ && held_ + StartingBytes() <= kFrameBudgetBytes;
   });
   starting_ = file.starting = true;
-  file_here = &file;
 }
+
+void FrameBudget::AttachThread(File& file) { file_here = &file; }
 
 void FrameBudget::EndFile(File& file) {
   {

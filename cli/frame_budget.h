@@ -65,9 +65,9 @@ DecoderThreads DecoderThreadsBeside(FrameCosts costs, const FramePlan& plan,
 long long StartingBytes();
 
 /// The process's budget: reservations of bytes, granted while they fit or when nothing else is
-/// held. A file of a run over many runs on a thread of its own, and holds what that thread
-/// reserves until the thread has ended, so that the next file starts only once this one's
-/// source, encoders, outputs and working buffers are gone.
+/// held. A file of a run over many runs on a thread of its own, made once the file may start,
+/// and holds what that thread reserves until the thread has ended, so that the next file starts
+/// only once this one's source, encoders, outputs and working buffers are gone.
 class FrameBudget {
  public:
   /// What a file holds of the budget until it ends. Owned by whoever runs the file's thread.
@@ -80,9 +80,11 @@ class FrameBudget {
   /// The process's one budget.
   static FrameBudget& Process();
   /// Waits until a file may start: no other start is waiting for its reservation and a file at
-  /// the pixel limit would fit. Its start is then under way, and what the calling thread
-  /// reserves is the file's, held until EndFile.
+  /// the pixel limit would fit. Its start is then under way.
   void AwaitStart(File& file);
+  /// Makes what the calling thread reserves file's, held until EndFile; its first reservation
+  /// ends file's start.
+  static void AttachThread(File& file);
   /// Ends file once its thread has ended: hands back what it holds, and ends its start if still
   /// under way (it failed before its frames). Any thread.
   void EndFile(File& file);

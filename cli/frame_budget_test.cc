@@ -117,14 +117,16 @@ TEST(FrameBudget, LetsAStartThroughOnlyWhileAFileAtThePixelLimitFits) {
   std::atomic<bool> ended{false};
   // Each file on a thread of its own, as in a run over many: the first holds all but a start's
   // bytes, handed back on its thread but held until the file ends.
+  budget.AwaitStart(first);
   std::thread([&] {
-    budget.AwaitStart(first);
+    FrameBudget::AttachThread(first);
     budget.Reserve(kFrameBudgetBytes - StartingBytes(), false);
     budget.Release(kFrameBudgetBytes - StartingBytes(), false);
   }).join();
   // Room left for one more start, whose reservation then waits for the first file to end.
   std::thread second_file([&] {
     budget.AwaitStart(second);
+    FrameBudget::AttachThread(second);
     budget.Reserve(kFrameBudgetBytes, true);
     EXPECT_TRUE(ended);
     budget.Release(kFrameBudgetBytes, true);

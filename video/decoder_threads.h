@@ -3,8 +3,8 @@
 // picture, on threads that share it, which costs next to nothing, or whole pictures side by
 // side, one per "frame thread", each with a picture, a copy of the decoder's state and a packet
 // of its own, some two pictures' bytes per thread. The decoder opens with every CPU the process
-// may use as slice threads, and asks its caller how many frame threads it may have when its
-// codec has them. Pure; any thread.
+// may use as slice threads unless told otherwise, and asks its caller how many frame threads it
+// may have when its codec has them. Pure; any thread.
 #ifndef VIDEO_DECODER_THREADS_H_
 #define VIDEO_DECODER_THREADS_H_
 
@@ -21,6 +21,15 @@ struct DecodedPicture {
 /// The frame threads a caller gives a decoder of such pictures, 1 for none; called once, as it
 /// opens.
 using FrameThreadsFor = std::function<int(const DecodedPicture&)>;
+
+/// The threads a caller lets a decoder have.
+struct DecoderThreading {
+  /// Its frame threads; when not given, every CPU the process may use.
+  FrameThreadsFor frame_threads;
+  /// Whether its slices are decoded on every CPU the process may use, or on the thread that
+  /// reads the file alone.
+  bool slice_threads = true;
+};
 
 /// A picture of width x height in FFmpeg's pixel_format (an AVPixelFormat); an unknown format
 /// counts as the largest, an unknown size as the pixel limit.

@@ -62,11 +62,11 @@ class FfmpegDecoder : public FrameSource {
   // Everything FFmpeg allocates is owned from the start, so a failure half-way frees it all.
   // A file is only taken when its first frame decodes: one that opens but shows nothing is
   // no video to the user. The reason when it is not taken.
-  std::optional<VideoOpenFailure> Open(int fd, const FrameThreadsFor& frame_threads) {
+  std::optional<VideoOpenFailure> Open(int fd, const DecoderThreading& threading) {
     const int opened = input_.Open(fd);
     if (opened < 0) return FailureOf(opened);
     if (const std::optional<VideoOpenFailure> refused = ChooseStream()) return refused;
-    const int decoding = OpenDecoder(frame_threads);
+    const int decoding = OpenDecoder(threading);
     if (decoding < 0) return FailureOf(decoding);
     if (ReadFrame(first_) == FrameRead::kFrame) return std::nullopt;
     if (failure_.kind == ReadFailure::Kind::kNoMemory) return VideoOpenFailure::kNoMemory;
@@ -119,7 +119,7 @@ class FfmpegDecoder : public FrameSource {
   }
 
   // 0, or FFmpeg's error code when the decoder cannot be made ready.
-  int OpenDecoder(const FrameThreadsFor& frame_threads) {
+  int OpenDecoder(const DecoderThreading& threading) {
     codec_ = avcodec_alloc_context3(decoder_);
     packet_ = av_packet_alloc();
     picture_ = av_frame_alloc();
@@ -127,7 +127,7 @@ class FfmpegDecoder : public FrameSource {
     const int copied =
         avcodec_parameters_to_context(codec_, input_.format()->streams[stream_]->codecpar);
     if (copied < 0) return copied;
-    ChooseThreads(frame_threads);
+    ChooseThreads(threading);
     AVDictionary* options = nullptr;
     av_dict_set_int(&options, "max_pixels", kMaxPaddedPicturePixels, 0);
     const int opened = avcodec_open2(codec_, decoder_, &options);
@@ -136,17 +136,16 @@ class FfmpegDecoder : public FrameSource {
   }
 
   // Slice threads, which share one picture, on every CPU the process may use (not the
-  // machine's count, 0, which ignores cgroup quotas); frame threads, each with a picture of its
-  // own, only as many as the caller gives.
-  void ChooseThreads(const FrameThreadsFor& frame_threads) {
+  // machine's count, 0, which ignores cgroup quotas) unless told otherwise; frame threads, each
+  // with a picture of its own, only as many as the caller gives.
+  void ChooseThreads(const DecoderThreading& threading) {
     const int cpus = UsableCpus();
-    codec_->thread_count = cpus;
+    codec_->thread_count = threading.slice_threads ? cpus : 1;
     codec_->thread_type = FF_THREAD_SLICE;
     if (!(decoder_->capabilities & AV_CODEC_CAP_FRAME_THREADS)) return;
-    const int given =
-        frame_threads
-            ? frame_threads(DecodedPictureOf(codec_->pix_fmt, codec_->width, codec_->height))
-            : cpus;
+    const int given = threading.frame_threads ? threading.frame_threads(DecodedPictureOf(
+                                                    codec_->pix_fmt, codec_->width, codec_->height))
+                                              : cpus;
     if (given < 2) return;
     codec_->thread_count = std::min(given, cpus);
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
@@ -283,12 +282,12 @@ class FfmpegDecoder : public FrameSource {
 
 }  // namespace
 
-OpenedVideo OpenFfmpegDecoder(int fd, const FrameThreadsFor& frame_threads) {
+OpenedVideo OpenFfmpegDecoder(int fd, const DecoderThreading& threading) {
   // FFmpeg's English log lines would reach the user's terminal, or whatever file took the
   // place of a closed standard error; what matters reaches the user as the programs' messages.
   av_log_set_level(AV_LOG_QUIET);
   auto decoder = std::make_unique<FfmpegDecoder>();
-  if (const std::optional<VideoOpenFailure> refused = decoder->Open(fd, frame_threads)) {
+  if (const std::optional<VideoOpenFailure> refused = decoder->Open(fd, threading)) {
     return {nullptr, *refused};
   }
   return {std::move(decoder)};

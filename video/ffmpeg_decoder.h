@@ -9,10 +9,9 @@
 #include "video/frame_source.h"
 
 /// Opens the regular file open on fd (read through a duplicate; the caller keeps its own) and
-/// decodes its first frame, with as many frame threads as frame_threads gives when its codec has
-/// them (every CPU the process may use when not given). No source, with the reason, when no
-/// accepted demuxer reads it, it has no video stream but sound or a cover picture, its pictures
-/// are over the limit, memory runs out, or no frame of it decodes.
-OpenedVideo OpenFfmpegDecoder(int fd, const FrameThreadsFor& frame_threads = {});
+/// decodes its first frame, on the threads threading lets it have. No source, with the reason,
+/// when no accepted demuxer reads it, it has no video stream but sound or a cover picture, its
+/// pictures are over the limit, memory runs out, or no frame of it decodes.
+OpenedVideo OpenFfmpegDecoder(int fd, const DecoderThreading& threading = {});
 
 #endif  // VIDEO_FFMPEG_DECODER_H_

@@ -30,11 +30,10 @@ OpenedVideo Open(const std::string& path) {
 
 std::unique_ptr<FrameSource> Decoder(const std::string& path) { return Open(path).source; }
 
-// The file at path opened with the frame threads frame_threads gives, as Open.
-std::unique_ptr<FrameSource> Decoder(const std::string& path,
-                                     const FrameThreadsFor& frame_threads) {
+// The file at path opened on the threads threading gives, as Open.
+std::unique_ptr<FrameSource> Decoder(const std::string& path, const DecoderThreading& threading) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  OpenedVideo opened = OpenFfmpegDecoder(fd, frame_threads);
+  OpenedVideo opened = OpenFfmpegDecoder(fd, threading);
   close(fd);
   return std::move(opened.source);
 }
@@ -128,12 +127,15 @@ TEST(OpenFfmpegDecoder, AsksForFrameThreadsOfACodecThatHasThemAndDecodesAlikeOnA
     MakeWithFfmpeg(dir / file.name, 30, file.options);
     const std::vector<cv::Mat> alone = DecodeVideoFile(dir / file.name);
     ASSERT_EQ(alone.size(), 30u);
-    for (const int threads : {1, 4}) {
+    // Frame threads given, or none, with slices on every CPU or on the reading thread alone.
+    for (const auto& [threads, slices] : {std::pair{4, true}, {1, true}, {1, false}}) {
+      SCOPED_TRACE(testing::Message() << threads << " " << slices);
       std::vector<DecodedPicture> asked;
-      const auto source = Decoder(dir / file.name, [&](const DecodedPicture& picture) {
+      const FrameThreadsFor frame_threads = [&](const DecodedPicture& picture) {
         asked.push_back(picture);
         return threads;
-      });
+      };
+      const auto source = Decoder(dir / file.name, {frame_threads, slices});
       ASSERT_TRUE(source);
       // Once, with the 64 x 48 pictures of 4:2:0 the stream declares.
       ASSERT_EQ(asked.size(), file.asks ? 1u : 0u);
@@ -144,7 +146,7 @@ TEST(OpenFfmpegDecoder, AsksForFrameThreadsOfACodecThatHasThemAndDecodesAlikeOnA
       cv::Mat frame;
       for (const cv::Mat& expected : alone) {
         ASSERT_EQ(source->NextFrame(frame), FrameRead::kFrame);
-        EXPECT_EQ(cv::norm(frame, expected, cv::NORM_INF), 0) << threads;
+        EXPECT_EQ(cv::norm(frame, expected, cv::NORM_INF), 0);
       }
       EXPECT_EQ(source->NextFrame(frame), FrameRead::kEnd);
     }

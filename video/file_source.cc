@@ -30,12 +30,12 @@ VideoOpenFailure FailureOfOpening(int error) {
 
 }  // namespace
 
-OpenedVideo OpenVideoFile(const std::string& path, const FrameThreadsFor& frame_threads) {
+OpenedVideo OpenVideoFile(const std::string& path, const DecoderThreading& threading) {
   const OpenFile file(path);
   if (file.fd < 0) return {nullptr, FailureOfOpening(file.error)};
   struct stat info;
   if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
   // FFmpeg reads the file through the descriptor just opened, so nothing in the name (a
   // "%02d", a "proto:" prefix, a pipeline text) can make it open anything else.
-  return OpenFfmpegDecoder(file.fd, frame_threads);
+  return OpenFfmpegDecoder(file.fd, threading);
 }
