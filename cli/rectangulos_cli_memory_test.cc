@@ -2,7 +2,7 @@
 // resident size to the README's bound in every mode with every video it can write, in a run
 // over one file and in a batch run over two, with the cores of its affinity from one to
 // sixteen (as many of them as the machine has): the decoder's frame threads, each with a
-// picture of its own, must not grow with them.
+// picture of its own, must not grow with them, nor the files of a batch stand side by side.
 #include <gtest/gtest.h>
 #include <sched.h>
 
@@ -142,17 +142,34 @@ TEST(RectangulosCliMemory, StaysWithinTheBoundOnEightKFramesOnAnyNumberOfCores) 
 TEST(RectangulosCliMemory, StaysWithinTheBoundOverTwoEightKFilesOnAnyNumberOfCores) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "under AddressSanitizer";
   TemporaryDirectory dir;
-  const std::string first = WriteEightKH264Clip(dir, "uno.mkv");
-  const std::string second = WriteEightKH264Clip(dir, "dos.mkv");
+  // With both videos, the files one after the other; without, side by side, where frame threads
+  // on every core would each hold a picture of each file.
+  const struct {
+    std::vector<std::string> files;
+    std::vector<std::string> args;
+    int outputs;  // in the directory: each file's JSON and record, and videos
+  } runs[] = {
+      {{WriteEightKClip(dir, "uno.avi"), WriteEightKClip(dir, "dos.avi")},
+       {"--modo", "hough-prob", "--videos"},
+       8},
+      {{WriteEightKH264Clip(dir, "uno.mkv"), WriteEightKH264Clip(dir, "dos.mkv")},
+       {"--modo", "hough-prob", "--max-fotogramas", "3"},
+       4},
+  };
   for (const int cores : CoreCounts()) {
-    SCOPED_TRACE(testing::Message() << "on " << cores);
-    const std::string out = dir / ("salidas-" + std::to_string(cores));
-    const CommandResult result =
-        RunOnCores(cores, {"--modo", "hough-prob", "--videos", "--max-fotogramas", "3",
-                           "--directorio", out, first, second});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_LE(result.peak_resident_bytes, kBoundBytes);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 8);
+    for (const auto& run : runs) {
+      testing::Message trace;
+      for (const std::string& arg : run.args) trace << arg << " ";
+      SCOPED_TRACE(trace << run.files[0] << " on " << cores);
+      const std::string out = dir / "salidas";
+      std::filesystem::remove_all(out);
+      std::vector<std::string> args = run.args;
+      args.insert(args.end(), {"--directorio", out, run.files[0], run.files[1]});
+      const CommandResult result = RunOnCores(cores, args);
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_LE(result.peak_resident_bytes, kBoundBytes);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), run.outputs);
+    }
   }
 }
 
