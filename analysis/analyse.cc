@@ -1,16 +1,35 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "analysis/edge_stage.h"
+#include "analysis/contours/quadrilateral_overlay.h"
+#include "analysis/contours/quadrilaterals.h"
+#include "analysis/edges/edge_stage.h"
+#include "analysis/frame_cost.h"
+#include "analysis/frame_region.h"
 #include "analysis/hough_lines.h"
 #include "analysis/modes.h"
-#include "analysis/quadrilateral_overlay.h"
-#include "analysis/quadrilaterals.h"
 #include "rectangulos/analysis.h"
 
-using rectangulos::AnalysisMode;
+using analysis::ClippedRegion;
+using analysis::DetectEdges;
+using analysis::DrawLines;
+using analysis::DrawQuadrilaterals;
+using analysis::DrawSegments;
+using analysis::EdgeStage;
+using analysis::FindLines;
+using analysis::FindQuadrilaterals;
+using analysis::FindSegments;
+using analysis::InFrame;
+using analysis::IsKnownMode;
+using analysis::MakesEdgeImage;
+using analysis::RecordOf;
+using analysis::ResultKind;
+using analysis::ShapeRefusal;
+using analysis::ShapeRefusalMessage;
+using analysis::Transform;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 using rectangulos::kMaxThreshold;
@@ -27,55 +46,104 @@ void CheckArguments(const cv::Mat& frame, const AnalysisSettings& settings) {
     throw std::invalid_argument("the threshold must be " + std::to_string(kMinThreshold) + " to " +
                                 std::to_string(kMaxThreshold));
   }
+  // Before anything is allocated: a shape past the limits would take gigabytes or minutes.
+  if (const std::optional<std::string> cause = ShapeRefusal(settings.mode, frame.size())) {
+    throw std::length_error(ShapeRefusalMessage(frame.size(), *cause));
+  }
 }
 
-void FindLinesOrSegments(const cv::Mat& edges, const AnalysisSettings& settings,
-                         FrameAnalysis& found) {
-  switch (settings.mode) {
-    case AnalysisMode::kProbabilisticHough:
+// The edges the mode's search starts from; none when it binarises the frame itself.
+cv::Mat EdgesFor(const cv::Mat& frame, EdgeStage stage) {
+  switch (stage) {
+    case EdgeStage::kPerChannel:
+      return cv::Mat();
+    case EdgeStage::kGreyCanny:
+      return DetectEdges(frame);
+  }
+  throw std::invalid_argument("unknown edge stage");
+}
+
+// What the mode's transform finds, in the frame or in its edges.
+void Search(const cv::Mat& frame, const cv::Mat& edges, const AnalysisSettings& settings,
+            FrameAnalysis& found) {
+  switch (RecordOf(settings.mode).transform) {
+    case Transform::kQuadrilaterals:
+      found.quads = FindQuadrilaterals(frame);
+      return;
+    case Transform::kProbabilisticHough:
       found.segments = FindSegments(edges, settings.threshold);
       return;
-    case AnalysisMode::kStandardHough:
-    case AnalysisMode::kMultiScaleHough:
+    case Transform::kStandardHough:
+    case Transform::kMultiScaleHough:
       found.lines = FindLines(edges, settings.mode, settings.threshold);
       return;
-    case AnalysisMode::kContours:
-      break;
   }
-  throw std::invalid_argument("no lines in this mode");
 }
 
-// The Hough modes: lines or segments found in the edge image and drawn on a copy of the frame.
-void AnalyseLines(const cv::Mat& frame, const AnalysisSettings& settings, FrameAnalysis& found) {
-  const cv::Mat edges = DetectEdges(frame);
-  if (!settings.images) {
-    FindLinesOrSegments(edges, settings, found);
+// Whether a transform runs on one thread: the others split their work across OpenCV's threads
+// themselves (inside another parallel loop they would run on one).
+bool RunsOnOneThread(Transform transform) {
+  switch (transform) {
+    case Transform::kProbabilisticHough:
+      return true;
+    case Transform::kQuadrilaterals:
+    case Transform::kStandardHough:
+    case Transform::kMultiScaleHough:
+      break;
+  }
+  return false;
+}
+
+// The search, and the edge image as BGR beside it while a search that runs on one thread goes
+// on: the grey-to-BGR copy is short. The edge image returned is complete, made before anything
+// is drawn.
+void SearchAndShowEdges(const cv::Mat& frame, const cv::Mat& edges,
+                        const AnalysisSettings& settings, FrameAnalysis& found) {
+  if (!RunsOnOneThread(RecordOf(settings.mode).transform)) {
+    Search(frame, edges, settings, found);
+    cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
     return;
   }
-  // The edge image returned is complete: made before the lines are drawn. The line transforms
-  // split their work across OpenCV's threads themselves (inside another parallel loop they
-  // would run on one), and the grey-to-BGR copy is short; the probabilistic transform runs on
-  // one thread, so the copy goes side by side with it.
-  if (settings.mode != AnalysisMode::kProbabilisticHough) {
-    FindLinesOrSegments(edges, settings, found);
-    cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
-  } else {
-    cv::parallel_for_(
-        cv::Range(0, 2),
-        [&](const cv::Range& range) {
-          for (int task = range.start; task < range.end; ++task) {
-            if (task == 1) {
-              cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
-            } else {
-              FindLinesOrSegments(edges, settings, found);
-            }
+  cv::parallel_for_(
+      cv::Range(0, 2),
+      [&](const cv::Range& range) {
+        for (int task = range.start; task < range.end; ++task) {
+          if (task == 1) {
+            cv::cvtColor(edges, found.edges, cv::COLOR_GRAY2BGR);
+          } else {
+            Search(frame, edges, settings, found);
           }
-        },
-        2);
+        }
+      },
+      2);
+}
+
+// A copy of the frame with what was found drawn on it.
+cv::Mat Drawn(const cv::Mat& frame, const FrameAnalysis& found) {
+  cv::Mat drawn;
+  switch (RecordOf(found.mode).result) {
+    case ResultKind::kQuadrilaterals:
+      return DrawQuadrilaterals(frame, found.quads);
+    case ResultKind::kLines:
+      drawn = frame.clone();
+      DrawLines(found.lines, drawn);
+      break;
+    case ResultKind::kSegments:
+      drawn = frame.clone();
+      DrawSegments(found.segments, drawn);
+      break;
   }
-  found.annotated = frame.clone();
-  DrawSegments(found.segments, found.annotated);
-  DrawLines(found.lines, found.annotated);
+  return drawn;
+}
+
+// The region alone, cut out as a frame of its own: OpenCV's filters read the pixels around a
+// view's edges, which the region's analysis must not see.
+FrameAnalysis AnalyseRegion(const cv::Mat& frame, const AnalysisSettings& settings) {
+  const cv::Rect region = ClippedRegion(*settings.region, frame.size());
+  if (region.empty()) throw std::invalid_argument("the region has no pixel inside the frame");
+  AnalysisSettings whole = settings;
+  whole.region.reset();
+  return InFrame(rectangulos::Analyse(frame(region).clone(), whole), frame, region);
 }
 
 }  // namespace
@@ -85,14 +153,17 @@ const char* rectangulos::Version() { return RECTANGULOS_VERSION; }
 
 FrameAnalysis rectangulos::Analyse(const cv::Mat& frame, const AnalysisSettings& settings) {
   CheckArguments(frame, settings);
+  if (settings.region) return AnalyseRegion(frame, settings);
   FrameAnalysis found;
   found.mode = settings.mode;
   if (frame.empty()) return found;
-  if (RecordOf(settings.mode).edge_image) {
-    AnalyseLines(frame, settings, found);
+  const EdgeStage stage = RecordOf(settings.mode).edge_stage;
+  const cv::Mat edges = EdgesFor(frame, stage);
+  if (settings.images && MakesEdgeImage(stage)) {
+    SearchAndShowEdges(frame, edges, settings, found);
   } else {
-    found.quads = FindQuadrilaterals(frame);
-    if (settings.images) found.annotated = DrawQuadrilaterals(frame, found.quads);
+    Search(frame, edges, settings, found);
   }
+  if (settings.images) found.annotated = Drawn(frame, found);
   return found;
 }

@@ -3,7 +3,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 #include "testing/legacy_analysis.h"
 #include "testing/same_image.h"
@@ -13,12 +16,17 @@ using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 
+namespace analysis {
 namespace {
 
-const AnalysisMode kHoughModes[] = {AnalysisMode::kStandardHough, AnalysisMode::kProbabilisticHough,
-                                    AnalysisMode::kMultiScaleHough};
-const AnalysisMode kModes[] = {AnalysisMode::kContours, AnalysisMode::kStandardHough,
-                               AnalysisMode::kProbabilisticHough, AnalysisMode::kMultiScaleHough};
+// The modes that search an edge image.
+std::vector<AnalysisMode> HoughModes() {
+  std::vector<AnalysisMode> modes;
+  for (const ModeRecord& record : kModes) {
+    if (record.edge_image) modes.push_back(record.mode);
+  }
+  return modes;
+}
 
 cv::Mat FrameWithSquare() {
   cv::Mat frame(240, 320, CV_8UC3, cv::Scalar(40, 40, 40));
@@ -47,15 +55,13 @@ TEST(Analyse, ContoursModeReturnsAMarkedCopyAndNoEdges) {
 }
 
 TEST(Analyse, HoughModesReturnTheCompleteEdgesAndTheLinesDrawnOnACopy) {
-  for (AnalysisMode mode : kHoughModes) {
+  for (AnalysisMode mode : HoughModes()) {
     const cv::Mat frame = FrameWithSquare();
     const cv::Mat original = frame.clone();
     const FrameAnalysis found = Analyse(frame, {mode, 10});
     const int m = static_cast<int>(mode);
     EXPECT_EQ(found.mode, mode);
-    EXPECT_FALSE(mode == AnalysisMode::kProbabilisticHough ? found.segments.empty()
-                                                           : found.lines.empty())
-        << m;
+    EXPECT_FALSE(found.segments.empty() && found.lines.empty()) << m;
     EXPECT_TRUE(SameImage(frame, original)) << m;
     EXPECT_FALSE(SameImage(found.annotated, original)) << m;
     ASSERT_EQ(found.edges.type(), CV_8UC3);
@@ -67,7 +73,8 @@ TEST(Analyse, HoughModesReturnTheCompleteEdgesAndTheLinesDrawnOnACopy) {
 
 TEST(Analyse, WithoutImagesFindsTheSameAndDrawsNothing) {
   const cv::Mat frame = FrameWithSquare();
-  for (AnalysisMode mode : kModes) {
+  for (const ModeRecord& record : kModes) {
+    const AnalysisMode mode = record.mode;
     const FrameAnalysis drawn = Analyse(frame, {mode, 10});
     const FrameAnalysis found = Analyse(frame, {mode, 10, false});
     const int m = static_cast<int>(mode);
@@ -81,7 +88,7 @@ TEST(Analyse, WithoutImagesFindsTheSameAndDrawsNothing) {
 
 TEST(Analyse, AFrameWithoutEdgesGivesABlackEdgeImageAndAnUnmarkedCopy) {
   const cv::Mat frame(120, 160, CV_8UC3, cv::Scalar(10, 120, 230));
-  for (AnalysisMode mode : kHoughModes) {
+  for (AnalysisMode mode : HoughModes()) {
     const FrameAnalysis found = Analyse(frame, {mode, 1});
     EXPECT_TRUE(SameImage(found.annotated, frame));
     EXPECT_EQ(cv::countNonZero(found.edges.reshape(1)), 0);
@@ -92,7 +99,8 @@ TEST(Analyse, ReturnsFramesUnderTwoPixelsUnmarkedInEveryMode) {
   for (cv::Size size : {cv::Size(1, 1), cv::Size(1, 480), cv::Size(640, 1)}) {
     cv::Mat frame(size, CV_8UC3, cv::Scalar(0, 0, 0));
     frame.col(0).setTo(cv::Scalar::all(255));
-    for (AnalysisMode mode : kModes) {
+    for (const ModeRecord& record : kModes) {
+      const AnalysisMode mode = record.mode;
       const FrameAnalysis found = Analyse(frame, {mode, 1});
       EXPECT_TRUE(found.quads.empty() && found.lines.empty() && found.segments.empty());
       EXPECT_TRUE(SameImage(found.annotated, frame)) << size << " " << static_cast<int>(mode);
@@ -109,10 +117,44 @@ TEST(Analyse, TakesFramesOfExtremeAspectInEveryMode) {
                         cv::Size(100000, 1), cv::Size(2, 4096), cv::Size(4096, 2)}) {
     cv::Mat frame(size, CV_8UC3);
     cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
-    for (AnalysisMode mode : kModes) {
+    for (const ModeRecord& record : kModes) {
+      const AnalysisMode mode = record.mode;
       FrameAnalysis found;
       EXPECT_NO_THROW(found = Analyse(frame, {mode, 1})) << size << " " << static_cast<int>(mode);
       EXPECT_EQ(found.annotated.size(), size) << size << " " << static_cast<int>(mode);
+    }
+  }
+}
+
+// Strips one pixel past their mode's limits (README, "Memory"): refused before anything is
+// allocated for them, with the reason in Spanish.
+TEST(Analyse, RefusesAFrameOfAShapeItsModeCannotAnalyse) {
+  const std::string refused = " tiene una forma que este modo no puede analizar: ";
+  const std::string memory = "necesitaría 1001 MB de memoria, y el máximo es 1000 MB.";
+  const std::string time = "podría llevar hasta 201 s de cálculo, y el máximo es 200 s.";
+  const struct {
+    AnalysisMode mode;
+    cv::Size size;
+    std::string message;
+  } cases[] = {
+      {AnalysisMode::kStandardHough, {451119, 1}, "El fotograma de 451119 x 1" + refused + memory},
+      {AnalysisMode::kStandardHough, {2, 342066}, "El fotograma de 2 x 342066" + refused + memory},
+      {AnalysisMode::kProbabilisticHough,
+       {1, 4034529},
+       "El fotograma de 1 x 4034529" + refused + memory},
+      {AnalysisMode::kMultiScaleHough, {504371, 1}, "El fotograma de 504371 x 1" + refused + time},
+      {AnalysisMode::kMultiScaleHough, {2, 356607}, "El fotograma de 2 x 356607" + refused + time},
+      {AnalysisMode::kContours, {2, 26041666}, "El fotograma de 2 x 26041666" + refused + memory},
+  };
+  for (const auto& c : cases) {
+    const cv::Mat frame(c.size, CV_8UC3, cv::Scalar::all(0));
+    for (const bool images : {true, false}) {
+      try {
+        Analyse(frame, {c.mode, 40, images});
+        ADD_FAILURE() << c.message;
+      } catch (const std::length_error& refusal) {
+        EXPECT_EQ(refusal.what(), c.message);
+      }
     }
   }
 }
@@ -142,22 +184,19 @@ TEST(Analyse, FindsWhatTheLegacyCallsFindOnPhotographs) {
        {"chambord_castle_640x480.jpg", "lincoln_memorial_640x343.jpg", "raccoon_640x480.jpg"}) {
     const cv::Mat photo = cv::imread(std::string(RECTANGULOS_MEDIA_DIR) + "/" + name);
     ASSERT_FALSE(photo.empty()) << name;
-    EXPECT_EQ(Analyse(photo, {AnalysisMode::kContours, 40}).quads,
-              legacy::FindQuadrilaterals(photo))
-        << name;
-    const cv::Mat edges = legacy::DetectEdges(photo);
-    for (AnalysisMode mode : kHoughModes) {
-      const FrameAnalysis found = Analyse(photo, {mode, 40});
+    for (const ModeRecord& record : kModes) {
+      SCOPED_TRACE(std::string(name) + " " + record.command_name);
+      const FrameAnalysis found = Analyse(photo, {record.mode, 40});
+      const legacy::Found expected = legacy::Analyse(photo, record.mode, 40);
+      EXPECT_EQ(found.quads, expected.quads);
+      EXPECT_EQ(found.lines, expected.lines);
+      EXPECT_EQ(found.segments, expected.segments);
       cv::Mat edges_bgr;
-      cv::cvtColor(edges, edges_bgr, cv::COLOR_GRAY2BGR);
-      EXPECT_TRUE(SameImage(found.edges, edges_bgr)) << name;
-      if (mode == AnalysisMode::kProbabilisticHough) {
-        EXPECT_EQ(found.segments, legacy::FindSegments(edges, 40)) << name;
-      } else {
-        EXPECT_EQ(found.lines, legacy::FindLines(edges, static_cast<int>(mode), 40)) << name;
-      }
+      if (!expected.edges.empty()) cv::cvtColor(expected.edges, edges_bgr, cv::COLOR_GRAY2BGR);
+      EXPECT_TRUE(SameImage(found.edges, edges_bgr));
     }
   }
 }
 
 }  // namespace
+}  // namespace analysis

@@ -8,8 +8,12 @@
 
 #include "rectangulos/analysis.h"
 
+namespace analysis {
+
 /// Analyses one frame with the given settings, as Analyse does.
 using FrameAnalyser = std::function<rectangulos::FrameAnalysis(
     const cv::Mat& frame, const rectangulos::AnalysisSettings& settings)>;
+
+}  // namespace analysis
 
 #endif  // ANALYSIS_FRAME_ANALYSER_H_

@@ -3,21 +3,47 @@
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
+#include <stdexcept>
 
+#include "analysis/hough/multiscale_hough.h"
+#include "analysis/hough/probabilistic_hough.h"
+#include "analysis/hough/standard_hough.h"
 #include "analysis/modes.h"
-#include "analysis/multiscale_hough.h"
-#include "analysis/probabilistic_hough.h"
-#include "analysis/standard_hough.h"
 
 using rectangulos::AnalysisMode;
 
+namespace analysis {
 namespace {
 
 constexpr int kLineThickness = 3;
 // At most this many lines are reported and drawn, the first the transform returns.
 constexpr size_t kMostLines = 100;
 
+// The transforms' steps (rho of 1 pixel unless said): the standard one's angles, the
+// probabilistic one's, and the multi-scale one's coarse steps, each refined this many times.
+constexpr float kStandardTheta = static_cast<float>(CV_PI / 180);
+constexpr float kProbabilisticTheta = static_cast<float>(CV_PI / 90);
+constexpr double kMultiScaleRho = 4, kMultiScaleTheta = CV_PI / 90;
+constexpr int kRefinement = 2;
+
 }  // namespace
+
+size_t LineSearchBytes(AnalysisMode mode, cv::Size size, int threads) {
+  // The fewest votes a line may need: the search's most candidates.
+  const int votes = RecordOf(mode).votes_per_threshold * rectangulos::kMinThreshold;
+  switch (mode) {
+    case AnalysisMode::kStandardHough:
+      return StandardHoughBytes(size, 1, kStandardTheta, votes);
+    case AnalysisMode::kProbabilisticHough:
+      return ProbabilisticHoughBytes(size, 1, kProbabilisticTheta);
+    case AnalysisMode::kMultiScaleHough:
+      return MultiScaleHoughBytes(size, kMultiScaleRho, kMultiScaleTheta, votes, kRefinement,
+                                  kRefinement, threads);
+    case AnalysisMode::kContours:
+      break;
+  }
+  return 0;
+}
 
 std::pair<cv::Point, cv::Point> LineEndPoints(float rho, float theta) {
   const double a = std::cos(theta), b = std::sin(theta);
@@ -30,15 +56,23 @@ std::pair<cv::Point, cv::Point> LineEndPoints(float rho, float theta) {
 std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int threshold,
                                  CoarseLanes lanes) {
   std::vector<cv::Vec2f> lines;
-  const int votes = RecordOf(mode).votes_per_threshold * threshold;
-  if (mode == AnalysisMode::kMultiScaleHough) {
-    // Coarse steps of 4 pixels and 2 degrees, refined by 2 in both. Our own transform: OpenCV's
-    // fails on edges near the far corner and in images some 20,000 pixels across.
-    lines = MultiScaleHoughLines(edges, 4, CV_PI / 90, votes, 2, 2, lanes);
-  } else {
-    // Steps of 1 pixel and 1 degree. Our own transform, OpenCV's with the voting on every
-    // thread.
-    lines = StandardHoughLines(edges, 1, static_cast<float>(CV_PI / 180), votes);
+  const ModeRecord& record = RecordOf(mode);
+  const int votes = record.votes_per_threshold * threshold;
+  switch (record.transform) {
+    case Transform::kMultiScaleHough:
+      // Coarse steps of 4 pixels and 2 degrees, refined by 2 in both. Our own transform:
+      // OpenCV's fails on edges near the far corner and in images some 20,000 pixels across.
+      lines = MultiScaleHoughLines(edges, kMultiScaleRho, kMultiScaleTheta, votes, kRefinement,
+                                   kRefinement, lanes);
+      break;
+    case Transform::kStandardHough:
+      // Steps of 1 pixel and 1 degree. Our own transform, OpenCV's with the voting on every
+      // thread.
+      lines = StandardHoughLines(edges, 1, kStandardTheta, votes);
+      break;
+    case Transform::kQuadrilaterals:
+    case Transform::kProbabilisticHough:
+      throw std::invalid_argument("this mode finds no lines");
   }
   if (lines.size() > kMostLines) lines.resize(kMostLines);
   return lines;
@@ -49,7 +83,7 @@ std::vector<cv::Vec4i> FindSegments(const cv::Mat& edges, int threshold) {
   // transform: OpenCV's, faster, and right in images over 32,767 pixels on a side, where
   // OpenCV's reads outside the image.
   const int votes = RecordOf(AnalysisMode::kProbabilisticHough).votes_per_threshold * threshold;
-  return ProbabilisticHoughSegments(edges, 1, static_cast<float>(CV_PI / 90), votes, 50, 8);
+  return ProbabilisticHoughSegments(edges, 1, kProbabilisticTheta, votes, 50, 8);
 }
 
 void DrawLines(const std::vector<cv::Vec2f>& lines, cv::Mat& frame) {
@@ -67,3 +101,5 @@ void DrawSegments(const std::vector<cv::Vec4i>& segments, cv::Mat& frame) {
              0);
   }
 }
+
+}  // namespace analysis

@@ -4,12 +4,15 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <stdexcept>
 
-#include "analysis/edge_stage.h"
+#include "analysis/edges/edge_stage.h"
+#include "analysis/modes.h"
 #include "testing/legacy_analysis.h"
 
 using rectangulos::AnalysisMode;
 
+namespace analysis {
 namespace {
 
 TEST(LineEndPoints, LiesAThousandPixelsEitherSideOfTheFoot) {
@@ -82,11 +85,20 @@ TEST(FindLines, FindsWhatTheLegacyTransformFinds) {
   EXPECT_EQ(cv::countNonZero(edges != legacy::DetectEdges(photo)), 0);
   for (int threshold : {1, 7, 40, 100}) {
     EXPECT_EQ(FindSegments(edges, threshold), legacy::FindSegments(edges, threshold)) << threshold;
-    for (AnalysisMode mode : {AnalysisMode::kStandardHough, AnalysisMode::kMultiScaleHough}) {
-      EXPECT_EQ(FindLines(edges, mode, threshold),
-                legacy::FindLines(edges, static_cast<int>(mode), threshold))
-          << static_cast<int>(mode) << " " << threshold;
+    for (const ModeRecord& record : kModes) {
+      if (record.result != ResultKind::kLines) continue;
+      EXPECT_EQ(FindLines(edges, record.mode, threshold),
+                legacy::FindLines(edges, record.mode, threshold))
+          << record.command_name << " " << threshold;
     }
+  }
+}
+
+TEST(FindLines, RefusesAModeThatFindsNoLines) {
+  const cv::Mat edges(40, 40, CV_8UC1, cv::Scalar(255));
+  for (const ModeRecord& record : kModes) {
+    if (record.result == ResultKind::kLines) continue;
+    EXPECT_THROW(FindLines(edges, record.mode, 10), std::invalid_argument) << record.command_name;
   }
 }
 
@@ -104,7 +116,8 @@ TEST(FindLines, TakesEdgesInTheFarCornerInEveryMode) {
       EXPECT_TRUE(lines.empty()) << size << ": too short for more than 6 votes";
       continue;
     }
-    EXPECT_THROW(legacy::FindLines(edges, 3, 1), cv::Exception) << size;
+    EXPECT_THROW(legacy::FindLines(edges, AnalysisMode::kMultiScaleHough, 1), cv::Exception)
+        << size;
     ASSERT_FALSE(lines.empty()) << size;
     // The strongest is the line along the last column, at the nearest refined 2-pixel step.
     EXPECT_NEAR(lines[0][0], size.width - 1, 2) << size;
@@ -125,3 +138,4 @@ TEST(FindSegments, FindsTheLegacySegmentsNearTheImageBorder) {
 }
 
 }  // namespace
+}  // namespace analysis

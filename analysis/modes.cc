@@ -5,6 +5,8 @@
 
 using rectangulos::AnalysisMode;
 
+namespace analysis {
+
 const ModeRecord& RecordOf(AnalysisMode mode) {
   for (const ModeRecord& record : kModes) {
     if (record.mode == mode) return record;
@@ -15,18 +17,6 @@ const ModeRecord& RecordOf(AnalysisMode mode) {
 bool IsKnownMode(AnalysisMode mode) {
   return std::any_of(kModes.begin(), kModes.end(),
                      [mode](const ModeRecord& record) { return record.mode == mode; });
-}
-
-const char* JsonKeyOf(ResultKind result) {
-  switch (result) {
-    case ResultKind::kQuadrilaterals:
-      return "quads";
-    case ResultKind::kLines:
-      return "lines";
-    case ResultKind::kSegments:
-      return "segments";
-  }
-  throw std::invalid_argument("unknown kind of result");
 }
 
 std::optional<AnalysisMode> ModeWithCommandName(std::string_view name) {
@@ -40,3 +30,5 @@ std::optional<AnalysisMode> ModeAtListIndex(int index) {
   if (index < 0 || index >= static_cast<int>(kModes.size())) return std::nullopt;
   return kModes[index].mode;
 }
+
+}  // namespace analysis

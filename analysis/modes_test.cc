@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <stdexcept>
 
 using rectangulos::AnalysisMode;
 using rectangulos::kMaxThreshold;
 using rectangulos::kMinThreshold;
 
+namespace analysis {
 namespace {
 
 TEST(Modes, NameEveryModeOnceAndLeadBackToIt) {
@@ -23,16 +23,9 @@ TEST(Modes, NameEveryModeOnceAndLeadBackToIt) {
   EXPECT_EQ(ModeWithCommandName("Contornos"), std::nullopt);
   EXPECT_EQ(ModeWithCommandName(""), std::nullopt);
   EXPECT_EQ(ModeAtListIndex(-1), std::nullopt);
-  EXPECT_EQ(ModeAtListIndex(4), std::nullopt);
+  EXPECT_EQ(ModeAtListIndex(static_cast<int>(kModes.size())), std::nullopt);
   EXPECT_FALSE(IsKnownMode(static_cast<AnalysisMode>(7)));
   EXPECT_THROW(RecordOf(static_cast<AnalysisMode>(7)), std::invalid_argument);
-}
-
-TEST(Modes, GiveEachKindOfResultItsOwnJsonKey) {
-  std::set<std::string> keys;
-  for (ResultKind kind : {ResultKind::kQuadrilaterals, ResultKind::kLines, ResultKind::kSegments}) {
-    EXPECT_TRUE(keys.insert(JsonKeyOf(kind)).second);
-  }
 }
 
 // The highest useful threshold is where the votes asked for still fit the accumulator.
@@ -51,3 +44,4 @@ TEST(Modes, StopBeingUsefulWhereTheVotesAskedForPassWhatCanBeCounted) {
 }
 
 }  // namespace
+}  // namespace analysis

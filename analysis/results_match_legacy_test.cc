@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/hough_lines.h"
+#include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 #include "testing/legacy_analysis.h"
 #include "testing/same_image.h"
@@ -19,6 +20,7 @@ using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 using rectangulos::QuadList;
 
+namespace analysis {
 namespace {
 
 const std::string kMedia = RECTANGULOS_MEDIA_DIR;
@@ -49,47 +51,49 @@ cv::Mat Noise(cv::Size size, uint64_t seed) {
 }
 
 // Analyses frame in one mode and holds the result to the legacy calls.
-void ExpectSameAsLegacy(const cv::Mat& frame, int mode, int slider, const std::string& what) {
-  const FrameAnalysis found = Analyse(frame, {static_cast<AnalysisMode>(mode), slider});
+void ExpectSameAsLegacy(const cv::Mat& frame, AnalysisMode mode, int slider,
+                        const std::string& what) {
+  const FrameAnalysis found = Analyse(frame, {mode, slider});
   const std::string where = what + " " + std::to_string(frame.cols) + "x" +
-                            std::to_string(frame.rows) + " mode " + std::to_string(mode) +
+                            std::to_string(frame.rows) + " mode " + RecordOf(mode).command_name +
                             " slider " + std::to_string(slider);
-  if (frame.empty()) {
-    EXPECT_TRUE(found.quads.empty() && found.lines.empty() && found.segments.empty()) << where;
-    return;
-  }
-  if (mode == 0) {
-    const bool traced = frame.cols >= 2 && frame.rows >= 2;
-    EXPECT_EQ(found.quads, traced ? legacy::FindQuadrilaterals(frame) : QuadList()) << where;
-    return;
-  }
-  const cv::Mat edges = legacy::DetectEdges(frame);
+  const legacy::Found expected = legacy::Analyse(frame, mode, slider);
+  EXPECT_EQ(found.quads, expected.quads) << where;
+  EXPECT_EQ(found.lines, expected.lines) << where;
+  EXPECT_EQ(found.segments, expected.segments) << where;
   cv::Mat found_edges;
-  cv::cvtColor(found.edges, found_edges, cv::COLOR_BGR2GRAY);
-  EXPECT_TRUE(SameImage(found_edges, edges)) << where;
-  if (mode == 2) {
-    EXPECT_EQ(found.segments, legacy::FindSegments(edges, slider)) << where;
-    return;
-  }
-  const std::vector<cv::Vec2f> expected = legacy::FindLines(edges, mode, slider);
-  EXPECT_EQ(found.lines, expected) << where;
+  if (!found.edges.empty()) cv::cvtColor(found.edges, found_edges, cv::COLOR_BGR2GRAY);
+  EXPECT_TRUE(SameImage(found_edges, expected.edges)) << where;
   // Analyse votes in eight lanes where the processor has AVX2; the four lanes of any other
   // processor find the same lines.
-  if (mode == 3) {
-    EXPECT_EQ(FindLines(edges, AnalysisMode::kMultiScaleHough, slider, CoarseLanes::kFour),
-              expected)
+  if (RecordOf(mode).transform == Transform::kMultiScaleHough && !expected.edges.empty()) {
+    EXPECT_EQ(FindLines(expected.edges, mode, slider, CoarseLanes::kFour), expected.lines)
         << where << " in 4 lanes";
   }
 }
 
-// Every mode at several slider values; the line modes also at 10, and the multi-scale one at
-// 42 too, where only coarse cells of 253 to 255 votes pass and every one is refined, and at 43,
-// where no cell passes.
+// The slider values each mode is held at: the contours mode ignores it; the line modes also at
+// 10, and the multi-scale one at 42 too, where only coarse cells of 253 to 255 votes pass and
+// every one is refined, and at 43, where no cell passes.
+std::vector<int> SlidersOf(AnalysisMode mode) {
+  switch (mode) {
+    case AnalysisMode::kContours:
+      return {40};
+    case AnalysisMode::kStandardHough:
+      return {1, 10, 40, 100};
+    case AnalysisMode::kProbabilisticHough:
+      return {1, 40, 100};
+    case AnalysisMode::kMultiScaleHough:
+      return {1, 10, 40, 42, 43, 100};
+  }
+  return {};
+}
+
+// Every mode at the slider values it is held at.
 void ExpectSameAsLegacyInEveryMode(const cv::Mat& frame, const std::string& what) {
-  ExpectSameAsLegacy(frame, 0, 40, what);
-  for (int slider : {1, 10, 40, 100}) ExpectSameAsLegacy(frame, 1, slider, what);
-  for (int slider : {1, 40, 100}) ExpectSameAsLegacy(frame, 2, slider, what);
-  for (int slider : {1, 10, 40, 42, 43, 100}) ExpectSameAsLegacy(frame, 3, slider, what);
+  for (const ModeRecord& record : kModes) {
+    for (int slider : SlidersOf(record.mode)) ExpectSameAsLegacy(frame, record.mode, slider, what);
+  }
 }
 
 TEST(ResultsMatchLegacy, OnFramesOfTheClip) {
@@ -140,3 +144,4 @@ TEST(ResultsMatchLegacy, OnNoiseAndFlatFrames) {
 }
 
 }  // namespace
+}  // namespace analysis

@@ -1,21 +1,33 @@
 #include "app/Unit1.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSlider>
 #include <QUrl>
 #include <QWindow>
 #include <utility>
 
 #include "analysis/modes.h"
+#include "app/player/recent_videos.h"
+#include "settings/settings_file.h"
+#include "text/name_characters.h"
 
+using analysis::kModes;
+using analysis::ModeAtListIndex;
+using analysis::ModeRecord;
+using analysis::RecordOf;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::kDefaultThreshold;
@@ -41,6 +53,26 @@ QString ThresholdNote(AnalysisMode mode, int threshold) {
       .arg(highest);
 }
 
+// A file's name as a message may show it.
+QString Shown(const QString& name) { return QString::fromStdString(ShownText(name.toStdString())); }
+
+// Where the recent videos are kept: the user's configuration folder, with Qt's own.
+QSettings Configuration() { return QSettings(QSettings::UserScope, "rectangulos", "rectangulos"); }
+
+constexpr const char* kRecentVideosKey = "videos_recientes";
+
+std::vector<std::string> RecentVideos() {
+  std::vector<std::string> videos;
+  for (const QString& path : Configuration().value(kRecentVideosKey).toStringList()) {
+    videos.push_back(QFile::encodeName(path).toStdString());
+  }
+  return videos;
+}
+
+// The columns the player's controls and the tuning controls take, right of the panel's own.
+constexpr int kPlayerColumn = 350;
+constexpr int kTuningColumn = 660;
+
 QFont PanelFont() {
   QFont font("MS Sans Serif");
   font.setPixelSize(11);
@@ -49,9 +81,11 @@ QFont PanelFont() {
 
 }  // namespace
 
-TForm1::TForm1() : TForm("Detección de rectángulos", QSize(340, 289), PanelFont()) {
+TForm1::TForm1() : TForm("Detección de rectángulos", QSize(960, 289), PanelFont()) {
   CreateControls();
   CreateCredits();
+  CreateFileControls();
+  ChainTabs();
   ConnectHandlers();
   setAcceptDrops(true);
   FormCreate();
@@ -75,11 +109,67 @@ void TForm1::CreateControls() {
   });
   QObject::connect(ComboBox1, QOverload<int>::of(&QComboBox::currentIndexChanged), TrackBar1,
                    tell_threshold);
-  setTabOrder(Button1, RadioButton1);
-  setTabOrder(RadioButton1, RadioButton2);
-  setTabOrder(RadioButton2, Button2);
-  setTabOrder(Button2, ComboBox1);
-  setTabOrder(ComboBox1, TrackBar1);
+  ThresholdValue = AddLabel(*this, {308, 112, 30, 16}, QString::number(TrackBar1->value()));
+  ThresholdValue->setAccessibleName("Umbral");
+  Player = new PlayerControls(*this, kPlayerColumn);
+  Tuning = new TuningControls(*this, kTuningColumn,
+                              [this](PlayerCommand command) { Player->Give(command); });
+  // A paused frame is analysed again with the new mode or threshold.
+  const auto changed = [this] { Player->Give({PlayerCommand::Kind::kSettingsChanged}); };
+  QObject::connect(TrackBar1, &QSlider::valueChanged, this, [this, changed](int value) {
+    ThresholdValue->setText(QString::number(value));
+    changed();
+  });
+  QObject::connect(ComboBox1, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+  highgui_windows_.OnInputMouse(
+      [this](int event, int x, int y, int flags) { Tuning->InputMouse(event, x, y, flags); });
+}
+
+void TForm1::CreateFileControls() {
+  RecentLabel = AddLabel(*this, {kPlayerColumn, 196, 120, 16}, "Vídeos recientes:");
+  RecentBox = AddDropDownList(*this, {kPlayerColumn, 214, 200, 24}, {}, 16);
+  OpenRecentButton = AddButton(*this, {kPlayerColumn + 204, 214, 86, 24}, "Abrir reciente", false);
+  SaveSettingsButton = AddButton(*this, {kTuningColumn, 176, 140, 28}, "Guardar ajustes…", false);
+  OpenSettingsButton =
+      AddButton(*this, {kTuningColumn + 152, 176, 140, 28}, "Abrir ajustes…", false);
+  SaveSettingsDialog = new TOpenDialog(*this, true, "Guardar ajustes");
+  OpenSettingsDialog = new TOpenDialog(*this, false, "Abrir ajustes");
+  ShowRecentVideos();
+}
+
+// The panel's own controls first, as they always were, then the new ones column by column.
+void TForm1::ChainTabs() {
+  const std::vector<QWidget*> chain = {Button1,
+                                       RadioButton1,
+                                       RadioButton2,
+                                       Button2,
+                                       ComboBox1,
+                                       TrackBar1,
+                                       Player->SpeedBox,
+                                       Player->PauseButton,
+                                       Player->StepBackButton,
+                                       Player->StepForwardButton,
+                                       Player->BackButton,
+                                       Player->ForwardButton,
+                                       Player->PositionBar,
+                                       RecentBox,
+                                       OpenRecentButton,
+                                       Tuning->RegionField,
+                                       Tuning->ClearRegionButton,
+                                       Tuning->AreaCheck,
+                                       Tuning->AreaMin,
+                                       Tuning->AreaMax,
+                                       Tuning->AspectCheck,
+                                       Tuning->AspectMin,
+                                       Tuning->AspectMax,
+                                       Tuning->DirectionCheck,
+                                       Tuning->DirectionFrom,
+                                       Tuning->DirectionTo,
+                                       Tuning->LengthCheck,
+                                       Tuning->LengthMin,
+                                       SaveSettingsButton,
+                                       OpenSettingsButton};
+  for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
   Button1->setFocus();
 }
 
@@ -92,10 +182,14 @@ void TForm1::CreateCredits() {
 void TForm1::ConnectHandlers() {
   OnClick(Button1, [this] { Button1Click(); });
   OnClick(Button2, [this] { Button2Click(); });
+  OnClick(SaveSettingsButton, [this] { SaveSettingsClick(); });
+  OnClick(OpenSettingsButton, [this] { OpenSettingsClick(); });
+  OnClick(OpenRecentButton, [this] { OpenRecentClick(); });
   OnClose = [this] { FormClose(); };
 }
 
 void TForm1::Button1Click() {
+  Player->ClearCommands();
   highgui_windows_.ArrangeNextRun(ImageWindowRow());
   RunCapture(*this, *windows_, open_);
 }
@@ -121,7 +215,93 @@ WindowRow TForm1::ImageWindowRow() const {
 
 AnalysisSettings TForm1::CurrentSettings() const {
   // The list holds the modes in their order and always has one selected.
-  return {ModeAtListIndex(ComboBox1->currentIndex()).value(), TrackBar1->value()};
+  AnalysisSettings settings{ModeAtListIndex(ComboBox1->currentIndex()).value(), TrackBar1->value()};
+  settings.region = Tuning->Region();
+  return settings;
+}
+
+std::optional<PlayerCommand> TForm1::TakeCommand() { return Player->TakeCommand(); }
+
+std::optional<double> TForm1::Speed() const { return Player->Speed(); }
+
+rectangulos::DetectionFilters TForm1::CurrentFilters() const { return Tuning->Filters(); }
+
+std::optional<cv::Rect> TForm1::RegionBeingDrawn() const { return Tuning->RegionBeingDrawn(); }
+
+void TForm1::ShowPosition(const RunPosition& position) { Player->ShowPosition(position); }
+
+void TForm1::VideoOpened(const std::string& path) {
+  QStringList videos;
+  for (const std::string& video : WithRecentVideo(RecentVideos(), path)) {
+    videos << QFile::decodeName(video.c_str());
+  }
+  Configuration().setValue(kRecentVideosKey, videos);
+  ShowRecentVideos();
+}
+
+void TForm1::ShowRecentVideos() {
+  RecentBox->clear();
+  for (const std::string& video : RecentVideos()) {
+    const QString path = QFile::decodeName(video.c_str());
+    RecentBox->addItem(Shown(QFileInfo(path).fileName()), path);
+    RecentBox->setItemData(RecentBox->count() - 1, Shown(path), Qt::ToolTipRole);
+  }
+  OpenRecentButton->setEnabled(RecentBox->count() > 0);
+}
+
+void TForm1::OpenRecentClick() {
+  if (RecentBox->currentIndex() < 0) return;
+  PlayVideoSoon(RecentBox->currentData().toString());
+}
+
+// Any thread: an empty call queued wakes the loop that waits for events.
+void TForm1::WakeUp() {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
+
+SharedSettings TForm1::PanelSettings() const {
+  const AnalysisSettings analysis = CurrentSettings();
+  SharedSettings settings;
+  settings.mode = analysis.mode;
+  settings.threshold = analysis.threshold;
+  settings.region = analysis.region;
+  settings.filters = Tuning->Filters();
+  settings.speed = Player->Speed();
+  settings.tracking = tracking_;
+  return settings;
+}
+
+void TForm1::ShowSettings(const SharedSettings& settings) {
+  for (size_t i = 0; i < kModes.size(); ++i) {
+    if (kModes[i].mode == settings.mode) ComboBox1->setCurrentIndex(static_cast<int>(i));
+  }
+  TrackBar1->setValue(settings.threshold);
+  Tuning->SetRegion(settings.region);
+  Tuning->SetFilters(settings.filters);
+  Player->SetSpeed(settings.speed);
+  tracking_ = settings.tracking;
+  Player->Give({PlayerCommand::Kind::kSettingsChanged});
+}
+
+void TForm1::SaveSettingsClick() {
+  if (!SaveSettingsDialog->Execute()) return;
+  const std::string path = QFile::encodeName(SaveSettingsDialog->FileName()).toStdString();
+  if (const std::optional<std::string> error = WriteSettingsFile(path, PanelSettings())) {
+    ::ShowMessage(QString::fromStdString(*error));
+  }
+}
+
+void TForm1::OpenSettingsClick() {
+  if (!OpenSettingsDialog->Execute()) return;
+  const std::string path = QFile::encodeName(OpenSettingsDialog->FileName()).toStdString();
+  const SettingsRead read = ReadSettingsFile(path);
+  if (!read.settings) {
+    ::ShowMessage(QString::fromUtf8("No se pueden abrir los ajustes; no se ha cambiado nada.\n«") +
+                  QString::fromStdString(ShownText(path) + "»: " + read.error + "."));
+    return;
+  }
+  ShowSettings(*read.settings);
 }
 
 bool TForm1::CameraSelected() const { return RadioButton1->isChecked(); }
@@ -162,10 +342,11 @@ void TForm1::OpenVideos(const QStringList& paths) {
   if (paths.isEmpty()) return;
   if (paths.size() > 1) {
     QStringList others;
-    for (const QString& path : paths.mid(1)) others << "«" + QFileInfo(path).fileName() + "»";
+    for (const QString& path : paths.mid(1))
+      others << "«" + Shown(QFileInfo(path).fileName()) + "»";
     const QString text =
         QString::fromUtf8("Se abre un solo vídeo cada vez: se reproduce «%1»; no se abre %2.")
-            .arg(QFileInfo(paths[0]).fileName(), others.join(", "));
+            .arg(Shown(QFileInfo(paths[0]).fileName()), others.join(", "));
     QMetaObject::invokeMethod(
         this, [text] { ::ShowMessage(text); }, Qt::QueuedConnection);
   }

@@ -1,7 +1,9 @@
 // Unit1: the control panel. The user picks the camera or a video file, an analysis mode and a
 // threshold, and starts and stops capture runs (also with a video file named on the command line
-// or dropped on it); the panel is also the CapturePanel a run reads
-// its values from, at the moment of use. The program owns the one panel and points Form1 at it.
+// or dropped on it, or one of the recent videos); beside them, the player's controls (speed,
+// pause, step, seek), the region and the filters, and the settings saved and opened as a file
+// the command reads too. The panel is also the CapturePanel a run reads its values from, at the
+// moment of use. The program owns the one panel and points Form1 at it.
 // GUI thread only; a capture run runs inside Button1Click, and the other handlers run nested
 // in it while it processes pending messages.
 #ifndef APP_UNIT1_H_
@@ -10,6 +12,9 @@
 #include "app/capture_loop.h"
 #include "app/form_library.h"
 #include "app/highgui_windows.h"
+#include "app/player_controls.h"
+#include "app/tuning_controls.h"
+#include "settings/shared_settings.h"
 
 /// The control panel form.
 class TForm1 : public TForm, public CapturePanel {
@@ -29,6 +34,17 @@ class TForm1 : public TForm, public CapturePanel {
   QLabel* Label4;
   QLabel* Label5;
   QSlider* TrackBar1;
+  /// The threshold's value, beside the slider.
+  QLabel* ThresholdValue;
+  PlayerControls* Player;
+  TuningControls* Tuning;
+  QLabel* RecentLabel;
+  QComboBox* RecentBox;
+  QPushButton* OpenRecentButton;
+  QPushButton* SaveSettingsButton;
+  QPushButton* OpenSettingsButton;
+  TOpenDialog* SaveSettingsDialog;
+  TOpenDialog* OpenSettingsDialog;
 
   /// "Abrir vídeo": one capture run, from start to end.
   void Button1Click();
@@ -38,6 +54,17 @@ class TForm1 : public TForm, public CapturePanel {
   void FormClose();
   /// Places the panel at the top edge of the screen, centred horizontally.
   void FormCreate();
+  /// "Guardar ajustes…": writes the panel's settings to a file chosen.
+  void SaveSettingsClick();
+  /// "Abrir ajustes…": takes the settings of a file chosen, all of them or, when it cannot be
+  /// read, none.
+  void OpenSettingsClick();
+  /// "Abrir reciente": plays the recent video chosen.
+  void OpenRecentClick();
+  /// The settings as the panel shows them.
+  SharedSettings PanelSettings() const;
+  /// Shows settings in the panel's controls.
+  void ShowSettings(const SharedSettings& settings);
 
   rectangulos::AnalysisSettings CurrentSettings() const override;
   bool CameraSelected() const override;
@@ -45,6 +72,13 @@ class TForm1 : public TForm, public CapturePanel {
   void SetStartButtonEnabled(bool enabled) override;
   void ShowMessage(const std::string& text) override;
   void ProcessPendingMessages() override;
+  std::optional<PlayerCommand> TakeCommand() override;
+  std::optional<double> Speed() const override;
+  rectangulos::DetectionFilters CurrentFilters() const override;
+  std::optional<cv::Rect> RegionBeingDrawn() const override;
+  void ShowPosition(const RunPosition& position) override;
+  void VideoOpened(const std::string& path) override;
+  void WakeUp() override;
 
   /// Selects "Entrada de AVI" and plays the video file at path, without asking for a file, once
   /// the panel is on screen and the handler in progress has returned; nothing while a run is in
@@ -68,6 +102,9 @@ class TForm1 : public TForm, public CapturePanel {
  private:
   void CreateControls();
   void CreateCredits();
+  void CreateFileControls();
+  void ChainTabs();
+  void ShowRecentVideos();
   void ConnectHandlers();
   /// Where a run's image windows go: in a row under the panel, on the panel's screen.
   WindowRow ImageWindowRow() const;
@@ -80,6 +117,8 @@ class TForm1 : public TForm, public CapturePanel {
   std::optional<std::string> file_to_open_;
   // The file OpenVideo plays once the panel is on screen.
   QString video_when_shown_;
+  // Tracking as the settings file opened last said, written back as it was.
+  std::optional<bool> tracking_;
 };
 
 /// The program's one control panel, once created.

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <filesystem>
 
 #include "app/Unit1.h"
 #include "app/fake_capture.h"
@@ -138,6 +139,31 @@ TEST_F(DesktopPanel, PlaysTheFirstOfTwoFilesNamedOnTheCommandLineAndSaysTheOther
   EXPECT_EQ(texts,
             std::vector<std::string>{
                 "Se abre un solo vídeo cada vez: se reproduce «a.avi»; no se abre «b.avi»."});
+}
+
+TEST_F(DesktopPanel, ShowsTheNamesOfFilesItDoesNotOpenMasked) {
+  TemporaryDirectory dir;
+  std::vector<std::string> texts;
+  ModalAnswers modals({PressOk(texts)});
+  form.OpenVideos({QString::fromStdString(TwoFrameVideo(dir, "a.avi")),
+                   QString::fromUtf8("/v/\u202Eiva.exe\n"), QString::fromUtf8("<i>c.avi")});
+  DeliverEventsUntil([this] { return !windows.shown.empty(); });
+  EXPECT_EQ(texts, std::vector<std::string>{"Se abre un solo vídeo cada vez: se reproduce «a.avi»; "
+                                            "no se abre «?iva.exe?», «<i>c.avi»."});
+}
+
+TEST_F(DesktopPanel, TellsWhyAFileNamedOnTheCommandLineCannotBeOpenedAndNamesIt) {
+  TemporaryDirectory dir;
+  const std::string folder = dir / "carpeta\u202E\nx.avi";
+  std::filesystem::create_directory(folder);
+  std::vector<std::string> texts;
+  ModalAnswers modals({PressOk(texts)});
+  form.OpenVideo(QString::fromStdString(folder));
+  DeliverEventsUntil([&texts] { return !texts.empty(); });
+  EXPECT_EQ(texts, std::vector<std::string>{"El archivo no se encuentra o no es un AVI válido.\n«" +
+                                            dir.path() + "/carpeta??x.avi»: es una carpeta."});
+  EXPECT_TRUE(windows.shown.empty());
+  EXPECT_TRUE(form.Button1->isEnabled());
 }
 
 TEST_F(DesktopPanel, TheThresholdsTipSaysWhenTheModeCanFindNoLineThere) {

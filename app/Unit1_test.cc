@@ -13,12 +13,16 @@
 #include <map>
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/modes.h"
 #include "app/fake_capture.h"
 #include "app/gui_testing.h"
 #include "app/process_frame.h"
 #include "testing/avi_files.h"
 #include "testing/same_image.h"
+#include "text/video_messages.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 
@@ -97,11 +101,13 @@ TEST_F(PanelTest, StartsWithTheCameraContoursAndThreshold40) {
   EXPECT_FALSE(form.Button2->isDefault());
 }
 
-TEST_F(PanelTest, ListsTheFourModesInOrder) {
-  QStringList items;
+TEST_F(PanelTest, ListsEveryModeInOrder) {
+  QStringList items, modes;
   for (int i = 0; i < form.ComboBox1->count(); ++i) items << form.ComboBox1->itemText(i);
-  EXPECT_EQ(items, QStringList({"Contornos", "Transf. Hough", "Transf. Hough Prob.",
-                                "Tr.. Hough multiescala"}));
+  for (const ModeRecord& record : kModes) modes << QString::fromUtf8(record.panel_item);
+  EXPECT_EQ(items, modes);
+  EXPECT_EQ(items.mid(0, 4), QStringList({"Contornos", "Transf. Hough", "Transf. Hough Prob.",
+                                          "Tr.. Hough multiescala"}));
   EXPECT_FALSE(form.ComboBox1->isEditable());
   EXPECT_EQ(form.ComboBox1->view()->sizeHintForRow(0), 16);
 }
@@ -116,7 +122,9 @@ TEST_F(PanelTest, OffersAThresholdFrom1To100WithATickForEveryValueBelow) {
 
 TEST_F(PanelTest, IsAFixedDialogAtTheTopCentreOfTheScreen) {
   EXPECT_EQ(form.windowTitle(), "Detección de rectángulos");
-  EXPECT_EQ(form.size(), QSize(340, 289));
+  // The panel's own controls at the left, as they always were, the player's and the tuning
+  // ones in two columns beside them.
+  EXPECT_EQ(form.size(), QSize(960, 289));
   EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "not resizable";
   const Qt::WindowFlags flags = form.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -125,8 +133,8 @@ TEST_F(PanelTest, IsAFixedDialogAtTheTopCentreOfTheScreen) {
   EXPECT_EQ(form.font().family(), "MS Sans Serif");
   EXPECT_EQ(form.font().pixelSize(), 11);
   EXPECT_EQ(form.frameGeometry().top(), 0);
-  // Placed at creation, before the window system has framed it: the outer width was 340 then.
-  EXPECT_EQ(form.frameGeometry().left(), ScreenWidth() / 2 - 340 / 2);
+  // Placed at creation, before the window system has framed it: the outer width was 960 then.
+  EXPECT_EQ(form.frameGeometry().left(), ScreenWidth() / 2 - 960 / 2);
 }
 
 TEST_F(PanelTest, PlacesEveryControlAsDesigned) {
@@ -254,14 +262,15 @@ TEST_F(PanelTest, ClosingWhenIdleEndsTheProgramAtOnce) {
   EXPECT_EQ(camera_runs, 0);
 }
 
-TEST_F(PanelTest, ReportsASourceItCannotOpen) {
+TEST_F(PanelTest, ReportsASourceItCannotOpenWithTheFilesNameAndWhy) {
   TemporaryDirectory dir;
   std::ofstream(dir / "no es vídeo.avi") << "texto";
+  const std::string bad_file = std::string(kBadFileMessage) + "\n«" + dir.path() + "/";
   struct Case {
     const char* name;
     QRadioButton* source;
     std::vector<ModalAnswers::Answer> dialog;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"no camera", form.RadioButton1, {}, "No se puede encontrar ninguna cámara."},
       {"dialog cancelled",
@@ -271,11 +280,16 @@ TEST_F(PanelTest, ReportsASourceItCannotOpen) {
       {"missing file",
        form.RadioButton2,
        {ChooseFileNamed(dir / "no está.avi")},
-       "El archivo no se encuentra o no es un AVI válido."},
+       bad_file + "no está.avi»: no existe."},
       {"not a video",
        form.RadioButton2,
        {ChooseFileNamed(dir / "no es vídeo.avi")},
-       "El archivo no se encuentra o no es un AVI válido."},
+       bad_file + "no es vídeo.avi»: no es un vídeo que se pueda leer."},
+      // A right-to-left override would show the name as "«…/exe.avi»".
+      {"a name that turns the text around",
+       form.RadioButton2,
+       {ChooseFileNamed(dir / "\u202Eiva.exe")},
+       bad_file + "?iva.exe»: no existe."},
   };
   UseCamera([] { return nullptr; });
   for (Case& c : cases) {
@@ -286,6 +300,7 @@ TEST_F(PanelTest, ReportsASourceItCannotOpen) {
     QTest::mouseClick(c.source, Qt::LeftButton);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     EXPECT_EQ(texts, std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(modals.Given(), answers.size()) << c.name;
     EXPECT_EQ(modals.Unexpected(), 0) << c.name;
     EXPECT_TRUE(windows.shown.empty()) << c.name;
     EXPECT_TRUE(form.Button1->isEnabled()) << c.name;

@@ -3,6 +3,9 @@
 #include <cassert>
 #include <utility>
 
+#include "app/process_frame.h"
+
+using analysis::FrameAnalyser;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 
@@ -11,29 +14,31 @@ AnalysisAhead::AnalysisAhead(FrameAnalyser analyse)
 
 AnalysisAhead::~AnalysisAhead() {
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     // The frame in analysis reads the caller's pixels, which go once this returns.
-    changed_.wait(lock, [this] { return state_ != State::kStarted; });
+    while (state_ == State::kStarted) lock.Wait(changed_);
     state_ = State::kEnding;
   }
   changed_.notify_all();
   worker_.join();
 }
 
-void AnalysisAhead::Start(const cv::Mat& frame, const AnalysisSettings& settings) {
+void AnalysisAhead::Start(const cv::Mat& frame, const AnalysisSettings& settings,
+                          const rectangulos::DetectionFilters& filters) {
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     assert(state_ == State::kIdle);
     frame_ = frame;
     settings_ = settings;
+    filters_ = filters;
     state_ = State::kStarted;
   }
   changed_.notify_all();
 }
 
 FrameAnalysis AnalysisAhead::Take() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return state_ == State::kDone; });
+  MutexLock lock(mutex_);
+  while (state_ != State::kDone) lock.Wait(changed_);
   state_ = State::kIdle;
   frame_.release();
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
@@ -41,19 +46,22 @@ FrameAnalysis AnalysisAhead::Take() {
 }
 
 void AnalysisAhead::Work() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return state_ == State::kStarted || state_ == State::kEnding; });
+    while (state_ != State::kStarted && state_ != State::kEnding) lock.Wait(changed_);
     if (state_ == State::kEnding) return;
-    lock.unlock();
+    lock.Unlock();
     FrameAnalysis found;
     std::exception_ptr failure;
     try {
       found = analyse_(frame_, settings_);
+      if (rectangulos::AnyFilter(filters_)) {
+        found = FilteredAnalysis(frame_, settings_, found, filters_);
+      }
     } catch (...) {
       failure = std::current_exception();
     }
-    lock.lock();
+    lock.Lock();
     found_ = std::move(found);
     failure_ = failure;
     state_ = State::kDone;

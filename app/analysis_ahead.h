@@ -9,24 +9,27 @@
 
 #include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <opencv2/core.hpp>
 #include <thread>
 
 #include "analysis/frame_analyser.h"
+#include "locks/mutex.h"
+#include "rectangulos/filters.h"
 
 /// Analyses one frame at a time on a thread of its own.
 class AnalysisAhead {
  public:
   /// Starts the worker, which analyses each frame through analyse.
-  explicit AnalysisAhead(FrameAnalyser analyse);
+  explicit AnalysisAhead(analysis::FrameAnalyser analyse);
   /// Waits for a frame still in analysis, its result dropped, then ends the worker.
   ~AnalysisAhead();
   AnalysisAhead(const AnalysisAhead&) = delete;
   AnalysisAhead& operator=(const AnalysisAhead&) = delete;
 
-  /// Starts analysing frame with settings; the frame started before must have been taken.
-  void Start(const cv::Mat& frame, const rectangulos::AnalysisSettings& settings);
+  /// Starts analysing frame with settings, then keeping what passes filters (FilteredAnalysis);
+  /// the frame started before must have been taken.
+  void Start(const cv::Mat& frame, const rectangulos::AnalysisSettings& settings,
+             const rectangulos::DetectionFilters& filters = {});
   /// Waits for the frame started last and returns what its analysis found, or rethrows what the
   /// analysis threw.
   rectangulos::FrameAnalysis Take();
@@ -35,14 +38,17 @@ class AnalysisAhead {
   enum class State { kIdle, kStarted, kDone, kEnding };
   void Work();
 
-  const FrameAnalyser analyse_;
-  std::mutex mutex_;
+  const analysis::FrameAnalyser analyse_;
+  Mutex mutex_;
   std::condition_variable changed_;
-  State state_ = State::kIdle;
+  State state_ GUARDED_BY(mutex_) = State::kIdle;
+  // Set under mutex_ by Start, then read by the worker alone, unlocked, while state_ is
+  // kStarted.
   cv::Mat frame_;  // shares the caller's pixels
   rectangulos::AnalysisSettings settings_;
-  rectangulos::FrameAnalysis found_;
-  std::exception_ptr failure_;
+  rectangulos::DetectionFilters filters_;
+  rectangulos::FrameAnalysis found_ GUARDED_BY(mutex_);
+  std::exception_ptr failure_ GUARDED_BY(mutex_);
   std::thread worker_;  // last, so that it starts once the rest is made
 };
 

@@ -8,6 +8,7 @@
 #ifndef APP_CAPTURE_LOOP_H_
 #define APP_CAPTURE_LOOP_H_
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 
 #include "analysis/frame_analyser.h"
 #include "app/analysis_seams.h"
+#include "app/player/player_commands.h"
+#include "rectangulos/filters.h"
 #include "video/capture_source.h"
 #include "video/frame_source.h"
 #include "video/read_ahead_source.h"
@@ -30,7 +33,25 @@ inline constexpr const char* kInputWindow = "Entrada";
 inline constexpr const char* kAnalysisFailedMessage =
     "No se ha podido analizar un fotograma; la reproducción se ha detenido.";
 
+/// Where a run is, for the panel's position bar and its text.
+struct RunPosition {
+  /// Whether a run is in progress; the rest says nothing when not.
+  bool running = false;
+  bool paused = false;
+  /// The frame shown: its number (from 0, as the command counts) and time (seconds).
+  long frame = 0;
+  double time = 0;
+  /// The file's frames and duration once its index is read; 0 for a camera or before.
+  long frames = 0;
+  double duration = 0;
+  /// Whether the bar may go to another frame; why not, when not.
+  bool seekable = false;
+  std::string no_bar;
+};
+
 /// The panel values and operations a capture run uses, besides those the analysis reads.
+/// Those of the player have defaults: a panel without them plays as fast as it can, never
+/// pauses and filters nothing.
 class CapturePanel : public AnalysisPanel {
  public:
   /// True when the camera is the source, false when a video file is.
@@ -43,6 +64,21 @@ class CapturePanel : public AnalysisPanel {
   virtual void ShowMessage(const std::string& text) = 0;
   /// Delivers every queued GUI event to its handler, then returns.
   virtual void ProcessPendingMessages() = 0;
+
+  /// The oldest command the player's controls gave and the run has not taken, or none.
+  virtual std::optional<PlayerCommand> TakeCommand() { return std::nullopt; }
+  /// Times the video's own rate the run plays at, or none: as fast as it can ("Máxima").
+  virtual std::optional<double> Speed() const { return std::nullopt; }
+  /// The filters after the analysis that are on, read with the settings.
+  virtual rectangulos::DetectionFilters CurrentFilters() const { return {}; }
+  /// The rectangle being dragged on "Entrada" for a region, in the frame's pixels.
+  virtual std::optional<cv::Rect> RegionBeingDrawn() const { return std::nullopt; }
+  /// Tells where the run is; once more with running false when it is over.
+  virtual void ShowPosition(const RunPosition&) {}
+  /// A run of the file at path has started.
+  virtual void VideoOpened(const std::string&) {}
+  /// Has the GUI thread's event loop wake up soon; any thread (the frame index's, once read).
+  virtual void WakeUp() {}
 };
 
 /// The image windows: they show images and a line of text under them, and are polled for a key
@@ -53,6 +89,12 @@ class ImageWindows : public ImageDisplay {
   virtual void ShowStatus(const std::string& window, const std::string& text) = 0;
   /// Waits up to delay_ms for a key pressed in an image window; its code, or -1.
   virtual int PollKey(int delay_ms) = 0;
+  /// Waits in the GUI event loop, delivering events, until some arrive or until passes
+  /// (without: until some arrive), never spinning; a key pressed in an image window meanwhile,
+  /// or -1. Without a loop of its own, a poll.
+  virtual int WaitForEvents(std::optional<std::chrono::steady_clock::time_point>) {
+    return PollKey(1);
+  }
 };
 
 /// How a capture run opens its source; OpenCamera, and OpenVideoFile read one frame ahead,
@@ -68,9 +110,9 @@ struct SourceOpeners {
 /// unless a test or benchmark says otherwise) on the run's analysis thread, with the panel's
 /// settings as they were when its analysis started; returns when it is over, with the start
 /// button enabled again and no analysis running. A file that cannot be opened is told with its
-/// reason; one that turns out damaged or cut short, or a frame the analysis fails on, ends the run
-/// with a message.
+/// name and reason (FileNotOpenedMessage); one that turns out damaged or cut short, or a frame the
+/// analysis fails on, ends the run with a message.
 void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {},
-                const FrameAnalyser& analyse = rectangulos::Analyse);
+                const analysis::FrameAnalyser& analyse = rectangulos::Analyse);
 
 #endif  // APP_CAPTURE_LOOP_H_

@@ -2,6 +2,9 @@
 // panel is ready for the next run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "app/capture_loop.h"
 #include "app/fake_capture.h"
 #include "testing/chosen_files.h"
@@ -21,11 +24,25 @@ struct FileRun {
   }
 };
 
-TEST(RunCapture, EndsEveryChosenFileInANormalRunOrAClearMessage) {
+// Why a chosen file that does not open is refused, as the panel tells it after its name.
+std::string CauseOfRefusing(const std::string& path) {
+  static const std::map<std::string, std::string> kCauses = {
+      {"no-existe.avi", "no existe"},
+      {"videotestsrc ! appsink", "no existe"},  // the relative name, in the test's own folder
+      {"carpeta.avi", "es una carpeta"},
+      {"solo cabecera.avi", "el vídeo está cortado antes de su primer fotograma"},
+  };
+  const auto cause = kCauses.find(std::filesystem::path(path).filename());
+  return cause == kCauses.end() ? "no es un vídeo que se pueda leer" : cause->second;
+}
+
+TEST(RunCapture, EndsEveryChosenFileInANormalRunOrAMessageNamingItAndWhy) {
   TemporaryDirectory dir;
   for (const ChosenFile& file : WriteChosenFiles(dir)) {
     const FileRun run(file.path);
-    const std::string told = file.opens ? file.ending : kBadFileMessage;
+    const std::string told = file.opens ? file.ending
+                                        : std::string(kBadFileMessage) + "\n«" + file.path +
+                                              "»: " + CauseOfRefusing(file.path) + ".";
     EXPECT_EQ(run.panel.messages,
               told.empty() ? std::vector<std::string>{} : std::vector<std::string>{told})
         << file.path;

@@ -13,6 +13,7 @@
 #include "testing/avi_files.h"
 #include "testing/same_image.h"
 
+using analysis::FrameAnalyser;
 using rectangulos::Analyse;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
+#include "analysis/modes.h"
 #include "app/fake_capture.h"
 #include "app/fake_seams.h"
 #include "app/process_frame.h"
@@ -15,6 +17,11 @@
 #include "testing/same_image.h"
 #include "text/video_messages.h"
 
+using analysis::FrameAnalyser;
+using analysis::kModes;
+using analysis::ModeRecord;
+using analysis::RecordOf;
+using analysis::ResultKind;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
@@ -118,22 +125,28 @@ TEST(RunCapture, ACameraUnpluggedMidRunEndsTheRunAndTheNextStartSaysThereIsNone)
   EXPECT_EQ(panel.start_button_changes.back(), true);
 }
 
-TEST(RunCapture, ReportsASourceThatCannotBeOpenedWithItsReason) {
+TEST(RunCapture, ReportsASourceThatCannotBeOpenedWithItsNameAndReason) {
   TemporaryDirectory dir;
   std::ofstream(dir / "texto.avi") << "no es un vídeo";
   WriteJpegAvi(dir / "enorme.avi", {cv::Mat(4321, 7680, CV_8UC1, cv::Scalar(128))});
+  std::filesystem::create_directory(dir / "carpeta.avi");
+  const std::string bad_file = std::string(kBadFileMessage) + "\n«" + dir.path() + "/";
   struct Case {
     const char* name;
     bool camera;
     std::optional<std::string> chosen;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"no camera", true, std::nullopt, kNoCameraMessage},
       {"dialog cancelled", false, std::nullopt, kBadFileMessage},
-      {"missing file", false, dir / "no-existe.avi", kBadFileMessage},
-      {"not a video", false, dir / "texto.avi", kBadFileMessage},
+      {"missing file", false, dir / "no-existe.avi", bad_file + "no-existe.avi»: no existe."},
+      {"a folder", false, dir / "carpeta.avi", bad_file + "carpeta.avi»: es una carpeta."},
+      {"not a video", false, dir / "texto.avi",
+       bad_file + "texto.avi»: no es un vídeo que se pueda leer."},
       {"too large", false, dir / "enorme.avi",
-       "El vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno de 7680 × 4320."},
+       bad_file +
+           "enorme.avi»: el vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno "
+           "de 7680 × 4320."},
   };
   for (const Case& c : cases) {
     FakeCapturePanel panel;
@@ -148,6 +161,53 @@ TEST(RunCapture, ReportsASourceThatCannotBeOpenedWithItsReason) {
     EXPECT_TRUE(panel.start_button_changes.empty()) << c.name;
     EXPECT_TRUE(windows.shown.empty()) << c.name;
     EXPECT_FALSE(StopRequested) << c.name << ": a new run clears an earlier stop request";
+  }
+}
+
+TEST(RunCapture, NamesEachCauseAFileCannotBeOpenedForWithTheNameMasked) {
+  const std::string bad_file = std::string(kBadFileMessage) + "\n";
+  const struct Case {
+    std::string chosen;
+    VideoOpenFailure failure;
+    std::string second_line;
+  } cases[] = {
+      {"/v/x.avi", VideoOpenFailure::kNoSuchFile, "«/v/x.avi»: no existe."},
+      {"/v/x.avi", VideoOpenFailure::kNoPermission,
+       "«/v/x.avi»: no hay permiso para leer el archivo."},
+      {"/v/x.avi", VideoOpenFailure::kFolder, "«/v/x.avi»: es una carpeta."},
+      {"/v/x.avi", VideoOpenFailure::kNoVideo, "«/v/x.avi»: no es un vídeo que se pueda leer."},
+      {"/v/x.avi", VideoOpenFailure::kNoVideoStream,
+       "«/v/x.avi»: el archivo no tiene vídeo: solo sonido, una carátula u otros datos."},
+      {"/v/x.avi", VideoOpenFailure::kCut,
+       "«/v/x.avi»: el vídeo está cortado antes de su primer fotograma."},
+      {"/v/x.avi", VideoOpenFailure::kTooLarge,
+       "«/v/x.avi»: el vídeo es demasiado grande: sus fotogramas tienen más píxeles que uno de "
+       "7680 × 4320."},
+      {"/v/x.avi", VideoOpenFailure::kNoMemory,
+       "«/v/x.avi»: no hay memoria suficiente para abrir el vídeo."},
+      // A line break would make the name pass for a line of the message of its own, and the
+      // override would show "«/v/iva.exe»"; neither reaches the user.
+      {"/v/x.avi\nOtro archivo", VideoOpenFailure::kNoSuchFile,
+       "«/v/x.avi?Otro archivo»: no existe."},
+      {"/v/\xE2\x80\xAE"
+       "exe.avi",
+       VideoOpenFailure::kNoSuchFile, "«/v/?exe.avi»: no existe."},
+  };
+  for (const Case& c : cases) {
+    FakeCapturePanel panel;
+    FakeImageWindows windows;
+    panel.camera = false;
+    panel.chosen_file = c.chosen;
+    SourceOpeners open;
+    std::vector<std::string> opened;
+    open.file = [&](const std::string& path) {
+      opened.push_back(path);
+      return OpenedVideo{nullptr, c.failure};
+    };
+    RunCapture(panel, windows, open);
+    EXPECT_EQ(opened, std::vector<std::string>{c.chosen}) << "the name as chosen is opened";
+    EXPECT_EQ(panel.messages, std::vector<std::string>{bad_file + c.second_line});
+    EXPECT_TRUE(windows.shown.empty());
   }
 }
 
@@ -202,25 +262,49 @@ TEST(RunCapture, PanelChangesDuringARunTakeEffectFromTheNextFrameStarted) {
   EXPECT_FALSE(SameImage(result[3], frames[3])) << "red lines drawn in Cuadrados";
 }
 
+// What the status says a kind of result counts: the three rectangles of the fixture, or lines
+// or segments.
+const char* Counted(ResultKind result) {
+  switch (result) {
+    case ResultKind::kQuadrilaterals:
+      return "3 rectángulos";
+    case ResultKind::kLines:
+      return "líneas";
+    case ResultKind::kSegments:
+      return "segmentos";
+  }
+  return "";
+}
+
+// How many quadrilaterals, lines or segments the analysis found.
+size_t Found(const FrameAnalysis& found) {
+  switch (RecordOf(found.mode).result) {
+    case ResultKind::kQuadrilaterals:
+      return found.quads.size() / 4;
+    case ResultKind::kLines:
+      return found.lines.size();
+    case ResultKind::kSegments:
+      return found.segments.size();
+  }
+  return 0;
+}
+
 TEST(RunCapture, TellsUnderCuadradosWhatEachFrameHoldsAndTheRate) {
   cv::Mat frame = SolidFrame(cv::Size(320, 240), cv::Scalar::all(30));
   for (const cv::Rect& box :
        {cv::Rect(20, 20, 80, 60), cv::Rect(150, 40, 120, 70), cv::Rect(60, 140, 200, 70)}) {
     cv::rectangle(frame, box, cv::Scalar::all(230), cv::FILLED);
   }
-  const struct Case {
+  struct Case {
     AnalysisMode mode;
     const char* found;
-  } cases[] = {{AnalysisMode::kContours, "3 rectángulos"},
-               {AnalysisMode::kStandardHough, "líneas"},
-               {AnalysisMode::kProbabilisticHough, "segmentos"},
-               {AnalysisMode::kMultiScaleHough, "líneas"}};
+  };
+  std::vector<Case> cases;
+  for (const ModeRecord& record : kModes) cases.push_back({record.mode, Counted(record.result)});
   for (const Case& c : cases) {
     const int threshold = 20;
     const FrameAnalysis expected = Analyse(frame, {c.mode, threshold});
-    const size_t count = c.mode == AnalysisMode::kContours             ? expected.quads.size() / 4
-                         : c.mode == AnalysisMode::kProbabilisticHough ? expected.segments.size()
-                                                                       : expected.lines.size();
+    const size_t count = Found(expected);
     ASSERT_GT(count, 1u) << c.found << ": the fixture must hold something to count";
     const std::string said = StatusText(expected, std::nullopt);
     EXPECT_NE(said.find(c.found), std::string::npos) << said;

@@ -1,12 +1,15 @@
 #include "app/form_library.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +34,8 @@ void ShowModalBox(QMessageBox::Icon icon, const QString& text) {
       main_form ? main_form->windowTitle() : QGuiApplication::applicationDisplayName();
   QMessageBox box(icon, title, text, QMessageBox::Ok,
                   main_form ? main_form : QApplication::activeWindow());
+  // The texts name files: one named "<b>x</b>.avi" is shown as named, never drawn as markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
@@ -139,6 +144,26 @@ QSlider* AddTrackBar(TForm& form, Bounds bounds, int minimum, int maximum, int p
   return bar;
 }
 
+QCheckBox* AddCheckBox(TForm& form, Bounds bounds, const QString& caption) {
+  return Place(new QCheckBox(caption, &form), bounds);
+}
+
+QDoubleSpinBox* AddNumberField(TForm& form, Bounds bounds, double minimum, double maximum,
+                               double value, int decimals) {
+  auto* field = Place(new QDoubleSpinBox(&form), bounds);
+  field->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
+  field->setDecimals(decimals);
+  field->setRange(minimum, maximum);
+  field->setValue(value);
+  return field;
+}
+
+QLineEdit* AddTextField(TForm& form, Bounds bounds, const QString& placeholder) {
+  auto* field = Place(new QLineEdit(&form), bounds);
+  field->setPlaceholderText(placeholder);
+  return field;
+}
+
 std::function<void()> ShowValueTip(QSlider* bar, const QString& name,
                                    std::function<QString(int)> note) {
   const auto tell = [bar, name, note = std::move(note)](int value) {
@@ -159,13 +184,15 @@ void OnClick(QAbstractButton* button, std::function<void()> handler) {
                    [handler = std::move(handler)] { HandleExceptions(handler); });
 }
 
-TOpenDialog::TOpenDialog(TForm& owner) : QObject(&owner), owner_(owner) {}
+TOpenDialog::TOpenDialog(TForm& owner, bool save, const QString& title)
+    : QObject(&owner), owner_(owner), save_(save), title_(title) {}
 
 bool TOpenDialog::Execute() {
   QFileDialog dialog(&owner_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (!title_.isEmpty()) dialog.setWindowTitle(title_);
   if (!directory_.isEmpty()) dialog.setDirectory(directory_);
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   directory_ = dialog.directory().absolutePath();

@@ -13,8 +13,11 @@
 #include <memory>
 
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -60,6 +63,14 @@ QRadioButton* AddRadioButton(TForm& form, Bounds bounds, const QString& caption,
 QComboBox* AddDropDownList(TForm& form, Bounds bounds, const QStringList& items, int item_height);
 /// A horizontal track bar from minimum to maximum at position, a tick for every value below it.
 QSlider* AddTrackBar(TForm& form, Bounds bounds, int minimum, int maximum, int position);
+/// A check box, unchecked.
+QCheckBox* AddCheckBox(TForm& form, Bounds bounds, const QString& caption);
+/// A number field from minimum to maximum at value with decimals digits after a decimal comma,
+/// as Spanish writes numbers.
+QDoubleSpinBox* AddNumberField(TForm& form, Bounds bounds, double minimum, double maximum,
+                               double value, int decimals);
+/// A one-line text field, empty, showing placeholder while so.
+QLineEdit* AddTextField(TForm& form, Bounds bounds, const QString& placeholder);
 /// Shows the track bar's value as "name: value", followed by what note says of the value when
 /// it says anything: its tooltip on hovering, and beside the handle while it is dragged. Returns
 /// what tells the value again, for when the note would change.
@@ -75,7 +86,9 @@ void OnClick(QAbstractButton* button, std::function<void()> handler);
 /// completions it reads) stays behind once it is closed.
 class TOpenDialog : public QObject {
  public:
-  explicit TOpenDialog(TForm& owner);
+  /// A dialog that opens a file, or with save, one that names a file to write (asking before
+  /// one is replaced), titled title when one is given.
+  explicit TOpenDialog(TForm& owner, bool save = false, const QString& title = QString());
   /// Shows the dialog modally; true when the user chose a file, then named by FileName.
   bool Execute();
   /// The full path of the file chosen last.
@@ -83,12 +96,14 @@ class TOpenDialog : public QObject {
 
  private:
   TForm& owner_;
+  const bool save_;
+  const QString title_;
   QString directory_;  // the one shown last; empty before the first
   QString file_name_;
 };
 
-/// Shows text in a modal box with one OK button, titled with the main form's caption and over
-/// it; returns when it is closed.
+/// Shows text, as plain text, in a modal box with one OK button, titled with the main form's
+/// caption and over it; returns when it is closed.
 void ShowMessage(const QString& text);
 /// Shown in the error box when an action fails unexpectedly.
 inline constexpr const char* kUnexpectedErrorMessage =

@@ -34,6 +34,8 @@ ModalAnswers::Answer PressOk(std::vector<std::string>& texts) {
       return;
     }
     texts.push_back(box->text().toStdString());
+    // Shown as written: a name in it that looks like markup is not drawn as markup.
+    EXPECT_EQ(box->textFormat(), Qt::PlainText) << box->text().toStdString();
     EXPECT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
     box->button(QMessageBox::Ok)->click();
@@ -63,7 +65,10 @@ ModalAnswers::Answer ChooseFileNamed(const std::string& name) {
   return [name](QWidget* modal) {
     if (QFileDialog* dialog = AsFileDialog(modal)) {
       dialog->selectFile(QString::fromStdString(name));
-      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+      // Open in a dialog that opens, Save in one that saves.
+      QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+      QPushButton* accept = buttons->button(QDialogButtonBox::Open);
+      (accept ? accept : buttons->button(QDialogButtonBox::Save))->click();
     }
   };
 }

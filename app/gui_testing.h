@@ -37,11 +37,12 @@ class ModalAnswers {
   QTimer timer_;
 };
 
-/// Answers a message box: keeps its text and clicks its only button, which must be OK.
+/// Answers a message box: keeps its text, which must be plain text, and clicks its only button,
+/// which must be OK.
 ModalAnswers::Answer PressOk(std::vector<std::string>& texts);
 /// Cancels a file dialog.
 ModalAnswers::Answer CancelFileDialog();
-/// Enters name in a file dialog and clicks its Open button.
+/// Enters name in a file dialog and clicks its Open button (Save in a dialog that saves).
 ModalAnswers::Answer ChooseFileNamed(const std::string& name);
 
 #endif  // APP_GUI_TESTING_H_

@@ -52,7 +52,9 @@ void TranslateHighguiWindow(QWidget& window) {
 }
 
 void TranslateSaveDialog(QFileDialog& dialog) {
-  // highgui writes the name without tr(), so no translator sees it.
+  // highgui writes the name without tr(), so no translator sees it; the title ("Guardar %1")
+  // carries it too.
+  dialog.setWindowTitle(dialog.windowTitle().replace("_screenshot_", "_captura_"));
   if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) {
     name->setText(name->text().replace("_screenshot_", "_captura_"));
   }

@@ -15,8 +15,8 @@ class QWidget;
 /// their tooltips and the toolbar's labels show.
 void TranslateHighguiWindow(QWidget& window);
 
-/// Proposes a Spanish name in highgui's dialog that saves a window's image: "Cuadrados_captura_
-/// 16.12.2026.png" for its "Cuadrados_screenshot_16.12.2026.png".
+/// Proposes a Spanish name in highgui's dialog that saves a window's image, and titles the dialog
+/// with it: "Cuadrados_captura_16.12.2026.png" for its "Cuadrados_screenshot_16.12.2026.png".
 void TranslateSaveDialog(QFileDialog& dialog);
 
 /// Translates the texts highgui passes through tr(), for as long as it is installed.

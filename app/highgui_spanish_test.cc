@@ -87,7 +87,8 @@ TEST_F(SpanishWindow, AsksWhereToSaveTheImageInSpanish) {
   }});
   save->trigger();
   EXPECT_EQ(modals.Given(), 1u);
-  EXPECT_TRUE(title.startsWith(QString("Guardar ") + kName)) << title.toStdString();
+  // The title names the image as the proposed name does, without its ".png".
+  EXPECT_EQ(title, "Guardar " + proposed.chopped(4)) << proposed.toStdString();
   EXPECT_EQ(filters, QStringList{"Imágenes (*.png *.jpg *.bmp *.jpeg)"});
   EXPECT_TRUE(proposed.startsWith(QString(kName) + "_captura_")) << proposed.toStdString();
   EXPECT_TRUE(proposed.endsWith(".png")) << proposed.toStdString();

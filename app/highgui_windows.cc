@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 #include <QWindow>
@@ -151,6 +152,7 @@ void HighguiWindows::ShowImage(const std::string& window, const cv::Mat& image) 
   Placement& placement = placements_[window];
   const bool found = Window(window, placement);
   cv::imshow(window, image);
+  if (found && window == kInputWindow) WatchInputMouse(placement.window);
   const int slot = SlotOf(window);
   if (!found || slot < 0) return;
   placement.image = QSize(image.cols, image.rows);
@@ -215,4 +217,36 @@ void HighguiWindows::TakeAnswers() {
     placement.given = placement.window->geometry();
     placement.answer_pending = false;
   }
+}
+
+int HighguiWindows::WaitForEvents(std::optional<std::chrono::steady_clock::time_point> until) {
+  EndFrame();
+  QTimer wake;
+  if (until) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return PollKey(0);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setSingleShot(true);
+    wake.start(static_cast<int>(left.count()));
+  }
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  TakeAnswers();
+  return events_.TakeKey();
+}
+
+void HighguiWindows::OnInputMouse(std::function<void(int, int, int, int)> handler) {
+  input_mouse_ = std::move(handler);
+}
+
+void HighguiWindows::WatchInputMouse(QWidget* window) {
+  if (mouse_window_ == window) return;
+  mouse_window_ = window;
+  cv::setMouseCallback(
+      kInputWindow,
+      [](int event, int x, int y, int flags, void* self) {
+        const auto& handler = static_cast<HighguiWindows*>(self)->input_mouse_;
+        if (handler) handler(event, x, y, flags);
+      },
+      this);
 }

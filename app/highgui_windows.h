@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -56,6 +57,12 @@ class HighguiWindows : public ImageWindows {
   /// events for at most delay_ms, without sleeping, and returns a key pressed in an image window
   /// since the last poll, or -1.
   int PollKey(int delay_ms) override;
+  /// Ends the frame shown, then waits in Qt's event loop until events come or until passes
+  /// (a precise timer wakes it), delivering them; a key pressed in an image window, or -1.
+  int WaitForEvents(std::optional<std::chrono::steady_clock::time_point> until) override;
+  /// Has handler called with highgui's mouse events on "Entrada": the event, x and y in the
+  /// image's pixels, and the flags (cv::MouseEventTypes, cv::MouseEventFlags).
+  void OnInputMouse(std::function<void(int, int, int, int)> handler);
 
  private:
   // One window, as this program last placed it.
@@ -83,7 +90,11 @@ class HighguiWindows : public ImageWindows {
   /// Takes what the window system reported for windows asked to change as given to them.
   void TakeAnswers();
 
+  void WatchInputMouse(QWidget* window);
+
   HighguiEvents events_;
+  std::function<void(int, int, int, int)> input_mouse_;
+  QPointer<QWidget> mouse_window_;  // the "Entrada" whose mouse is watched
   HighguiSpanish spanish_;
   WindowRow row_;
   std::map<std::string, Placement> placements_;

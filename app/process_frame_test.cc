@@ -4,9 +4,13 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "analysis/modes.h"
 #include "app/fake_seams.h"
 #include "testing/same_image.h"
 
+using analysis::FrameAnalyser;
+using analysis::kModes;
+using analysis::ModeRecord;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
@@ -22,8 +26,8 @@ cv::Mat FrameWithSquare() {
 
 TEST(ProcessFrame, ShowsWhatTheAnalysisDrewAndTheEdgesOfTheHoughModes) {
   const cv::Mat frame = FrameWithSquare();
-  for (AnalysisMode mode : {AnalysisMode::kContours, AnalysisMode::kStandardHough,
-                            AnalysisMode::kProbabilisticHough, AnalysisMode::kMultiScaleHough}) {
+  for (const ModeRecord& record : kModes) {
+    const AnalysisMode mode = record.mode;
     RecordingDisplay display;
     const FrameAnalysis found = ProcessFrame(frame, {mode, 10});
     ShowFrameAnalysis(found, display);
@@ -32,7 +36,7 @@ TEST(ProcessFrame, ShowsWhatTheAnalysisDrewAndTheEdgesOfTheHoughModes) {
     EXPECT_EQ(found.lines, expected.lines);
     EXPECT_EQ(found.segments, expected.segments);
     EXPECT_TRUE(SameImage(display.images[kQuadsWindow], expected.annotated));
-    if (mode == AnalysisMode::kContours) {
+    if (!record.edge_image) {
       EXPECT_EQ(display.show_count.count(kEdgesWindow), 0u) << "the edge window is left alone";
     } else {
       EXPECT_TRUE(SameImage(display.images[kEdgesWindow], expected.edges));

@@ -3,6 +3,8 @@
 #include "analysis/modes.h"
 #include "text/spanish_decimal.h"
 
+using analysis::RecordOf;
+using analysis::ResultKind;
 using rectangulos::DistinctQuadrilaterals;
 using rectangulos::FrameAnalysis;
 using rectangulos::QuadList;

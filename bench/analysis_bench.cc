@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/edge_stage.h"
-#include "analysis/multiscale_coarse.h"
+#include "analysis/edges/edge_stage.h"
+#include "analysis/hough/multiscale_coarse.h"
+#include "analysis/modes.h"
 #include "app/capture_loop.h"
 #include "app/fake_capture.h"
 #include "app/form_library.h"
@@ -22,6 +23,15 @@
 #include "bench/straightforward_frame.h"
 #include "process/frame_memory.h"
 
+using analysis::CoarseAccumulator;
+using analysis::CoarseLanes;
+using analysis::DetectEdges;
+using analysis::FrameAnalyser;
+using analysis::kModes;
+using analysis::LanesRun;
+using analysis::MakeSteps;
+using analysis::ModeRecord;
+using analysis::Steps;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
@@ -30,8 +40,20 @@ using rectangulos::FrameAnalysis;
 namespace {
 
 constexpr int kThreshold = 40;
-const char* const kModeNames[] = {"contours", "hough_standard", "hough_probabilistic",
-                                  "hough_multiscale"};
+// The benchmarks' name of a mode, as docs/performance.md knows it.
+const char* BenchmarkName(AnalysisMode mode) {
+  switch (mode) {
+    case AnalysisMode::kContours:
+      return "contours";
+    case AnalysisMode::kStandardHough:
+      return "hough_standard";
+    case AnalysisMode::kProbabilisticHough:
+      return "hough_probabilistic";
+    case AnalysisMode::kMultiScaleHough:
+      return "hough_multiscale";
+  }
+  return "";
+}
 
 // One iteration analyses every frame of the set once, so both sides see the same frames.
 void RunAnalysis(benchmark::State& state, const std::vector<cv::Mat>& frames, AnalysisMode mode,
@@ -87,13 +109,12 @@ void RunCaptureOverhead(benchmark::State& state, const std::vector<cv::Mat>& fra
 }
 
 void RegisterSize(const std::vector<cv::Mat>& frames, const std::string& size) {
-  for (int mode = 0; mode < 4; ++mode) {
+  for (const ModeRecord& record : kModes) {
     for (bool straightforward : {true, false}) {
-      const std::string name =
-          std::string(kModeNames[mode]) + (straightforward ? "/straightforward/" : "/ours/") + size;
+      const std::string name = std::string(BenchmarkName(record.mode)) +
+                               (straightforward ? "/straightforward/" : "/ours/") + size;
       const FrameAnalyser analyse = straightforward ? AnalyseStraightforward : Analyse;
-      benchmark::RegisterBenchmark(name.c_str(), RunAnalysis, frames,
-                                   static_cast<AnalysisMode>(mode), analyse)
+      benchmark::RegisterBenchmark(name.c_str(), RunAnalysis, frames, record.mode, analyse)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }

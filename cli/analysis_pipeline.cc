@@ -8,6 +8,7 @@
 
 #include "video/usable_cpus.h"
 
+using analysis::FrameAnalyser;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
@@ -23,15 +24,15 @@ int PipelineThreads() {
 // are written.
 constexpr int kVideoFramesPerThread = 2;
 
-FramePlan PlanFor(const FrameCosts& costs, long long pixels, int frames_in_flight) {
-  return PlanWithin(costs, pixels, frames_in_flight, PipelineThreads(), cv::getNumThreads());
+FramePlan PlanFor(const FrameCosts& costs, cv::Size size, int frames_in_flight) {
+  return PlanWithin(costs, size, frames_in_flight, PipelineThreads(), cv::getNumThreads());
 }
 
 }  // namespace
 
 DecoderThreads DecoderThreadsFor(const FrameCosts& costs, const DecodedPicture& picture,
                                  int frames_in_flight) {
-  return DecoderThreadsBeside(costs, PlanFor(costs, picture.pixels, frames_in_flight), picture,
+  return DecoderThreadsBeside(costs, PlanFor(costs, picture.size, frames_in_flight), picture,
                               UsableCpus());
 }
 
@@ -55,11 +56,12 @@ AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSetting
       settings_(settings),
       encoders_(encoders),
       decoder_(decoder),
-      slots_(std::max(1, frames_in_flight)) {}
+      slots_(std::max(1, frames_in_flight)),
+      states_(slots_.size()) {}
 
 AnalysisPipeline::~AnalysisPipeline() {
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
@@ -70,8 +72,8 @@ AnalysisPipeline::~AnalysisPipeline() {
 void AnalysisPipeline::Plan(cv::Size size) {
   const FrameCosts costs{settings_.mode, settings_.images, encoders_ ? encoders_->count() : 0,
                          decoder_};
-  const FramePlan plan = PlanFor(costs, size.area(), static_cast<int>(slots_.size()));
-  reserved_ = PlanBytes(costs, plan, size.area());
+  const FramePlan plan = PlanFor(costs, size, static_cast<int>(slots_.size()));
+  reserved_ = PlanBytes(costs, plan, size);
   alone_ = plan.search_threads < cv::getNumThreads();
   FrameBudget::Process().Reserve(reserved_, alone_);
   planned_ = true;
@@ -79,6 +81,10 @@ void AnalysisPipeline::Plan(cv::Size size) {
   // Alone in the process, so no other thread is in OpenCV's loops.
   if (alone_) cv::setNumThreads(plan.search_threads);
   slots_.resize(plan.frames_in_flight);
+  {
+    const MutexLock lock(mutex_);
+    states_.resize(slots_.size());
+  }
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &previous);
@@ -92,27 +98,28 @@ cv::Mat& AnalysisPipeline::NextFrame() {
 
 void AnalysisPipeline::Give() {
   if (!planned_) Plan(slots_[oldest_].frame.size());
-  Slot& slot = slots_[(oldest_ + in_flight_) % slots_.size()];
+  const int given = (oldest_ + in_flight_) % static_cast<int>(slots_.size());
   ++in_flight_;
   if (threads_.empty()) return;
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    slot.given = true;
-    slot.turn = turns_++;
+    const MutexLock lock(mutex_);
+    states_[given].given = true;
+    states_[given].turn = turns_++;
   }
   changed_.notify_all();
 }
 
 FrameAnalysis AnalysisPipeline::TakeOldest(FrameVideos* videos) {
-  Slot& slot = slots_[oldest_];
+  const int taken = oldest_;
+  Slot& slot = slots_[taken];
   oldest_ = (oldest_ + 1) % static_cast<int>(slots_.size());
   --in_flight_;
   if (threads_.empty()) {
     Analyse(slot);
   } else {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&slot] { return slot.done; });
-    slot.done = false;
+    MutexLock lock(mutex_);
+    while (!states_[taken].done) lock.Wait(changed_);
+    states_[taken].done = false;
   }
   if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
   if (videos) std::swap(*videos, slot.videos);
@@ -132,26 +139,27 @@ void AnalysisPipeline::Analyse(Slot& slot) {
   }
 }
 
-AnalysisPipeline::Slot* AnalysisPipeline::EarliestGiven() {
-  Slot* earliest = nullptr;
-  for (Slot& slot : slots_) {
-    if (slot.given && (!earliest || slot.turn < earliest->turn)) earliest = &slot;
+int AnalysisPipeline::EarliestGiven() {
+  int earliest = -1;
+  for (int i = 0; i < static_cast<int>(states_.size()); ++i) {
+    const SlotState& state = states_[i];
+    if (state.given && (earliest < 0 || state.turn < states_[earliest].turn)) earliest = i;
   }
   return earliest;
 }
 
 // A thread of the pipeline: analyses the earliest frame waiting, until the pipeline stops.
 void AnalysisPipeline::Work() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   while (true) {
-    Slot* slot = nullptr;
-    changed_.wait(lock, [this, &slot] { return stopping_ || (slot = EarliestGiven()); });
+    int earliest = -1;
+    while (!stopping_ && (earliest = EarliestGiven()) < 0) lock.Wait(changed_);
     if (stopping_) return;
-    slot->given = false;
-    lock.unlock();
-    Analyse(*slot);
-    lock.lock();
-    slot->done = true;
+    states_[earliest].given = false;
+    lock.Unlock();
+    Analyse(slots_[earliest]);
+    lock.Lock();
+    states_[earliest].done = true;
     changed_.notify_all();
   }
 }

@@ -21,7 +21,6 @@
 
 #include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "cli/frame_budget.h"
 #include "cli/frame_writers.h"
 #include "cli/video_encoders.h"
+#include "locks/mutex.h"
 #include "video/decoder_threads.h"
 
 /// How many frames a run over one file has in flight in mode, per thread of the pipeline (each
@@ -52,7 +52,7 @@ class AnalysisPipeline {
  public:
   /// encoders: those of the videos the frames' images go to, if any, which must outlive the
   /// pipeline; decoder: the frame threads of the source's decoder, counted in the budget.
-  AnalysisPipeline(const FrameAnalyser& analyse, rectangulos::AnalysisSettings settings,
+  AnalysisPipeline(const analysis::FrameAnalyser& analyse, rectangulos::AnalysisSettings settings,
                    int frames_in_flight, VideoEncoders* encoders = nullptr,
                    DecoderThreads decoder = {});
   /// Waits for the frames still being analysed; their results are dropped.
@@ -74,15 +74,20 @@ class AnalysisPipeline {
   rectangulos::FrameAnalysis TakeOldest(FrameVideos* videos = nullptr);
 
  private:
+  // A frame and what its analysis gave: the caller's until given, then the pipeline thread's
+  // that takes it until its state is done, then the caller's again.
   struct Slot {
     cv::Mat frame;
+    rectangulos::FrameAnalysis found;
+    FrameVideos videos;
+    std::exception_ptr failure;
+  };
+  // Where a slot is in its hand-over to the pipeline's threads.
+  struct SlotState {
     // Given and not yet under way, and when, counted in frames given.
     bool given = false;
     long turn = 0;
     bool done = false;
-    rectangulos::FrameAnalysis found;
-    FrameVideos videos;
-    std::exception_ptr failure;
   };
 
   /// Fits the frames in flight and the threads to the budget for frames of size; starts the
@@ -91,10 +96,10 @@ class AnalysisPipeline {
   void Work();
   /// Analyses the slot's frame and encodes its images; the failure kept in the slot.
   void Analyse(Slot& slot);
-  /// The slot given earliest of those not yet under way, or null; under mutex_.
-  Slot* EarliestGiven();
+  /// The index of the slot given earliest of those not yet under way, or -1.
+  int EarliestGiven() REQUIRES(mutex_);
 
-  const FrameAnalyser analyse_;
+  const analysis::FrameAnalyser analyse_;
   const rectangulos::AnalysisSettings settings_;
   VideoEncoders* const encoders_;
   const DecoderThreads decoder_;
@@ -105,10 +110,12 @@ class AnalysisPipeline {
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
   int oldest_ = 0, in_flight_ = 0;
-  long turns_ = 0;
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable changed_;
-  bool stopping_ = false;
+  // One for each of slots_.
+  std::vector<SlotState> states_ GUARDED_BY(mutex_);
+  long turns_ GUARDED_BY(mutex_) = 0;
+  bool stopping_ GUARDED_BY(mutex_) = false;
 };
 
 #endif  // CLI_ANALYSIS_PIPELINE_H_

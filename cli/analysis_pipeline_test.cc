@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+using analysis::FrameAnalyser;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
 

@@ -10,11 +10,15 @@
 
 #include "analysis/modes.h"
 #include "cli/frame_loop.h"
+#include "cli/input_digest.h"
 #include "cli/input_identity.h"
 #include "cli/json_output.h"
 #include "cli/signals.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
+
+using analysis::FrameAnalyser;
+using analysis::RecordOf;
 
 namespace {
 
@@ -82,15 +86,47 @@ std::optional<Failure> WriteTemporaries(FrameSource& source, const CliOptions& o
   return failure;
 }
 
-// Gives each complete output its name, the JSON last; a video that got no frame was not kept.
-std::optional<Failure> Publish(const OutputDirectory& directory,
-                               const std::vector<std::string>& names, TemporaryOutputs& files) {
-  for (const std::string& name : names) {
+// Gives each complete output its name, the old record removed first and the new one named
+// last: from the first rename on, no record says the outputs there are done until all of them
+// are this run's, wherever the run stops. A record that cannot be removed (a folder, another
+// user's file in a folder with the sticky bit) fails the input before anything is renamed.
+std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNames& names,
+                               const CliOptions& options, TemporaryOutputs& files) {
+  if (!directory.RemoveEntry(names.record)) {
+    return Failure::Write(directory.PathOf(names.record), errno);
+  }
+  for (const std::string& name : OutputsOf(names, options)) {
     if (!files.Publish(directory.PathOf(name))) {
       return Failure::Write(directory.PathOf(name), errno);
     }
   }
   return std::nullopt;
+}
+
+// Reads input again for its digest, against its state before it was analysed (info), writes
+// the record of what the outputs were made from and publishes them; why it could not, or
+// nothing, interrupted set when an interrupt stopped it. An input that changed while it was
+// analysed gets no record: its outputs may be of either content.
+std::optional<Failure> RecordAndPublish(const std::string& input, const struct stat& info,
+                                        const OutputDirectory& directory, const OutputNames& names,
+                                        const CliOptions& options, TemporaryOutputs& files,
+                                        bool& interrupted) {
+  const InputDigest digest = DigestOfInput(input, info);
+  switch (digest.end) {
+    case InputDigest::End::kRead:
+      break;
+    case InputDigest::End::kInterrupted:
+      interrupted = true;
+      return std::nullopt;
+    case InputDigest::End::kChanged:
+      return Failure::InputChanged();
+    case InputDigest::End::kUnreadable:
+      return Failure::Read(ReadFailure{});
+  }
+  const std::optional<Failure> unwritten = WriteSmallFile(
+      names.record, IdentityRecord(input, info, digest.hex, options), directory, files);
+  if (unwritten) return unwritten;
+  return Publish(directory, names, options, files);
 }
 
 }  // namespace
@@ -99,8 +135,8 @@ std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& o
   std::vector<std::string> wanted;
   if (options.videos) wanted.push_back(names.annotated);
   if (WantsEdges(options)) wanted.push_back(names.edges);
-  wanted.push_back(names.record);
   wanted.push_back(names.json);
+  wanted.push_back(names.record);
   return wanted;
 }
 
@@ -111,7 +147,19 @@ bool OutputsDone(const OutputDirectory& directory, const std::string& input,
   }
   struct stat info;
   const std::optional<std::string> record = directory.ReadSmallFile(names.record, kMaxRecordBytes);
-  return record && stat(input.c_str(), &info) == 0 && MatchesRecord(*record, input, info, options);
+  if (!record || stat(input.c_str(), &info) != 0) return false;
+  const RecordMatch match = MatchRecord(*record, input, info, options);
+  switch (match.verdict) {
+    case RecordMatch::Verdict::kDiffers:
+      return false;
+    case RecordMatch::Verdict::kSameFile:
+      return true;
+    case RecordMatch::Verdict::kSameIfDigestIs: {
+      const InputDigest digest = DigestOfInput(input, info);
+      return digest.end == InputDigest::End::kRead && digest.hex == match.digest;
+    }
+  }
+  return false;
 }
 
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
@@ -119,8 +167,8 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
                                    const FrameAnalyser& analyse, BatchProgress& progress) {
   const auto start = std::chrono::steady_clock::now();
   InputOutcome outcome;
-  // Taken before the input is read: should it change while it is read, the record tells an
-  // older input, and the next run does it again.
+  // Taken before the input is read, and held to the input once its outputs are made: one that
+  // changed meanwhile gets no record (RecordAndPublish).
   struct stat info;
   // A path with a null byte would open the file named by its first part.
   const bool stated = stat(input.c_str(), &info) == 0;
@@ -140,16 +188,13 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   progress.InputStarted(ExpectedFrames(options, *source));
   // Whatever is not published is removed when this goes.
   TemporaryOutputs files(directory);
-  outcome.failure =
-      WriteSmallFile(names.record, IdentityRecord(input, info, options), directory, files);
-  if (!outcome.failure) {
-    outcome.failure = WriteTemporaries(*source, OptionsWriting(options, directory, names), files,
-                                       analyse, progress, outcome.frames);
-  }
+  outcome.failure = WriteTemporaries(*source, OptionsWriting(options, directory, names), files,
+                                     analyse, progress, outcome.frames);
   // An input interrupted at its very end is done again next time rather than kept unsure.
   outcome.interrupted = !outcome.failure && Interrupted();
   if (!outcome.failure && !outcome.interrupted) {
-    outcome.failure = Publish(directory, OutputsOf(names, options), files);
+    outcome.failure =
+        RecordAndPublish(input, info, directory, names, options, files, outcome.interrupted);
   }
   KeepOutcome(outcome, directory, names);
   outcome.skipped = source->SkippedFrames();

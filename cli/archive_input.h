@@ -1,9 +1,10 @@
 // One input of a run with --directorio: its outputs written into the directory under
-// temporary names and given their own names (cli/output_names.h) only once complete, the record
-// of what they were made from next to last and the JSON last, so that an input is done exactly
-// when its JSON file is there with a record that matches it. An input that is interrupted
-// leaves nothing behind; one that fails leaves only its reason (NAME.fallo), removed once it is
-// done; and an output already there is only ever replaced whole.
+// temporary names and given their own names (cli/output_names.h) only once complete, the old
+// record of what they were made from removed before any of them and the new one named last, so
+// that an input is done exactly when its record, matching it, is there with its other outputs,
+// whatever moment a run stops at. An input that is interrupted leaves nothing behind; one that
+// fails leaves only its reason (NAME.fallo), removed once it is done; and an output already
+// there is only ever replaced whole.
 // Every file is made and renamed inside the directory itself (cli/output_directory.h).
 // Reads the input only. Any thread; several inputs may run at once on several threads.
 #ifndef CLI_ARCHIVE_INPUT_H_
@@ -33,12 +34,13 @@ struct InputOutcome {
 };
 
 /// The names of an input's outputs that options asks for, in the order they are given them:
-/// the videos first, the record next to last and the JSON last.
+/// the videos first, then the JSON, the record last.
 std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& options);
 
 /// True when the outputs options asks of input, named names, are all in directory (its JSON
 /// and, with --videos, its videos, the edges only in the Hough modes), and their record says
-/// they were made from input as it is now under these settings (cli/input_identity.h).
+/// they were made from input as it is now under these settings (cli/input_identity.h), which
+/// reads the input for its digest only when the record cannot tell it otherwise.
 bool OutputsDone(const OutputDirectory& directory, const std::string& input,
                  const OutputNames& names, const CliOptions& options);
 
@@ -50,6 +52,6 @@ constexpr size_t kMaxFailureBytes = 16 * 1024;
 /// reason of a failure is left in names.failure, which is removed when the input is done.
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
                                    const OutputNames& names, const CliOptions& options,
-                                   const FrameAnalyser& analyse, BatchProgress& progress);
+                                   const analysis::FrameAnalyser& analyse, BatchProgress& progress);
 
 #endif  // CLI_ARCHIVE_INPUT_H_

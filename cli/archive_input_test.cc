@@ -6,9 +6,9 @@ using rectangulos::AnalysisMode;
 
 namespace {
 
-// An input is done when its JSON is there, so the JSON is given its name last, after the
-// record that says what the outputs were made from, after the videos.
-TEST(OutputsOf, NamesTheVideosFirstThenTheRecordAndTheJsonLast) {
+// An input is done when its record is there, matching it, so the record of what the outputs
+// were made from is given its name last, after the JSON, after the videos.
+TEST(OutputsOf, NamesTheVideosFirstThenTheJsonAndTheRecordLast) {
   const OutputNames names{"a.jsonl", "a.cuadrados.avi", "a.bordes.avi", "a.origen", "a.fallo"};
   const struct {
     AnalysisMode mode;
@@ -17,10 +17,10 @@ TEST(OutputsOf, NamesTheVideosFirstThenTheRecordAndTheJsonLast) {
   } cases[] = {
       {AnalysisMode::kStandardHough,
        true,
-       {"a.cuadrados.avi", "a.bordes.avi", "a.origen", "a.jsonl"}},
+       {"a.cuadrados.avi", "a.bordes.avi", "a.jsonl", "a.origen"}},
       // The contours mode draws no edge image.
-      {AnalysisMode::kContours, true, {"a.cuadrados.avi", "a.origen", "a.jsonl"}},
-      {AnalysisMode::kMultiScaleHough, false, {"a.origen", "a.jsonl"}},
+      {AnalysisMode::kContours, true, {"a.cuadrados.avi", "a.jsonl", "a.origen"}},
+      {AnalysisMode::kMultiScaleHough, false, {"a.jsonl", "a.origen"}},
   };
   for (const auto& c : cases) {
     CliOptions options;

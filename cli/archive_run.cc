@@ -17,8 +17,11 @@
 #include "cli/input_list.h"
 #include "cli/signals.h"
 #include "process/frame_memory.h"
+#include "text/name_characters.h"
 #include "text/progress_messages.h"
 #include "video/usable_cpus.h"
+
+using analysis::FrameAnalyser;
 
 namespace {
 

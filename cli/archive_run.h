@@ -14,7 +14,7 @@
 /// input, a total and the inputs not done with their reasons. Its exit status: 0 when every
 /// input is done (now or before), 1 when some could not be read or written or the list or the
 /// directory cannot be, 130 when interrupted.
-int RunArchive(const CliOptions& options, const FrameAnalyser& analyse);
+int RunArchive(const CliOptions& options, const analysis::FrameAnalyser& analyse);
 
 /// The inputs named on the command line and then in the list, each path once, unless the list
 /// could not be read whole. On the thread that takes the interrupts.

@@ -1,5 +1,7 @@
 #include "cli/archive_status.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -8,6 +10,8 @@
 #include "cli/archive_input.h"
 #include "cli/archive_run.h"
 #include "cli/failure_report.h"
+#include "cli/signals.h"
+#include "text/name_characters.h"
 #include "text/progress_messages.h"
 
 namespace {
@@ -24,6 +28,11 @@ int WithStandings(const CliOptions& options, Done done) {
   std::vector<InputStanding> standings;
   for (const std::string& input : inputs.paths) {
     standings.push_back(StandingOf(directory.get(), input, options));
+  }
+  // An input read for its digest when the interrupt came was taken as not done: nothing is told.
+  if (Interrupted()) {
+    std::fprintf(stderr, "%s\n", kCheckInterruptedMessage);
+    return kInterruptedStatus;
   }
   return done(inputs.paths, standings);
 }
@@ -66,7 +75,12 @@ int ListPending(const CliOptions& options) {
       }
       pending.push_back(&inputs[i]);
     }
-    for (const std::string* input : pending) std::printf("%s\n", input->c_str());
+    // On a terminal the list is for a reader, who must see nothing that acts on it (as ls
+    // shows names there); anywhere else it is for a tool, which must get each path as it is.
+    const bool terminal = isatty(STDOUT_FILENO) == 1;
+    for (const std::string* input : pending) {
+      std::printf("%s\n", (terminal ? ShownText(*input) : *input).c_str());
+    }
     return Flushed();
   });
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "cli/archive_input.h"
+#include "cli/input_digest.h"
 #include "cli/input_identity.h"
 #include "testing/avi_files.h"
 
@@ -25,7 +26,7 @@ class Standing : public testing::Test {
     options_.mode = AnalysisMode::kStandardHough;
     options_.directory = dir_ / "salidas";
     input_ = dir_ / "clip.avi";
-    WriteFile(input_, "not even a video: only its size and time count");
+    WriteFile(input_, "not even a video: only its size, times and bytes count");
     names_ = OutputNamesFor(input_, options_);
     directory_ = OutputDirectory::Open(*options_.directory);
   }
@@ -36,7 +37,8 @@ class Standing : public testing::Test {
   void MarkDone() {
     struct stat info;
     ASSERT_EQ(stat(input_.c_str(), &info), 0);
-    WriteFile(Out(names_.record), IdentityRecord(input_, info, options_));
+    WriteFile(Out(names_.record),
+              IdentityRecord(input_, info, DigestOfInput(input_, info).hex, options_));
     WriteFile(Out(names_.json), "{\"frame\":0,\"lines\":[]}\n");
   }
 

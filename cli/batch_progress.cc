@@ -30,19 +30,19 @@ BatchProgress::BatchProgress(long files_total, long files_done, std::FILE* strea
       files_to_do_(files_total - files_done) {}
 
 void BatchProgress::InputStarted(long frames) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   ++files_started_;
   frames_expected_ += std::max(0L, frames);
 }
 
 void BatchProgress::FrameDone() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   ++frames_done_;
   Show(false);
 }
 
 void BatchProgress::InputEnded(const std::string& line) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   ++files_done_;
   if (terminal_) std::fprintf(stream_, "\r%s", kEraseToEndOfLine);
   std::fprintf(stream_, "%s\n", line.c_str());
@@ -50,7 +50,7 @@ void BatchProgress::InputEnded(const std::string& line) {
 }
 
 void BatchProgress::Erase() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   if (terminal_) std::fprintf(stream_, "\r%s", kEraseToEndOfLine);
   std::fflush(stream_);
 }

@@ -7,9 +7,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "locks/mutex.h"
 
 /// Seconds left for the whole run, from the frames done so far and the frames expected of the
 /// inputs started; the inputs not started yet are taken to be as long as those started.
@@ -32,17 +33,20 @@ class BatchProgress {
   void Erase();
 
  private:
-  // Called with mutex_ held.
-  void Show(bool now);
+  void Show(bool now) REQUIRES(mutex_);
 
-  std::mutex mutex_;
-  long files_total_;
-  std::FILE* stream_;
-  bool terminal_;
-  long files_done_, files_to_do_;
-  long files_started_ = 0, frames_done_ = 0, frames_expected_ = 0;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  double last_shown_ = -1;
+  Mutex mutex_;
+  const long files_total_;
+  // Guarded though never changed, so that the lines of two threads never mix.
+  std::FILE* const stream_ GUARDED_BY(mutex_);
+  const bool terminal_;
+  long files_done_ GUARDED_BY(mutex_);
+  const long files_to_do_;
+  long files_started_ GUARDED_BY(mutex_) = 0;
+  long frames_done_ GUARDED_BY(mutex_) = 0;
+  long frames_expected_ GUARDED_BY(mutex_) = 0;
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  double last_shown_ GUARDED_BY(mutex_) = -1;
 };
 
 #endif  // CLI_BATCH_PROGRESS_H_

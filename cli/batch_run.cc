@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analysis/runtime/stop_request.h"
 #include "cli/archive_run.h"
 #include "cli/archive_status.h"
 #include "cli/camera_module.h"
@@ -13,14 +14,18 @@
 #include "cli/signals.h"
 #include "process/frame_memory.h"
 #include "text/progress_messages.h"
-#include "text/video_messages.h"
 #include "video/camera_source.h"
 #include "video/file_source.h"
 #include "video/read_ahead_source.h"
 
+using analysis::FrameAnalyser;
+using analysis::StopAnalysesWhen;
+
 int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
              std::optional<int> frames_in_flight) {
   HandleRunSignals();
+  // An interrupt ends the frames under analysis too: one may take minutes (analysis/frame_cost.h).
+  StopAnalysesWhen(&Interrupted);
   KeepFreedMemoryBetweenFrames();
   if (options.pending) return ListPending(options);
   if (options.report) return ReportStanding(options);
@@ -36,10 +41,8 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   OpenedVideo opened = options.camera ? OpenedVideo{OpenCameraInModule()}
                                       : ReadAhead(OpenVideoFile(options.input, {frame_threads}));
   const std::unique_ptr<FrameSource> source = std::move(opened.source);
-  if (!source && options.camera) {
-    ReportFailure(kNoCameraMessage);
-    return 1;
-  }
+  // Opening the camera has told why it could not.
+  if (!source && options.camera) return 1;
   if (!source) return Fail(Failure::Open(opened.failure));
   const std::optional<Failure> same_file = CheckDistinctFiles(options);
   if (same_file) return ReportUsageError(FailureMessage(*same_file));

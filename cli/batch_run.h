@@ -1,7 +1,8 @@
 // One run of the headless command from beginning to end: open the source, analyse every frame
 // with the same settings, and write what was asked for. Runs on the calling thread and takes
 // the process's signals for its whole length (cli/signals.h), so that an interrupted run, a
-// closed pipe or a full disk still leaves finished files.
+// closed pipe or a full disk still leaves finished files; an interrupt also ends the analyses
+// under way (analysis/runtime/stop_request.h), so that the run ends within a second.
 #ifndef CLI_BATCH_RUN_H_
 #define CLI_BATCH_RUN_H_
 
@@ -19,7 +20,8 @@
 /// when an output is the input or another output, kInterruptedStatus when interrupted. With
 /// --directorio, a run over many inputs (cli/archive_run.h), 1 when any input is not done; with
 /// --pendientes or --informe, where they stand, run or not (cli/archive_status.h).
-int RunBatch(const CliOptions& options, const FrameAnalyser& analyse = rectangulos::Analyse,
+int RunBatch(const CliOptions& options,
+             const analysis::FrameAnalyser& analyse = rectangulos::Analyse,
              std::optional<int> frames_in_flight = std::nullopt);
 
 #endif  // CLI_BATCH_RUN_H_

@@ -4,10 +4,29 @@
 
 #include "cli/failure_report.h"
 #include "cli/private_module.h"
+#include "text/camera_messages.h"
+#include "video/camera_source.h"
 
-std::unique_ptr<FrameSource> OpenCameraInModule() {
+namespace {
+
+// Tells how the mode the camera opened in differs from the one asked.
+void ReportModeNotes(const CameraRequest& request, const OpenedCamera& opened) {
+  if (!opened.chosen) return;
+  if (request.mode) {
+    const auto rate = ChosenRateNote(opened.path, *request.mode, *opened.chosen);
+    if (rate) ReportFailure(*rate);
+  }
+  if (opened.set) {
+    const auto set = SetModeNote(opened.path, *opened.chosen, *opened.set);
+    if (set) ReportFailure(*set);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<FrameSource> OpenCameraInModule(const CameraRequest& request) {
   std::optional<Failure> failure;
-  using Entry = FrameSource* (*)();
+  using Entry = void (*)(const CameraRequest&, OpenedCamera&);
   const auto open =
       reinterpret_cast<Entry>(FindInPrivateModule(kCameraModuleFile, kCameraModuleEntry, failure));
   if (!open) {
@@ -15,5 +34,12 @@ std::unique_ptr<FrameSource> OpenCameraInModule() {
     return nullptr;
   }
   // The source's code stays in the module, which is never unloaded, for as long as it lives.
-  return std::unique_ptr<FrameSource>(open());
+  OpenedCamera opened;
+  open(request, opened);
+  if (!opened.source) {
+    ReportFailure(CameraFailureMessage(opened.failure));
+    return nullptr;
+  }
+  ReportModeNotes(request, opened);
+  return std::move(opened.source);
 }

@@ -6,15 +6,19 @@
 
 #include <memory>
 
+#include "video/camera/camera_plan.h"
 #include "video/frame_source.h"
 
 /// The module's file, in the program's module folder.
 inline constexpr const char* kCameraModuleFile = "librectangulos-camera.so";
-/// The module's one exported function: FrameSource* (), OpenCamera's source released, or null.
+/// The module's one exported function: void (const CameraRequest&, OpenedCamera&),
+/// video/camera_source.h's OpenRequestedCamera on the machine's cameras.
 inline constexpr const char* kCameraModuleEntry = "rectangulos_open_camera";
 
-/// Opens any available camera through the module; null when none can be opened, after a
-/// message on standard error when the module itself cannot be loaded.
-std::unique_ptr<FrameSource> OpenCameraInModule();
+/// Opens the camera request asks for through the module (any available camera when it names
+/// neither a device nor a mode); null after telling why on standard error when it cannot be
+/// opened or the module cannot be loaded. When the mode it opens in is not the one asked
+/// (another rate, or another mode set by the driver), says so on standard error first.
+std::unique_ptr<FrameSource> OpenCameraInModule(const CameraRequest& request = {});
 
 #endif  // CLI_CAMERA_MODULE_H_

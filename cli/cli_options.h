@@ -1,5 +1,5 @@
-// The command line of rectangulos-cli: what it accepts, read into plain values. Pure functions,
-// any thread.
+// The command line of rectangulos-cli read into plain values, as getopt_long reads it, by the
+// rows of the option table (cli_option_table.h). Pure functions, any thread.
 #ifndef CLI_CLI_OPTIONS_H_
 #define CLI_CLI_OPTIONS_H_
 
@@ -9,7 +9,7 @@
 
 #include "rectangulos/analysis.h"
 
-/// What one run of the command was asked to do.
+/// What one run of the command was asked to do: a field for each option of the table.
 struct CliOptions {
   rectangulos::AnalysisMode mode = rectangulos::AnalysisMode::kContours;
   /// kMinThreshold to kMaxThreshold.
@@ -55,13 +55,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
 int ReportUsageError(const std::string& reason);
 
 /// The options of a command line (argv without the program's name) that asks for a run;
-/// nothing, with status set, when it was answered here: the help or the version printed (0) or a
-/// usage error told (2).
+/// nothing, with status set, when it was answered here: the help or the version printed (0, or 1
+/// when standard output could not take them) or a usage error told (2).
 std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, int& status);
-
-/// The synopsis, printed after a usage error; the modes' names from their records.
-std::string CliSynopsis();
-/// Every option explained, printed by --help after the synopsis.
-std::string CliOptionsHelp();
 
 #endif  // CLI_CLI_OPTIONS_H_

@@ -7,7 +7,10 @@
 #include <set>
 
 #include "analysis/modes.h"
+#include "cli/cli_help.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
 using rectangulos::AnalysisMode;
 using rectangulos::kDefaultThreshold;
 
@@ -53,6 +56,11 @@ TEST(ParseCliOptions, MapsModeNamesToAnalysisModes) {
     const std::optional<CliOptions> options = ParseCliOptions({"--modo", name, "x.avi"}, error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->mode, mode) << name;
+  }
+  for (const ModeRecord& record : kModes) {
+    std::string error;
+    EXPECT_EQ(ParseCliOptions({"--modo", record.command_name, "x.avi"}, error)->mode, record.mode)
+        << record.command_name;
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "analysis/frame_cost.h"
 #include "cli/video_encoders.h"
 
+using analysis::CostOf;
+using analysis::FrameCost;
 using rectangulos::AnalysisMode;
 
 namespace {
@@ -21,19 +24,10 @@ constexpr double kFrameBytes = 3;
 // A frame's JPEG image for one video, from its encoding until it is written: noise at the
 // finest quantiser takes 1.1, textured footage 0.2.
 constexpr double kJpegBytes = 1.1;
-// A thread's own working images for one frame, in the contours mode without its searches.
-double ThreadBytes(AnalysisMode mode) {
-  switch (mode) {
-    case AnalysisMode::kContours:
-      return 7.9;
-    case AnalysisMode::kStandardHough:
-      return 2.8;
-    case AnalysisMode::kProbabilisticHough:
-    case AnalysisMode::kMultiScaleHough:
-      break;
-  }
-  return 2.4;
-}
+// Bytes for each column of the frame, whatever its rows: FFmpeg's converter and decoder keep
+// rows and tables as wide as the frame (measured on strips of 100,000 to 2,000,000 x 1, where
+// they are most of the reader's memory).
+constexpr double kColumnBytes = 110;
 // A decoder's frame thread beyond its first, in its pictures' bytes: its own picture, a copy of
 // the decoder's state and its packet (video/decoder_threads.h), measured at 7680 x 4320 as
 // 1.1 (VP9), 1.7 (HEVC), 1.9 (H.264, MPEG-4) and 2.4 (H.264 of 10 MB pictures).
@@ -42,8 +36,6 @@ constexpr double kThreadPictures = 2.5;
 // reordering, in streams as encoders make them by default (x264's and x265's presets): up to 9
 // measured. Frame threads are given only the room beyond them.
 constexpr double kKeptPictures = 9;
-// One contour search's working images, on each thread that runs searches.
-constexpr double kSearchBytes = 6.1;
 // The largest frame a file may have (the pixel limit, 7680 x 4320).
 constexpr long long kMostPixels = 7680LL * 4320;
 
@@ -52,26 +44,26 @@ thread_local FrameBudget::File* file_here = nullptr;
 
 }  // namespace
 
-long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, long long pixels) {
-  const double drawn = !costs.images ? 0 : costs.mode == AnalysisMode::kContours ? 3 : 6;
+long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, cv::Size size) {
   const int threads = std::max(1, plan.threads);
   const int encoders = std::min(threads, kEncodersPerVideo);
-  // The images drawn for a frame live only while it is analysed and encoded, on its thread.
-  double per_pixel = kRunBytes + costs.videos * encoders * kVideoBytes +
-                     plan.frames_in_flight * (kFrameBytes + costs.videos * kJpegBytes) +
-                     threads * (ThreadBytes(costs.mode) + drawn) +
-                     (costs.decoder.count - 1) * costs.decoder.bytes_per_pixel;
-  // The searches run on OpenCV's threads and on each thread that waits for them.
-  if (costs.mode == AnalysisMode::kContours) {
-    per_pixel += (plan.search_threads + threads - 1) * kSearchBytes;
-  }
-  return static_cast<long long>(per_pixel * static_cast<double>(pixels));
+  const double per_pixel = kRunBytes + costs.videos * encoders * kVideoBytes +
+                           plan.frames_in_flight * (kFrameBytes + costs.videos * kJpegBytes) +
+                           (costs.decoder.count - 1) * costs.decoder.bytes_per_pixel;
+  // Each thread's analysis, by the frame's shape (analysis/frame_cost.h), the images drawn for a
+  // frame living only while it is analysed and encoded there. The contours mode's searches run
+  // on each thread that waits for them, counted with its analysis, and on OpenCV's threads.
+  const FrameCost analysis =
+      CostOf({costs.mode, rectangulos::kDefaultThreshold, costs.images}, size, plan.search_threads);
+  return static_cast<long long>(per_pixel * static_cast<double>(size.area()) +
+                                kColumnBytes * size.width) +
+         threads * analysis.bytes + (plan.search_threads - 1) * analysis.search_bytes;
 }
 
-FramePlan PlanWithin(const FrameCosts& costs, long long pixels, int wanted, int cores,
+FramePlan PlanWithin(const FrameCosts& costs, cv::Size size, int wanted, int cores,
                      int search_threads) {
   const auto fits = [&](const FramePlan& plan) {
-    return PlanBytes(costs, plan, pixels) <= kFrameBudgetBytes;
+    return PlanBytes(costs, plan, size) <= kFrameBudgetBytes;
   };
   FramePlan plan{0, 1, search_threads};
   if (wanted > 1) {
@@ -87,12 +79,12 @@ FramePlan PlanWithin(const FrameCosts& costs, long long pixels, int wanted, int 
 
 DecoderThreads DecoderThreadsBeside(FrameCosts costs, const FramePlan& plan,
                                     const DecodedPicture& picture, int most) {
-  const double pixels = static_cast<double>(picture.pixels);
-  const double picture_bytes = static_cast<double>(picture.bytes) / pixels;
+  const double picture_bytes =
+      static_cast<double>(picture.bytes) / static_cast<double>(picture.size.area());
   costs.decoder = {1, kThreadPictures * picture_bytes};
-  const double kept = kKeptPictures * picture_bytes * pixels;
+  const double kept = kKeptPictures * static_cast<double>(picture.bytes);
   const auto fits = [&] {
-    return static_cast<double>(PlanBytes(costs, plan, picture.pixels)) + kept <=
+    return static_cast<double>(PlanBytes(costs, plan, picture.size)) + kept <=
            static_cast<double>(kFrameBudgetBytes);
   };
   while (costs.decoder.count < most) {
@@ -115,10 +107,10 @@ FrameBudget& FrameBudget::Process() {
 }
 
 void FrameBudget::AwaitStart(File& file) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] {
-    return !starting_ && !alone_held_ && held_ + StartingBytes() <= kFrameBudgetBytes;
-  });
+  MutexLock lock(mutex_);
+  while (starting_ || alone_held_ || held_ + StartingBytes() > kFrameBudgetBytes) {
+    lock.Wait(changed_);
+  }
   starting_ = file.starting = true;
 }
 
@@ -126,7 +118,7 @@ void FrameBudget::AttachThread(File& file) { file_here = &file; }
 
 void FrameBudget::EndFile(File& file) {
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     if (file.starting) starting_ = false;
     held_ -= file.bytes;
     if (file.alone) alone_held_ = false;
@@ -137,10 +129,10 @@ void FrameBudget::EndFile(File& file) {
 
 void FrameBudget::Reserve(long long bytes, bool alone) {
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] {
-      return held_ == 0 || (!alone && !alone_held_ && held_ + bytes <= kFrameBudgetBytes);
-    });
+    MutexLock lock(mutex_);
+    while (held_ != 0 && (alone || alone_held_ || held_ + bytes > kFrameBudgetBytes)) {
+      lock.Wait(changed_);
+    }
     held_ += bytes;
     alone_held_ = alone;
     if (file_here && file_here->starting) starting_ = file_here->starting = false;
@@ -155,7 +147,7 @@ void FrameBudget::Release(long long bytes, bool alone) {
     return;
   }
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     held_ -= bytes;
     if (alone) alone_held_ = false;
   }

@@ -11,8 +11,8 @@
 #define CLI_FRAME_BUDGET_H_
 
 #include <condition_variable>
-#include <mutex>
 
+#include "locks/mutex.h"
 #include "rectangulos/analysis.h"
 #include "video/decoder_threads.h"
 
@@ -34,7 +34,7 @@ struct FrameCosts {
   bool images = false;
   /// Videos written, 0 to 2.
   int videos = 0;
-  DecoderThreads decoder;
+  DecoderThreads decoder = {};
 };
 
 /// How a run over one file analyses its frames.
@@ -46,13 +46,13 @@ struct FramePlan {
   int search_threads = 1;
 };
 
-/// The bytes plan needs with frames of pixels pixels.
-long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, long long pixels);
+/// The bytes plan needs with frames of size.
+long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, cv::Size size);
 
 /// wanted (the frames in flight asked for, on up to cores threads, the searches on up to
 /// search_threads) or, when it needs more than the budget, fewer threads with fewer frames each
 /// in proportion, then fewer search threads; one frame on the caller's thread at least.
-FramePlan PlanWithin(const FrameCosts& costs, long long pixels, int wanted, int cores,
+FramePlan PlanWithin(const FrameCosts& costs, cv::Size size, int wanted, int cores,
                      int search_threads);
 
 /// The most frame threads, up to most, that a decoder of such pictures may have beside plan
@@ -61,7 +61,7 @@ DecoderThreads DecoderThreadsBeside(FrameCosts costs, const FramePlan& plan,
                                     const DecodedPicture& picture, int most);
 
 /// The bytes a file at the pixel limit takes before its frames go into flight: the frame being
-/// decoded, the one read ahead and the decoder's, on one frame thread.
+/// decoded, the one read ahead and the decoder's, on one thread.
 long long StartingBytes();
 
 /// The process's budget: reservations of bytes, granted while they fit or when nothing else is
@@ -95,11 +95,11 @@ class FrameBudget {
   void Release(long long bytes, bool alone);
 
  private:
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable changed_;
-  long long held_ = 0;
-  bool alone_held_ = false;
-  bool starting_ = false;
+  long long held_ GUARDED_BY(mutex_) = 0;
+  bool alone_held_ GUARDED_BY(mutex_) = false;
+  bool starting_ GUARDED_BY(mutex_) = false;
 };
 
 #endif  // CLI_FRAME_BUDGET_H_

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "analysis/frame_cost.h"
 #include "cli/json_lines.h"
 #include "cli/signals.h"
 
+using analysis::FrameAnalyser;
+using analysis::ShapeRefusal;
 using rectangulos::FrameAnalysis;
 
 long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
@@ -39,12 +42,16 @@ FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter&
 std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_done) {
   FrameRead read = FrameRead::kFrame;
   long given = 0;
+  std::optional<Failure> refused;
   while (!Interrupted()) {
     // The sources deliver every frame upright, so it is analysed as it comes.
-    while (read == FrameRead::kFrame && pipeline_.HasRoom() &&
+    while (read == FrameRead::kFrame && !refused && pipeline_.HasRoom() &&
            (!options_.max_frames || given < *options_.max_frames)) {
       read = source_.NextFrame(pipeline_.NextFrame());
       if (read != FrameRead::kFrame) break;
+      // Refused before its analysis or the budget takes any memory for it.
+      refused = ShapeFailure(pipeline_.NextFrame().size(), given);
+      if (refused) break;
       pipeline_.Give();
       times_.push_back(source_.FrameTime());
       ++given;
@@ -53,19 +60,30 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
     FrameAnalysis found;
     FrameVideos images;
     // A failure in the image library (a frame it cannot take) ends the run with a message,
-    // and the files are finished as after any other failure.
+    // and the files are finished as after any other failure; an analysis cut short by an
+    // interrupt just ends the run.
     try {
       found = pipeline_.TakeOldest(&images);
     } catch (const std::exception&) {
+      if (Interrupted()) return std::nullopt;
       return Failure::Analyse(done_);
     }
     std::optional<Failure> failure;
     if (!Write(found, images, failure)) return failure;
     frame_done(++done_);
   }
-  // The frames before a damaged one, or before the end of a cut file, are written first.
-  if (read == FrameRead::kError && !Interrupted()) return Failure::Read(source_.Failure());
+  if (Interrupted()) return std::nullopt;
+  // The frames before a refused or damaged one, or before the end of a cut file, are written
+  // first.
+  if (refused) return refused;
+  if (read == FrameRead::kError) return Failure::Read(source_.Failure());
   return std::nullopt;
+}
+
+std::optional<Failure> FrameLoop::ShapeFailure(cv::Size size, long frame) const {
+  const std::optional<std::string> cause = ShapeRefusal(options_.mode, size);
+  if (!cause) return std::nullopt;
+  return Failure::Shape(frame, size.width, size.height, *cause);
 }
 
 bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,

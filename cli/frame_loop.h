@@ -1,5 +1,7 @@
 // The frame loop of a headless run over one source: read, analyse and write frame after frame
-// until the source ends, the frame limit is reached, an output fails or the run is interrupted.
+// until the source ends, the frame limit is reached, a frame's shape is refused (before it is
+// analysed: analysis/frame_cost.h), an output fails or the run is interrupted, which also cuts
+// the analyses under way short (analysis/runtime/stop_request.h).
 // A frame reaches every output or none: the videos take room for it before its JSON line is
 // written, and get it after. Up to frames_in_flight frames are in flight, analysed and their
 // images encoded on threads of the loop's own (cli/analysis_pipeline.h), and written in order,
@@ -38,7 +40,8 @@ FrameCosts CostsOf(const CliOptions& options);
 class FrameLoop {
  public:
   FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json, VideoSink& videos,
-            const FrameAnalyser& analyse, int frames_in_flight, DecoderThreads decoder = {});
+            const analysis::FrameAnalyser& analyse, int frames_in_flight,
+            DecoderThreads decoder = {});
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
   std::optional<Failure> Run(const std::function<void(long)>& frame_done);
@@ -54,6 +57,9 @@ class FrameLoop {
              std::optional<Failure>& failure);
   /// The failure of the videos.
   Failure VideoFailure() const;
+  /// Why the frame numbered frame, of size, cannot be analysed in the run's mode; nothing when it
+  /// can.
+  std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
 
   const CliOptions& options_;
   FrameSource& source_;

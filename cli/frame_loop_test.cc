@@ -11,11 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/modes.h"
 #include "cli/avi_writer.h"
 #include "cli/jpeg_encoder.h"
 #include "testing/avi_files.h"
 #include "testing/fake_frame_source.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
@@ -239,6 +242,40 @@ TEST(FrameLoop, AFrameTheAnalysisCannotTakeEndsTheRunBeforeAnyOfItsWrites) {
   EXPECT_EQ(calls, expected);
 }
 
+TEST(FrameLoop, RefusesAFramePastItsModesLimitsUnanalysedAfterWritingThoseBefore) {
+  for (const int in_flight : {1, 3}) {
+    SCOPED_TRACE(in_flight);
+    Calls calls;
+    std::vector<cv::Mat> frames = Frames(4);
+    // One pixel past the standard transform's limit (README, "Memory").
+    frames[2] = cv::Mat(1, 451119, CV_8UC3, cv::Scalar::all(0));
+    FakeFrameSource source(frames);
+    FakeJson json(calls, -1);
+    FakeVideos videos(calls, Step::kNone, 0);
+    CliOptions options = Options();
+    options.mode = AnalysisMode::kStandardHough;
+    std::atomic<int> strips{0};
+    const auto counting = [&strips](const cv::Mat& frame, const AnalysisSettings& settings) {
+      if (frame.rows == 1) ++strips;
+      return Annotating(frame, settings);
+    };
+    FrameLoop loop(options, source, json, videos, counting, in_flight);
+    const std::optional<Failure> failure = loop.Run([](long) {});
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->what, Failure::What::kShape);
+    EXPECT_EQ(failure->frame, 2);
+    EXPECT_EQ(FailureMessage(*failure),
+              "El fotograma 2 (451119 x 1) tiene una forma que este modo no puede analizar: "
+              "necesitaría 1001 MB de memoria, y el máximo es 1000 MB.");
+    EXPECT_EQ(strips, 0);
+    EXPECT_EQ(source.frames.size(), 1u);
+    Calls expected;
+    AddFrame(expected, 0);
+    AddFrame(expected, 1);
+    EXPECT_EQ(calls, expected);
+  }
+}
+
 TEST(FrameLoop, StopsAtTheFrameLimit) {
   Calls calls;
   FakeFrameSource source(Frames(5));
@@ -274,10 +311,9 @@ std::string EncodedOneByOne(const std::string& path, const std::vector<cv::Mat>&
 
 TEST(FrameLoop, WritesTheVideosByteForByteAsOneEncoderInOrderWhateverTheFramesInFlight) {
   const std::vector<cv::Mat> frames = MovingRectangleFrames(7);
-  for (const AnalysisMode mode :
-       {AnalysisMode::kContours, AnalysisMode::kStandardHough, AnalysisMode::kProbabilisticHough,
-        AnalysisMode::kMultiScaleHough}) {
-    const bool hough = mode != AnalysisMode::kContours;
+  for (const ModeRecord& record : kModes) {
+    const AnalysisMode mode = record.mode;
+    const bool hough = record.edge_image;
     std::vector<cv::Mat> annotated, edges;
     for (const cv::Mat& frame : frames) {
       const FrameAnalysis found =

@@ -11,7 +11,8 @@
 
 namespace {
 
-// A number as Spanish writes it, its thousands apart: "1 000 000".
+// UTF-8's byte-order mark, which some editors put at a text file's start.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Opened without waiting for a writer, as opening a FIFO would: that wait is ReadAll's, which
 // an interrupt ends.
@@ -50,6 +51,7 @@ bool ListParser::Add(std::string_view piece) {
   if (bytes_ > bounds_.mebibytes << 20) {
     return Refuse(ListRefusal::Kind::kTooManyMebibytes, bounds_.mebibytes);
   }
+  if (!SkipByteOrderMark(piece)) return false;
   for (size_t end; (end = piece.find('\n')) != std::string_view::npos;
        piece.remove_prefix(end + 1)) {
     if (!AddToLine(piece.substr(0, end)) || !EndLine()) return false;
@@ -58,8 +60,23 @@ bool ListParser::Add(std::string_view piece) {
 }
 
 bool ListParser::End() {
-  if (refusal_) return false;
+  if (refusal_ || !GiveBackMarkBytes()) return false;
   return line_.empty() || EndLine();
+}
+
+bool ListParser::SkipByteOrderMark(std::string_view& piece) {
+  while (!past_mark_ && !piece.empty() && piece.front() == kByteOrderMark[mark_bytes_]) {
+    piece.remove_prefix(1);
+    past_mark_ = ++mark_bytes_ == kByteOrderMark.size();
+  }
+  return piece.empty() || GiveBackMarkBytes();
+}
+
+// Bytes that began like the mark but were not one are the first path's.
+bool ListParser::GiveBackMarkBytes() {
+  if (past_mark_) return true;
+  past_mark_ = true;
+  return AddToLine(kByteOrderMark.substr(0, mark_bytes_));
 }
 
 bool ListParser::AddToLine(std::string_view part) {

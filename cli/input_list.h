@@ -36,8 +36,9 @@ struct InputList {
 };
 
 /// Takes a list piece by piece as it is read, holding it to its bounds as it goes: each line
-/// is a path whole, spaces included, except that empty lines are skipped and the "\r" of a line
-/// ended by "\r\n" is dropped; a NUL byte, which no path can hold, refuses the list.
+/// is a path whole, spaces included, except that empty lines are skipped, the "\r" of a line
+/// ended by "\r\n" is dropped and so is a UTF-8 byte-order mark at the list's start; a NUL byte,
+/// which no path can hold, refuses the list.
 class ListParser {
  public:
   explicit ListParser(ListBounds bounds = {}) : bounds_(bounds) {}
@@ -51,12 +52,17 @@ class ListParser {
   const std::optional<ListRefusal>& refusal() const { return refusal_; }
 
  private:
+  bool SkipByteOrderMark(std::string_view& piece);
+  bool GiveBackMarkBytes();
   bool AddToLine(std::string_view part);
   bool EndLine();
   bool RefuseLine(ListRefusal::Kind kind, size_t bound);
   bool Refuse(ListRefusal::Kind kind, size_t bound, size_t line = 0);
 
   ListBounds bounds_;
+  // The bytes of a byte-order mark read at the list's start; past_mark_ once beyond it.
+  size_t mark_bytes_ = 0;
+  bool past_mark_ = false;
   std::string line_;
   size_t lines_ = 0;
   size_t bytes_ = 0;

@@ -44,6 +44,21 @@ TEST(ListParser, TakesEachLineWholeSkippingEmptyOnesAndCarriageReturns) {
       {"uno.avi\r", {"uno.avi"}},
       {"\n\n", {}},
       {"", {}},
+      // A UTF-8 byte-order mark at the list's start, as some editors save it, is no part of
+      // the first path; anywhere else, or only begun, it is.
+      {"\xEF\xBB\xBFuno.avi\r\ndos.avi\r\n", {"uno.avi", "dos.avi"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a",
+       {"\xEF\xBB\xBF"
+        "a"}},
+      {"\xEF\xBB\xBF\n\xEF\xBB\xBF"
+       "b.avi",
+       {"\xEF\xBB\xBF"
+        "b.avi"}},
+      {"\xEF\xBBx.avi", {"\xEF\xBBx.avi"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+      {"\xEF\xBB\n", {"\xEF\xBB"}},
   };
   for (const auto& c : cases) {
     const InputList list = Parsed(c.text);
@@ -60,6 +75,10 @@ TEST(ListParser, RefusesAListPastItsBoundsOrWithANulByte) {
     std::string refusal;  // "" when taken
   } cases[] = {
       {"line of the most bytes, with \\r\\n", "a\r\n12345678\r\n", ""},
+      {"line of the most bytes after a byte-order mark",
+       "\xEF\xBB\xBF"
+       "12345678",
+       ""},
       {"line past the most", "a\n123456789\n",
        "su línea 2 tiene más de 8 bytes, el máximo de una ruta"},
       {"last line past the most", "a\n123456789",

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "analysis/modes.h"
-
+using analysis::RecordOf;
+using analysis::ResultKind;
+using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 using rectangulos::QuadList;
 
@@ -57,22 +58,80 @@ std::string Segments(const std::vector<cv::Vec4i>& segments) {
   return json;
 }
 
+std::string FrameNumber(const LineFacts& facts) { return std::to_string(facts.frame); }
+
+std::string FrameTime(const LineFacts& facts) { return Seconds(facts.seconds); }
+
+std::string FoundQuads(const LineFacts& facts) { return "[" + Quads(facts.found.quads) + "]"; }
+
+std::string FoundLines(const LineFacts& facts) { return "[" + Lines(facts.found.lines) + "]"; }
+
+std::string FoundSegments(const LineFacts& facts) {
+  return "[" + Segments(facts.found.segments) + "]";
+}
+
+std::vector<JsonField> MakeFields() {
+  return {
+      {"frame", "integer", "\"minimum\": 0",
+       "Número del fotograma, desde 0, en el orden en que se leyó.", true, std::nullopt,
+       FrameNumber},
+      {"t", "number", "",
+       "Cuándo se muestra el fotograma, en segundos, con seis decimales como mucho: en un archivo, "
+       "su tiempo de presentación desde el comienzo de su secuencia de vídeo; en la cámara, desde "
+       "el primer fotograma.",
+       true, std::nullopt, FrameTime},
+      {"quads", "array",
+       R"("items": {
+  "type": "array",
+  "minItems": 4,
+  "maxItems": 4,
+  "items": {
+    "type": "array",
+    "prefixItems": [{"type": "integer"}, {"type": "integer"}],
+    "minItems": 2,
+    "maxItems": 2
+  }
+})",
+       "Cuadriláteros: cuatro vértices [x, y] cada uno, en píxeles.", true,
+       ResultKind::kQuadrilaterals, FoundQuads},
+      {"lines", "array",
+       R"("items": {
+  "type": "array",
+  "prefixItems": [{"type": "number"}, {"type": "number"}],
+  "minItems": 2,
+  "maxItems": 2
+})",
+       "Rectas [rho, theta]: distancia al origen en píxeles y ángulo en radianes.", true,
+       ResultKind::kLines, FoundLines},
+      {"segments", "array",
+       R"("items": {
+  "type": "array",
+  "items": {"type": "integer"},
+  "minItems": 4,
+  "maxItems": 4
+})",
+       "Segmentos [x1, y1, x2, y2], sus extremos en píxeles.", true, ResultKind::kSegments,
+       FoundSegments},
+  };
+}
+
 }  // namespace
 
+const std::vector<JsonField>& JsonFields() {
+  static const std::vector<JsonField> fields = MakeFields();
+  return fields;
+}
+
+bool LineHolds(const JsonField& field, AnalysisMode mode) {
+  return !field.only_for || *field.only_for == RecordOf(mode).result;
+}
+
 std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found) {
-  const ResultKind result = RecordOf(found.mode).result;
-  std::string list;
-  switch (result) {
-    case ResultKind::kQuadrilaterals:
-      list = Quads(found.quads);
-      break;
-    case ResultKind::kLines:
-      list = Lines(found.lines);
-      break;
-    case ResultKind::kSegments:
-      list = Segments(found.segments);
-      break;
+  const LineFacts facts{frame, seconds, found};
+  std::string line;
+  for (const JsonField& field : JsonFields()) {
+    if (!LineHolds(field, found.mode)) continue;
+    line += (line.empty() ? "{\"" : ",\"") + std::string(field.name) + "\":" + field.write(facts);
   }
-  return "{\"frame\":" + std::to_string(frame) + ",\"t\":" + Seconds(seconds) + ",\"" +
-         JsonKeyOf(result) + "\":[" + list + "]}\n";
+  return line + "}\n";
 }

@@ -6,21 +6,158 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+using analysis::kModes;
+using analysis::ModeRecord;
+using analysis::ModeWithCommandName;
+using analysis::ResultKind;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 
 namespace {
 
+// The keys of the table's fields, in order, of the lines of mode or, without one, of all.
+std::vector<std::string> FieldNames(std::optional<AnalysisMode> mode = std::nullopt) {
+  std::vector<std::string> names;
+  for (const JsonField& field : JsonFields()) {
+    if (!mode || LineHolds(field, *mode)) names.push_back(field.name);
+  }
+  return names;
+}
+
+// The keys of a JSON object written as DetectionsJsonLine writes it, in order.
+std::vector<std::string> KeysOf(const std::string& line) {
+  static const std::regex key(R"re([{,]"([a-z_]+)":)re");
+  std::vector<std::string> keys;
+  for (std::sregex_iterator it(line.begin(), line.end(), key), end; it != end; ++it) {
+    keys.push_back((*it)[1]);
+  }
+  return keys;
+}
+
+TEST(JsonFields, GiveEveryKindOfResultOneFieldOfItsOwn) {
+  const std::vector<std::string> names = FieldNames();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  for (const ModeRecord& record : kModes) {
+    SCOPED_TRACE(record.command_name);
+    size_t own = 0;
+    for (const JsonField& field : JsonFields()) own += field.only_for == record.result;
+    EXPECT_EQ(own, 1u);
+  }
+}
+
+// A line of each mode holds the fields the table gives it, in the table's order, and no other.
+TEST(JsonFields, AreWhatALineOfEachModeHolds) {
+  for (const ModeRecord& record : kModes) {
+    FrameAnalysis found;
+    found.mode = record.mode;
+    found.quads = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
+    found.lines = {{1, 2}};
+    found.segments = {{1, 2, 3, 4}};
+    EXPECT_EQ(KeysOf(DetectionsJsonLine(3, 0.5, found)), FieldNames(record.mode))
+        << record.command_name;
+  }
+}
+
+// Runs over the same input are compared byte for byte (ExpectSameAsSingleRuns in
+// rectangulos_cli_archive_test.cc, cli/parallel_hosts_test.sh, cli/slurm_array_test.sh), and a
+// batch run skips an input done before: a field that a rerun may write otherwise must first be
+// left out of those comparisons.
+TEST(JsonFields, AreWrittenAgainByARerun) {
+  for (const JsonField& field : JsonFields()) EXPECT_TRUE(field.rerun_reproduces) << field.name;
+}
+
+// The fields a text names, in order, each with the modes it names after it ("quads ...
+// contornos, lines ... hough y hough-multiescala").
+std::vector<std::pair<std::string, std::vector<std::string>>> FieldsAndModes(
+    const std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> named;
+  for (const std::string& name : names) {
+    const std::vector<std::string> fields = FieldNames();
+    if (std::find(fields.begin(), fields.end(), name) != fields.end()) {
+      named.push_back({name, {}});
+    } else if (ModeWithCommandName(name) && !named.empty()) {
+      named.back().second.push_back(name);
+    }
+  }
+  return named;
+}
+
+// Every field in the table's order, each with the modes whose lines hold it alone.
+std::vector<std::pair<std::string, std::vector<std::string>>> TheFieldsAndTheirModes() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> expected;
+  for (const JsonField& field : JsonFields()) {
+    expected.push_back({field.name, {}});
+    for (const ModeRecord& record : kModes) {
+      if (field.only_for && LineHolds(field, record.mode)) {
+        expected.back().second.push_back(record.command_name);
+      }
+    }
+  }
+  return expected;
+}
+
+// The words set in bold in the paragraph of the manual page that starts with first, in order.
+std::vector<std::string> BoldInManPage(const std::string& first) {
+  std::ifstream page(RECTANGULOS_CLI_MAN_PAGE);
+  std::vector<std::string> bold;
+  bool in_paragraph = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(first, 0) == 0) in_paragraph = true;
+    if (in_paragraph && (line.rfind(".PP", 0) == 0 || line.rfind(".SH", 0) == 0)) break;
+    std::smatch word;
+    if (in_paragraph && std::regex_match(line, word, std::regex(R"(\.BR? (\S+).*)"))) {
+      bold.push_back(std::regex_replace(word[1].str(), std::regex(R"(\\-)"), "-"));
+    }
+  }
+  return bold;
+}
+
+TEST(JsonFields, AreTheKeysTheManPageSaysALineHoldsInTheModesItNames) {
+  EXPECT_EQ(FieldsAndModes(BoldInManPage("Cada línea JSON lleva")), TheFieldsAndTheirModes());
+}
+
+// The README's sentence on what a line holds names each field and mode in backquotes, in order.
+TEST(JsonFields, AreTheKeysTheReadmeSaysALineHoldsInTheModesItNames) {
+  std::ifstream file(RECTANGULOS_README);
+  const std::string readme(std::istreambuf_iterator<char>(file), {});
+  const size_t start = readme.find('(', readme.find("one JSON line per frame"));
+  ASSERT_NE(start, std::string::npos);
+  const std::string sentence = readme.substr(start, readme.find(')', start) - start);
+  std::vector<std::string> named;
+  static const std::regex name("`([a-z_-]+)`");
+  for (std::sregex_iterator it(sentence.begin(), sentence.end(), name), end; it != end; ++it) {
+    named.push_back((*it)[1]);
+  }
+  EXPECT_EQ(FieldsAndModes(named), TheFieldsAndTheirModes()) << sentence;
+}
+
+// The key of what a kind of result finds, as a reader of the lines knows it.
+const char* KeyOf(ResultKind result) {
+  switch (result) {
+    case ResultKind::kQuadrilaterals:
+      return "quads";
+    case ResultKind::kLines:
+      return "lines";
+    case ResultKind::kSegments:
+      return "segments";
+  }
+  return "";
+}
+
 TEST(DetectionsJsonLine, WritesTheKeyOfEachModeEvenWhenNothingWasFound) {
-  const char* expected[] = {
-      "{\"frame\":7,\"t\":0.28,\"quads\":[]}\n", "{\"frame\":7,\"t\":0.28,\"lines\":[]}\n",
-      "{\"frame\":7,\"t\":0.28,\"segments\":[]}\n", "{\"frame\":7,\"t\":0.28,\"lines\":[]}\n"};
-  for (int mode : {0, 1, 2, 3}) {
+  for (const ModeRecord& record : kModes) {
     FrameAnalysis none;
-    none.mode = static_cast<AnalysisMode>(mode);
-    EXPECT_EQ(DetectionsJsonLine(7, 0.28, none), expected[mode]);
+    none.mode = record.mode;
+    EXPECT_EQ(DetectionsJsonLine(7, 0.28, none),
+              std::string("{\"frame\":7,\"t\":0.28,\"") + KeyOf(record.result) + "\":[]}\n")
+        << record.command_name;
   }
 }
 

@@ -78,7 +78,9 @@ std::optional<std::string> OutputDirectory::ReadSmallFile(const std::string& nam
   return text;
 }
 
-void OutputDirectory::RemoveEntry(const std::string& name) const { unlinkat(fd_, name.c_str(), 0); }
+bool OutputDirectory::RemoveEntry(const std::string& name) const {
+  return unlinkat(fd_, name.c_str(), 0) == 0 || errno == ENOENT;
+}
 
 TemporaryOutputs::~TemporaryOutputs() {
   for (const auto& [path, temporary] : temporaries_)

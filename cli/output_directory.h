@@ -34,8 +34,10 @@ class OutputDirectory {
   bool HoldsFile(const std::string& name) const;
   /// The contents of the regular file name, when it holds at most max_bytes.
   std::optional<std::string> ReadSmallFile(const std::string& name, size_t max_bytes) const;
-  /// Removes the entry name (a link itself, never what it leads to), if there.
-  void RemoveEntry(const std::string& name) const;
+  /// Removes the entry name (a link itself, never what it leads to), if there; false, with
+  /// errno set, when something is left at name (a folder, another user's file in a folder
+  /// with the sticky bit).
+  bool RemoveEntry(const std::string& name) const;
   /// The directory's descriptor, for the *at calls.
   int fd() const { return fd_; }
 

@@ -1,8 +1,11 @@
 #include "cli/output_names.h"
 
 #include "analysis/modes.h"
-#include "cli/name_characters.h"
 #include "cli/sha256.h"
+#include "text/name_characters.h"
+
+using analysis::RecordOf;
+using analysis::UsesThreshold;
 
 namespace {
 

@@ -29,7 +29,7 @@ struct OutputNames {
 /// The last component of path without its extension, at most 80 bytes of it cut between
 /// characters: letters and digits of any script, "-", "_", "+" and "." kept, and combining
 /// marks after a kept letter, digit or mark; every other character (see
-/// cli/name_characters.h) and every byte of invalid UTF-8 made "_"; leading "-" and "."
+/// text/name_characters.h) and every byte of invalid UTF-8 made "_"; leading "-" and "."
 /// dropped; "entrada" when nothing is left.
 std::string SafeBaseName(const std::string& path);
 

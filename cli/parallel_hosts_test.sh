@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the README's GNU parallel recipe, word for word, against two "hosts" that are sshd
 # instances on 127.0.0.1 started here with keys made on the spot: the inputs not yet done sent
-# through parallel, then the report. Holds every output it brings back to a local run's, byte
-# for byte; deletes one output and changes one input, runs the recipe again and checks that
-# exactly those two were sent (the jobs in the joblog); then adds a broken input and checks that
-# the report tells its reason, brought back beside the outputs; last, runs the recipe's form for
-# a shared file system (the hosts see this directory at the same path). Leaves nothing behind
-# but sshd's own /run/sshd: the sshd processes are stopped and the temporary directory removed
-# however the test ends.
+# through parallel, then the report; one input's path starts with "-". Holds every output it
+# brings back to a local run's, byte for byte (the records but for the line that tells the file
+# as the host saw it); deletes one output and changes one input, runs the recipe again and
+# checks that exactly those two were sent (the jobs in the joblog); then adds a broken input and
+# checks that the report tells its reason, brought back beside the outputs; last, runs the
+# recipe's form for a shared file system (the hosts see this directory at the same path). Leaves
+# nothing behind but sshd's own /run/sshd: the sshd processes are stopped and the temporary
+# directory removed however the test ends.
 # Usage: parallel_hosts_test.sh DIRECTORY_OF_rectangulos-cli README.md [CLIPS]
 # With CLIPS (5 by default) clips in the list, and the time of each run told.
 set -euo pipefail
@@ -102,20 +103,21 @@ HOST
   done
 done
 
-# Small clips, two of one base name in different folders.
+# Small clips, two of one base name in different folders, and one whose path, as the list
+# gives it, starts with "-", which no command may take for an option.
 mkdir -p videos/a videos/b
 clip() {
   ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=320x240:rate=10:duration=1" \
-    -vf "rotate=0.$2" -c:v mjpeg "videos/$1.avi"
+    -vf "rotate=0.$2" -c:v mjpeg "./$1.avi"
 }
-names=(a/clip b/clip c d e)
-for ((i = 5; i < clips; i++)); do names+=("f$i"); done
+names=(videos/a/clip videos/b/clip videos/c videos/d -e)
+for ((i = 5; i < clips; i++)); do names+=("videos/f$i"); done
 for i in "${!names[@]}"; do clip "${names[$i]}" "$i"; done
-printf 'videos/%s.avi\n' "${names[@]}" > lista.txt
+printf '%s.avi\n' "${names[@]}" > lista.txt
 export PATH=$cli_dir:$PATH
 
 # The inputs the jobs of the last run were given, from the joblog, sorted.
-jobs_sent() { tail -n +2 "$joblog" | awk -F '\t' '{ print $NF }' | sed 's/.* //' | sort; }
+jobs_sent() { tail -n +2 "$joblog" | awk -F '\t' '{ print $NF }' | sed 's/.* //' | LC_ALL=C sort; }
 # Runs the recipe; parallel's exit status in send_status, the report's in report_status.
 run_recipe() {
   local start=$SECONDS
@@ -133,13 +135,20 @@ expect_report() {
     { echo "parallel $send_status, informe $report_status" >&2; cat informe.txt >&2; exit 1; }
 }
 run_local() { rectangulos-cli $settings --directorio local --lista lista.txt 2>/dev/null || true; }
+# The outputs in local and salidas are the same, byte for byte, but for the line of each record
+# that tells the input's file as the machine that read it saw it (its inode and times there).
+same_outputs() {
+  rm -rf compared && mkdir compared && cp -r local salidas compared/
+  sed -i '/^archivo: /d' compared/local/*.origen compared/salidas/*.origen
+  diff -r compared/local compared/salidas
+}
 
 run_recipe
 [ "$(jobs_sent | wc -l)" -eq "$clips" ] || { jobs_sent >&2; exit 1; }
 expect_report 0 "$clips de $clips archivos hechos, 0 fallidos, 0 pendientes"
 run_local
 [ "$(ls local | wc -l)" -eq $((4 * clips)) ] || { echo "local run: $(ls local)" >&2; exit 1; }
-diff -r local salidas
+same_outputs
 # Both hosts took jobs: more logins than the one that waited for each to listen.
 for host in 1 2; do
   [ "$(grep -c 'Accepted publickey' "sshd$host.log")" -gt 1 ] || { echo "host $host idle" >&2; exit 1; }
@@ -151,13 +160,13 @@ echo "salidas de las dos máquinas iguales a las locales: $(ls salidas | wc -l) 
 # One output lost, one input changed (a minute later, as an edit would leave it): exactly those
 # two are sent again, and the outputs are again those of a local run.
 rm salidas/c-*.jsonl
-clip d 9
+clip videos/d 9
 touch -d "@$(($(stat -c %Y videos/d.avi) + 60))" videos/d.avi
 run_recipe
 [ "$(jobs_sent)" = "$(printf '%s\n' videos/c.avi videos/d.avi)" ] || { jobs_sent >&2; exit 1; }
 expect_report 0 "$clips de $clips archivos hechos, 0 fallidos, 0 pendientes"
 run_local
-diff -r local salidas
+same_outputs
 
 # A broken input fails on its host; its reason comes back and the report tells it.
 echo 'no es un vídeo' > videos/roto.avi
@@ -167,13 +176,13 @@ run_recipe
 expect_report 1 "$(printf '%s\n' "$clips de $((clips + 1)) archivos hechos, 1 fallido, 0 pendientes" \
   'Fallaron 1:' "  «videos/roto.avi»: $(cat salidas/roto-*.fallo)")"
 run_local
-diff -r local salidas
+same_outputs
 
 # On a file system the hosts share: the jobs write into salidas where they are.
 rm salidas/c-*.jsonl salidas/e-*.origen
 send=$shared
 run_recipe
-[ "$(jobs_sent)" = "$(printf '%s\n' videos/c.avi videos/e.avi videos/roto.avi)" ] ||
+[ "$(jobs_sent)" = "$(printf '%s\n' -e.avi videos/c.avi videos/roto.avi)" ] ||
   { jobs_sent >&2; exit 1; }
 [ "$send_status" -eq 1 ] || exit 1
-diff -r local salidas
+same_outputs

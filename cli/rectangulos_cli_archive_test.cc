@@ -5,21 +5,25 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
+#include "analysis/modes.h"
 #include "cli/batch_run.h"
 #include "cli/output_names.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
 #include "testing/run_command.h"
 
+using analysis::FrameAnalyser;
+using analysis::RecordOf;
 using rectangulos::Analyse;
-using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 
 namespace {
@@ -73,7 +77,7 @@ void ExpectSameAsSingleRuns(const std::vector<std::string>& inputs, const std::s
     std::vector<std::string> args = settings;
     args.insert(args.end(), {"--json", single / "a.jsonl", input});
     if (videos) args.insert(args.end(), {"--salida", single / "a.avi"});
-    const bool edges = videos && options.mode != AnalysisMode::kContours;
+    const bool edges = videos && RecordOf(options.mode).edge_image;
     if (edges) args.insert(args.end(), {"--bordes", single / "b.avi"});
     ASSERT_EQ(RunCli(args).status, 0);
     EXPECT_EQ(ReadFile(out + "/" + names.json), ReadFile(single / "a.jsonl"));
@@ -265,12 +269,32 @@ TEST(RectangulosCliArchive, TakesOutputsAsDoneOnlyWhenTheirRecordMatchesTheInput
   }
 }
 
-// Raises SIGINT, as Ctrl-C would, at the first frame analysed once some input is done: the
-// inputs being analysed then are cut short, those not started yet not begun.
+// Whether frame is one of MovingRectangleFrames from the fourth on, which only the clips after
+// the first (of 3 frames) hold: from then on the rectangle has moved off the pixel (47, 35).
+bool PastTheFirstClipsFrames(const cv::Mat& frame) { return frame.at<cv::Vec3b>(35, 47)[1] < 120; }
+
+// Whether the first clip's outputs are all published: its record goes last.
+bool RecordPublished(const std::string& out) {
+  for (const std::string& name : FilesIn(out)) {
+    if (name.rfind(".tmp-", 0) != 0 && name.size() > 7 &&
+        name.compare(name.size() - 7, 7, ".origen") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Raises SIGINT, as Ctrl-C would, in the first frame that only the later clips hold, once the
+// first clip is done: the first clip is then done and every later one under way, whatever the
+// machine's load, since none can end before it reaches that frame.
 FrameAnalyser InterruptingOnceOneIsDone(const std::string& out) {
   return [out](const cv::Mat& frame, const AnalysisSettings& settings) {
-    for (const std::string& name : FilesIn(out)) {
-      if (name.rfind(".tmp-", 0) != 0) std::raise(SIGINT);
+    if (PastTheFirstClipsFrames(frame)) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+      while (!RecordPublished(out) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      std::raise(SIGINT);
     }
     return Analyse(frame, settings);
   };

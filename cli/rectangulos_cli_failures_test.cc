@@ -8,12 +8,16 @@
 #include <fstream>
 #include <regex>
 
+#include "analysis/modes.h"
 #include "testing/avi_files.h"
 #include "testing/chosen_files.h"
 #include "testing/file_contents.h"
 #include "testing/run_command.h"
 #include "text/video_messages.h"
 #include "video/capture_source.h"
+
+using analysis::kModes;
+using analysis::ModeRecord;
 
 namespace {
 
@@ -195,16 +199,18 @@ TEST(RectangulosCli, KeepsTheVideoLibrarysLogOffItsOutputEvenWithStandardErrorCl
   EXPECT_EQ(lines, 2);
 }
 
-TEST(RectangulosCli, AnalysesFramesOfExtremeAspectInTheModesWhoseTransformsOverflow) {
+// OpenCV's probabilistic and multi-scale transforms overflow on such frames; ours do not, and
+// every mode goes through them.
+TEST(RectangulosCli, AnalysesFramesOfExtremeAspectInEveryMode) {
   TemporaryDirectory dir;
   for (const cv::Size size : {cv::Size(4, 40000), cv::Size(40000, 4)}) {
     cv::Mat frame(size, CV_8UC3);
     cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(256));
     const std::string path = dir / "extremo.avi";
     WriteUncompressedAvi(path, {frame}, true);
-    for (const char* mode : {"hough-prob", "hough-multiescala"}) {
-      const CommandResult run = RunCli({"--modo", mode, "--umbral", "1", path});
-      EXPECT_EQ(run.status, 0) << size << " " << mode << "\n" << run.err;
+    for (const ModeRecord& record : kModes) {
+      const CommandResult run = RunCli({"--modo", record.command_name, "--umbral", "1", path});
+      EXPECT_EQ(run.status, 0) << size << " " << record.command_name << "\n" << run.err;
     }
   }
 }

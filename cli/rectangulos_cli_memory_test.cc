@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/modes.h"
 #include "testing/avi_files.h"
 #include "testing/run_command.h"
+
+using analysis::kModes;
+using analysis::ModeRecord;
 
 namespace {
 
@@ -96,14 +100,10 @@ TEST(RectangulosCliMemory, StaysWithinTheBoundOnEightKFrames) {
   TemporaryDirectory dir;
   const std::string clip = WriteEightKClip(dir, "8k.avi");
   const std::string json = dir / "f.jsonl", annotated = dir / "a.avi", edges = dir / "b.avi";
-  const std::vector<std::vector<std::string>> runs = {
-      {"--modo", "contornos", "--salida", annotated},
-      {"--modo", "hough", "--salida", annotated, "--bordes", edges},
-      {"--modo", "hough-prob", "--salida", annotated, "--bordes", edges},
-      {"--modo", "hough-multiescala", "--salida", annotated, "--bordes", edges},
-  };
-  for (std::vector<std::string> args : runs) {
-    SCOPED_TRACE(args[1]);
+  for (const ModeRecord& record : kModes) {
+    SCOPED_TRACE(record.command_name);
+    std::vector<std::string> args = {"--modo", record.command_name, "--salida", annotated};
+    if (record.edge_image) args.insert(args.end(), {"--bordes", edges});
     args.insert(args.end(), {"--json", json, clip});
     const CommandResult result = RunCommand(RECTANGULOS_CLI, args);
     EXPECT_EQ(result.status, 0) << result.err;

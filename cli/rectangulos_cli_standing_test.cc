@@ -1,8 +1,10 @@
 // Where the inputs of a run over many stand, told without running them: the inputs a run would
 // still do (--pendientes), and how many are done, failed with the reason their run left, and
 // pending (--informe), with the exit status of a run over them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -94,6 +96,32 @@ TEST(RectangulosCliStanding, ListsWhatARunWouldDoInAFormItsListReads) {
   EXPECT_NE(rest.err.find("Total: 2 de 2 archivos hechos (0 ya lo estaban)"), std::string::npos)
       << rest.err;
   EXPECT_EQ(RunCli(pending_args).out, "");
+}
+
+// What the command writes to standard output when that is a terminal (a pseudo-terminal here).
+std::string OutputOnTerminal(const std::vector<std::string>& args) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  EXPECT_TRUE(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+  const int side = open(ptsname(terminal), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  RunningCommand command(RECTANGULOS_CLI, args, false, side);
+  close(side);
+  EXPECT_EQ(command.Wait().status, 0);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(terminal);
+  return text;
+}
+
+// A tool reading the list gets each path as it is; a reader on a terminal, nothing that acts on
+// it.
+TEST(RectangulosCliStanding, ListsPathsAsTheyAreToAToolAndMaskedOnATerminal) {
+  TemporaryDirectory dir;
+  const std::string odd = dir / "a\u202Egpj\x9b\x1b[2J.avi";
+  const std::vector<std::string> args = {"--pendientes", "--directorio", dir / "salidas", odd};
+  EXPECT_EQ(RunCli(args).out, odd + "\n");
+  // The terminal ends its lines with "\r\n".
+  EXPECT_EQ(OutputOnTerminal(args), dir / "a?gpj??[2J.avi\r\n");
 }
 
 TEST(RectangulosCliStanding, RefusesWhatItCannotTellOrList) {

@@ -8,12 +8,16 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/modes.h"
+#include "cli/json_lines.h"
 #include "rectangulos/analysis.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
 #include "testing/run_command.h"
 #include "video/capture_source.h"
 
+using analysis::kModes;
+using analysis::ModeRecord;
+using analysis::RecordOf;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
@@ -98,16 +102,39 @@ Json Expected(const FrameAnalysis& found) {
   return expected;
 }
 
+// The key of what mode finds in the JSON line.
+std::string ResultKey(AnalysisMode mode) {
+  for (const JsonField& field : JsonFields()) {
+    if (field.only_for && LineHolds(field, mode)) return field.name;
+  }
+  return "";
+}
+
+// A slider at which the mode finds something in every frame of the clip.
+int SliderFindingSomething(AnalysisMode mode) {
+  switch (mode) {
+    case AnalysisMode::kContours:
+    case AnalysisMode::kStandardHough:
+      return 40;
+    case AnalysisMode::kProbabilisticHough:
+      return 25;
+    case AnalysisMode::kMultiScaleHough:
+      return 15;
+  }
+  return 0;
+}
+
 TEST(RectangulosCli, WritesOneJsonLinePerFrameWithWhatTheAnalysisFinds) {
   struct Case {
     AnalysisMode mode;
     int slider;
     bool to_standard_output;
   };
-  for (const Case& c :
-       {Case{AnalysisMode::kContours, 40, false}, Case{AnalysisMode::kStandardHough, 40, true},
-        Case{AnalysisMode::kProbabilisticHough, 25, false},
-        Case{AnalysisMode::kMultiScaleHough, 15, true}}) {
+  std::vector<Case> cases;
+  for (const ModeRecord& record : kModes) {
+    cases.push_back({record.mode, SliderFindingSomething(record.mode), cases.size() % 2 == 1});
+  }
+  for (const Case& c : cases) {
     const ModeRecord& names = RecordOf(c.mode);
     SCOPED_TRACE(names.command_name);
     TemporaryDirectory dir;
@@ -127,7 +154,7 @@ TEST(RectangulosCli, WritesOneJsonLinePerFrameWithWhatTheAnalysisFinds) {
           lines[i], cv::FileStorage::READ | cv::FileStorage::MEMORY | cv::FileStorage::FORMAT_JSON);
       EXPECT_EQ(static_cast<int>(parsed["frame"]), static_cast<int>(i));
       EXPECT_DOUBLE_EQ(static_cast<double>(parsed["t"]), static_cast<double>(i) / kClipRate);
-      EXPECT_TRUE(Read(parsed[JsonKeyOf(names.result)]) == expected) << lines[i];
+      EXPECT_TRUE(Read(parsed[ResultKey(c.mode)]) == expected) << lines[i];
     }
   }
 }
@@ -178,21 +205,20 @@ TEST(RectangulosCli, TakesValuesAfterEqualsAndAnyNameAfterDoubleDashAsTheInput) 
 }
 
 TEST(RectangulosCli, WritesTheAnalysisImagesAsMjpgVideoAtTheSourceRate) {
-  for (AnalysisMode mode :
-       {AnalysisMode::kContours, AnalysisMode::kStandardHough, AnalysisMode::kProbabilisticHough}) {
-    const char* mode_name = RecordOf(mode).command_name;
+  for (const ModeRecord& record : kModes) {
+    const char* mode_name = record.command_name;
     SCOPED_TRACE(mode_name);
     TemporaryDirectory dir;
     const std::string clip = WriteClip(dir);
     std::vector<std::string> args = {"--modo", mode_name, "--salida", dir / "cuadrados.avi", clip};
-    const bool edges = mode != AnalysisMode::kContours;
+    const bool edges = record.edge_image;
     if (edges) args.insert(args.begin(), {"--bordes", dir / "bordes.avi"});
     const CommandResult run = RunCli(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::unique_ptr<FrameSource> written = OpenVideoFile(dir / "cuadrados.avi").source;
     ASSERT_TRUE(written);
     EXPECT_DOUBLE_EQ(written->FramesPerSecond(), kClipRate);
-    const Analysed expected = AnalyseFile(clip, mode, 40);
+    const Analysed expected = AnalyseFile(clip, record.mode, 40);
     ExpectSameImages(DecodeVideoFile(dir / "cuadrados.avi"), expected.annotated, expected.frames);
     if (edges) {
       std::vector<cv::Mat> black(expected.frames.size(),

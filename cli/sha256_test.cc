@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavutil/mem.h>
-#include <libavutil/sha.h>
-}
+#include <fstream>
+#include <sstream>
+#include <vector>
 
-#include <memory>
+#include "testing/avi_files.h"
+#include "testing/run_command.h"
 
 namespace {
 
@@ -30,16 +30,42 @@ TEST(Sha256, GivesTheStandardsTestVectors) {
 
 // Every length from 0 to 300 bytes crosses the places where the padding takes one block or two
 // (55, 56, 63, 64 bytes and their multiples); every byte value, 0 and 0xff among them, occurs.
-TEST(Sha256, AgreesWithFFmpegsOnEveryLengthAroundTheBlockEdges) {
-  const std::unique_ptr<AVSHA, decltype(&av_free)> sha(av_sha_alloc(), &av_free);
+// coreutils' sha256sum is a second implementation to hold FFmpeg's to.
+TEST(Sha256, AgreesWithSha256sumOnEveryLengthAroundTheBlockEdges) {
+  const TemporaryDirectory dir;
+  std::vector<std::string> messages, paths;
   std::string message;
   for (int length = 0; length <= 300; ++length) {
-    ASSERT_EQ(av_sha_init(sha.get(), 256), 0);
-    av_sha_update(sha.get(), reinterpret_cast<const uint8_t*>(message.data()), message.size());
-    std::array<uint8_t, 32> expected;
-    av_sha_final(sha.get(), expected.data());
-    EXPECT_EQ(Sha256(message), expected) << length;
+    messages.push_back(message);
+    paths.push_back(dir / std::to_string(length));
+    std::ofstream(paths.back(), std::ios::binary) << message;
     message += static_cast<char>(length * 167 + 13);
+  }
+  const CommandResult sums = RunCommand("/usr/bin/sha256sum", paths);
+  ASSERT_EQ(sums.status, 0) << sums.err;
+  std::istringstream lines(sums.out);
+  for (size_t length = 0; length < messages.size(); ++length) {
+    std::string digest, path;
+    ASSERT_TRUE(lines >> digest >> path) << length;
+    ASSERT_EQ(path, paths[length]);
+    EXPECT_EQ(HexDigits(Sha256(messages[length]), 32), digest) << length;
+  }
+}
+
+// The same digest however the bytes are split: pieces of every size from 1 to 130 bytes, across
+// the block edges, and an empty piece between them.
+TEST(Sha256Stream, GivesTheDigestOfTheWholeWhateverThePieces) {
+  std::string message;
+  for (int i = 0; i < 1000; ++i) message += static_cast<char>(i * 131 + 7);
+  const std::array<uint8_t, 32> whole = Sha256(message);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(message.data());
+  for (size_t piece = 1; piece <= 130; ++piece) {
+    Sha256Stream stream;
+    for (size_t at = 0; at < message.size(); at += piece) {
+      stream.Add(bytes + at, std::min(piece, message.size() - at));
+      stream.Add(bytes, 0);
+    }
+    EXPECT_EQ(stream.Finish(), whole) << piece;
   }
 }
 

@@ -3,7 +3,8 @@
 # what it was asked, then every task of the array as Slurm would (SLURM_ARRAY_TASK_ID,
 # SLURM_CPUS_PER_TASK, output into the log folder), and holds the outputs to a local run's,
 # byte for byte. The list has CRLF ends, no end on its last line, and more lines than the
-# array's tasks. Also checks the array's size for lists of 10 000 lines and more.
+# array's tasks. Also checks that wrong arguments are told before anything is done, and the
+# array's size for lists of 10 000 lines and more.
 # Usage: slurm_array_test.sh DIRECTORY_OF_rectangulos-cli examples/rectangulos.sbatch README.md
 set -euo pipefail
 cli_dir=$(cd "$1" && pwd)
@@ -61,6 +62,29 @@ diff -r salidas local >/dev/null || fail "outputs differ: $(diff -rq salidas loc
 status=0
 SLURM_JOB_ID=7 bash examples/rectangulos.sbatch lista.txt 2>/dev/null || status=$?
 [ "$status" -eq 2 ] || fail "run as a job without an array: status $status"
+
+# Wrong arguments are told alone, in Spanish, before anything is made or submitted.
+mkdir mal
+cp -r examples mal/
+printf 'videos/c.avi\n' > mal/lista.txt
+for case in "2|uso: examples/rectangulos.sbatch LISTA|" \
+  "1|examples/rectangulos.sbatch: no se puede leer la lista «no-existe.txt»|no-existe.txt" \
+  "1|examples/rectangulos.sbatch: no se puede leer la lista «examples»|examples" \
+  "2|examples/rectangulos.sbatch: MAX_TAREAS debe ser un número entero mayor que 0, no «0»|lista.txt|0" \
+  "2|examples/rectangulos.sbatch: MAX_TAREAS debe ser un número entero mayor que 0, no «-5»|lista.txt|-5" \
+  "2|examples/rectangulos.sbatch: MAX_TAREAS debe ser un número entero mayor que 0, no «1e3»|lista.txt|1e3" \
+  "2|examples/rectangulos.sbatch: MAX_TAREAS debe ser un número entero mayor que 0, no «08»|lista.txt|08" \
+  "2|examples/rectangulos.sbatch: LÍNEAS_POR_TAREA y SLURM_ARRAY_TASK_ID deben ser números enteros mayores que 0|lista.txt||1|0" \
+  "2|examples/rectangulos.sbatch: LÍNEAS_POR_TAREA y SLURM_ARRAY_TASK_ID deben ser números enteros mayores que 0|lista.txt||x|1"; do
+  IFS='|' read -r expected_status message list max task per_task <<< "$case"
+  rm -f sbatch-args
+  status=0
+  (cd mal && MAX_TAREAS=$max SLURM_ARRAY_TASK_ID=$task \
+    bash examples/rectangulos.sbatch ${list:+"$list"} ${per_task:+"$per_task"}) 2> mal/err || status=$?
+  [ "$status" -eq "$expected_status" ] && [ "$(cat mal/err)" = "$message" ] ||
+    fail "«$case»: status $status, $(cat mal/err)"
+  [ ! -e sbatch-args ] && [ ! -e mal/registros ] && [ ! -e mal/salidas ] || fail "«$case»: acted"
+done
 
 # A large archive still fits one array of at most 1000 tasks (Slurm's default MaxArraySize).
 for case in "10000 --array=1-1000%50 10" "10001 --array=1-910%50 11" "999 --array=1-999%50 1"; do

@@ -39,9 +39,8 @@ void VideoEncoders::EncodeImage(VideoKind kind, const cv::Mat& image, VideoImage
 }
 
 std::unique_ptr<JpegEncoder> VideoEncoders::Take(Encoders& video) {
-  std::unique_lock<std::mutex> lock(video.mutex);
-  video.returned.wait(lock,
-                      [&video] { return !video.idle.empty() || video.made < kEncodersPerVideo; });
+  MutexLock lock(video.mutex);
+  while (video.idle.empty() && video.made >= kEncodersPerVideo) lock.Wait(video.returned);
   if (video.idle.empty()) {
     std::unique_ptr<JpegEncoder> made = JpegEncoder::Create(size_);
     video.made += made != nullptr;
@@ -54,7 +53,7 @@ std::unique_ptr<JpegEncoder> VideoEncoders::Take(Encoders& video) {
 
 void VideoEncoders::Return(Encoders& video, std::unique_ptr<JpegEncoder> encoder) {
   {
-    const std::lock_guard<std::mutex> lock(video.mutex);
+    const MutexLock lock(video.mutex);
     video.idle.push_back(std::move(encoder));
   }
   video.returned.notify_one();

@@ -12,12 +12,12 @@
 #include <array>
 #include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <opencv2/core.hpp>
 #include <vector>
 
 #include "cli/frame_writers.h"
 #include "cli/jpeg_encoder.h"
+#include "locks/mutex.h"
 #include "rectangulos/analysis.h"
 
 /// Encoders a video keeps at most: two keep two cores encoding, and each takes 13 bytes a pixel.
@@ -39,10 +39,10 @@ class VideoEncoders {
  private:
   // The encoders of one video: how many were made, and those not in use.
   struct Encoders {
-    std::mutex mutex;
+    Mutex mutex;
     std::condition_variable returned;
-    int made = 0;
-    std::vector<std::unique_ptr<JpegEncoder>> idle;
+    int made GUARDED_BY(mutex) = 0;
+    std::vector<std::unique_ptr<JpegEncoder>> idle GUARDED_BY(mutex);
   };
   void EncodeImage(VideoKind kind, const cv::Mat& image, VideoImage& video);
   /// An idle encoder of video, or a new one while fewer than kEncodersPerVideo were made (null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sources rectangulos-cli's bash completion, as bash does when the command is typed, and holds
-# what it offers to the command's own help: every option, the modes after --modo, and file names
-# where an input or an output goes.
+# what it offers to the command's own help, which the option table makes: every option and no
+# other, what each one's value is (the modes after --modo, numbers, a directory, file names),
+# and file names where an input goes.
 # Usage: completion_test.sh RECTANGULOS-CLI COMPLETION-FILE
 set -uo pipefail
 command=$1
@@ -38,29 +39,58 @@ lines() { printf '%s\n' "$@" | LC_ALL=C sort; }
 help=$("$command" --help) || { echo "FALLO: $command --help"; exit 1; }
 modes=$(sed -n 's/.*\[--modo \([^]]*\)\].*/\1/p' <<<"$help" | head -1 | tr '|' '\n' | LC_ALL=C sort)
 [[ $(wc -l <<<"$modes") -ge 4 ]] || { echo "FALLO: no hay modos en la sinopsis"; exit 1; }
-help_options=$(grep -oE '(^|[[:space:][(|,])--?[a-z][a-z-]*([[:space:],=|)]|$)' <<<"$help" |
-  grep -oE -- '--?[a-z][a-z-]*' | LC_ALL=C sort -u)
+# The help's entries, each option two columns in with what its value is called, if it has one
+# ("--modo M", "-h, --help", "--"): option -> value.
+declare -A value_of=()
+while IFS= read -r line; do
+  [[ $line =~ ^\ \ (-[^\ ,]*(,\ -[^\ ]*)?)(\ ([^\ ]+))?(\ \ |$) ]] || continue
+  for name in ${BASH_REMATCH[1]//,/}; do value_of[$name]=${BASH_REMATCH[4]}; done
+done <<<"$help"
+((${#value_of[@]} >= 13)) || { echo "FALLO: no hay opciones en la ayuda"; exit 1; }
 
 expect "--mo" "--modo" "$(offered --mo)"
 expect "--modo " "$modes" "$(offered --modo '')"
 expect "--modo=" "$modes" "$(offered --modo =)"
-expect "--modo=hough-" "$(lines hough-multiescala hough-prob)" "$(offered --modo = hough-)"
-expect "--umbral " "" "$(offered --umbral '')"
-expect "opciones de la ayuda que «-» no ofrece (abajo)" "" \
-  "$(LC_ALL=C comm -23 <(echo "$help_options") <(offered -))"
+expect "--modo=hough-" "$(grep '^hough-' <<<"$modes")" "$(offered --modo = hough-)"
+expect "«-» ofrece las opciones de la ayuda" "$(lines "${!value_of[@]}")" "$(offered -)"
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 touch "clip uno.avi" clip2.avi -- -x.avi
 mkdir carpeta
+files=$(lines -x.avi carpeta "clip uno.avi" clip2.avi)
 expect "ENTRADA" "$(lines "clip uno.avi" clip2.avi)" "$(offered cl)"
 expect "ENTRADA tras un modo" "$(lines "clip uno.avi" clip2.avi)" "$(offered --modo hough cl)"
 expect "--salida=" "$(lines "clip uno.avi" clip2.avi)" "$(offered --salida = cl)"
 expect "ENTRADA tras --" "-x.avi" "$(offered --umbral 30 -- -x)"
-expect "--json " "$(lines - -x.avi carpeta "clip uno.avi" clip2.avi)" "$(offered --json '')"
 expect "--json -- --mo" "--modo" "$(offered --json -- --mo)"
-expect "--directorio " "carpeta" "$(offered --directorio '')"
+
+# Each option's value as the help calls it: the modes, a number, a directory, a file or "-",
+# a file. After an option with a value, "--" is that value; after one without, it ends the
+# options.
+for option in "${!value_of[@]}"; do
+  value=${value_of[$option]}
+  [[ $option == -- ]] && continue
+  if [[ -z $value ]]; then
+    expect "$option -- --mo" "" "$(offered "$option" -- --mo)"
+    continue
+  fi
+  expect "$option -- --mo" "--modo" "$(offered "$option" -- --mo)"
+  case $value in
+    M) wanted=$modes ;;
+    N) wanted= ;;
+    DIR) wanted=carpeta ;;
+    *'|-') wanted=$(lines - "$files") ;;
+    RUTA* | ARCHIVO*) wanted=$files ;;
+    *)
+      echo "FALLO: $option $value: la prueba no sabe qué se completa para $value"
+      failures=$((failures + 1))
+      continue
+      ;;
+  esac
+  expect "$option " "$wanted" "$(offered "$option" '')"
+done
 
 ((failures == 0)) && echo "La compleción ofrece lo que dice la ayuda."
 exit $((failures > 0))

@@ -13,7 +13,12 @@
 #SBATCH --output=registros/%A_%a.txt
 set -euo pipefail
 
-lista=${1:?"uso: $0 LISTA"}
+# Each is checked before anything is read, made or submitted, so that a mistake is told alone.
+# A whole number of 1 up, in 9 digits at most: nothing the shell's arithmetic reads otherwise.
+entero() { [[ $1 =~ ^[1-9][0-9]{0,8}$ ]]; }
+[ $# -ge 1 ] && [ -n "$1" ] || { echo "uso: $0 LISTA" >&2; exit 2; }
+lista=$1
+[ -f "$lista" ] && [ -r "$lista" ] || { echo "$0: no se puede leer la lista «$lista»" >&2; exit 1; }
 
 if [ -z "${SLURM_ARRAY_TASK_ID:-}" ]; then
   if [ -n "${SLURM_JOB_ID:-}" ]; then
@@ -21,6 +26,8 @@ if [ -z "${SLURM_ARRAY_TASK_ID:-}" ]; then
     exit 2
   fi
   max_tareas=${MAX_TAREAS:-1000}
+  entero "$max_tareas" ||
+    { echo "$0: MAX_TAREAS debe ser un número entero mayor que 0, no «$max_tareas»" >&2; exit 2; }
   # grep counts a last line without its newline too.
   lineas=$(grep -c '' "$lista" || true)
   [ "$lineas" -gt 0 ] || { echo "$0: $lista está vacía" >&2; exit 1; }
@@ -30,7 +37,10 @@ if [ -z "${SLURM_ARRAY_TASK_ID:-}" ]; then
   exec sbatch --array="1-$tareas%50" "$0" "$lista" "$por_tarea"
 fi
 
-por_tarea=${2:?"uso: $0 LISTA LÍNEAS_POR_TAREA"}
+por_tarea=${2:-}
+entero "$por_tarea" && entero "$SLURM_ARRAY_TASK_ID" ||
+  { echo "$0: LÍNEAS_POR_TAREA y SLURM_ARRAY_TASK_ID deben ser números enteros mayores que 0" >&2
+    exit 2; }
 primera=$(( (SLURM_ARRAY_TASK_ID - 1) * por_tarea + 1 ))
 ultima=$(( SLURM_ARRAY_TASK_ID * por_tarea ))
 # A list saved with CRLF ends would keep the \r in each path.

@@ -10,6 +10,8 @@
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
+using analysis::kModes;
+using analysis::RecordOf;
 using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;

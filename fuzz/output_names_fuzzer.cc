@@ -1,8 +1,8 @@
 // libFuzzer target: the input's bytes are a path named to a run with --directorio, with the
-// settings taken from its last bytes. Every output name must be safe (testing/name_checks.h),
-// begin with the path's safe base name and digest, and never be another path's; the record
-// of what the outputs were made from must show the path on one line, nothing a terminal acts
-// on, and match itself.
+// settings and the file's state taken from its last bytes. Every output name must be safe
+// (testing/name_checks.h), begin with the path's safe base name and digest, and never be another
+// path's; the record of what the outputs were made from must show the path on one line, nothing
+// a terminal acts on, and match itself.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <climits>
@@ -11,6 +11,7 @@
 
 #include "cli/input_identity.h"
 #include "cli/output_names.h"
+#include "cli/sha256.h"
 #include "testing/name_checks.h"
 
 using rectangulos::AnalysisMode;
@@ -37,15 +38,21 @@ void CheckNames(const std::string& path, const CliOptions& options) {
 
 // The record is lines of printable ASCII and of characters no name refuses.
 void CheckRecord(const std::string& path, const struct stat& info, const CliOptions& options) {
-  const std::string record = IdentityRecord(path, info, options);
+  const std::string digest = HexDigits(Sha256(path), 32);
+  const std::string record = IdentityRecord(path, info, digest, options);
   std::vector<char32_t> code_points;
   if (!name_checks::Decode(record, code_points)) abort();
   for (const char32_t c : code_points) {
     if (c < 0x80 ? (c < 0x20 && c != '\n') || c == 0x7F : name_checks::IsUnsafe(c)) abort();
   }
   if (record.size() > kMaxRecordBytes && path.size() < PATH_MAX) abort();
-  if (path.size() < PATH_MAX && !MatchesRecord(record, path, info, options)) abort();
-  if (MatchesRecord(path, path, info, options)) abort();
+  // Its own file, unless the times are kept to the second only; another only by its digest.
+  const RecordMatch match = MatchRecord(record, path, info, options);
+  const RecordMatch::Verdict own = info.st_ctim.tv_nsec != 0
+                                       ? RecordMatch::Verdict::kSameFile
+                                       : RecordMatch::Verdict::kSameIfDigestIs;
+  if (path.size() < PATH_MAX && (match.verdict != own || match.digest != digest)) abort();
+  if (MatchRecord(path, path, info, options).verdict != RecordMatch::Verdict::kDiffers) abort();
 }
 
 }  // namespace
@@ -61,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info.st_size = input.ConsumeIntegral<off_t>();
   info.st_mtim.tv_sec = input.ConsumeIntegral<time_t>();
   info.st_mtim.tv_nsec = input.ConsumeIntegralInRange(0L, 999999999L);
+  info.st_ino = input.ConsumeIntegral<ino_t>();
+  info.st_ctim.tv_sec = input.ConsumeIntegral<time_t>();
+  info.st_ctim.tv_nsec = input.ConsumeIntegralInRange(0L, 999999999L);
   const std::string path = input.ConsumeRemainingBytesAsString();
   CheckNames(path, options);
   CheckRecord(path, info, options);

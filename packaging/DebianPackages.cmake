@@ -91,9 +91,11 @@ set(CPACK_DEBIAN_DEV_DESCRIPTION
   "detección de rectángulos y líneas rectas en vídeo: archivos de desarrollo
 La cabecera de C++, el archivo de pkg-config y el paquete de CMake
 (rectangulos::analysis) para compilar programas con librectangulos.")
-# Programs built on the library need OpenCV's headers, and its pkg-config file requires opencv4.pc.
+# Programs built on the library need OpenCV's core headers and library; its pkg-config file's
+# private flags, imgproc's (libopencv-dev would bring every OpenCV module, Qt and GTK).
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-  "librectangulos${PROJECT_VERSION_MAJOR} (= ${RECTANGULOS_DEBIAN_VERSION}), libopencv-dev")
+  "librectangulos${PROJECT_VERSION_MAJOR} (= ${RECTANGULOS_DEBIAN_VERSION}), \
+libopencv-core-dev, libopencv-imgproc-dev")
 
 if(RECTANGULOS_PYTHON)
   set(CPACK_DEBIAN_PYTHON_DESCRIPTION

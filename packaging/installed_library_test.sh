@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and uses it there as another program would: builds
 # examples/consumer.cc with CMake's find_package and with pkg-config (run once through
-# LD_LIBRARY_PATH, once through an rpath, as the README says), builds a program with names of its
-# own that the library's namespace keeps apart, and runs examples/analyse_example.py on the
-# installed Python package. All must print the same rectangles, and the library must export its
-# public API alone.
+# LD_LIBRARY_PATH, once through an rpath, as the README says) from OpenCV's core and imgproc
+# alone, builds a program with names of its own that the library's namespace keeps apart, and
+# runs examples/analyse_example.py on the installed Python package. All must print the same
+# rectangles, and the library must export its public API alone.
 # Usage: packaging/installed_library_test.sh BUILD_DIR LIBDIR PYTHON
 set -euo pipefail
 examples=$(cd "$(dirname "$0")/../examples" && pwd)
@@ -17,7 +17,26 @@ library=$prefix/$libdir/librectangulos.so
 
 exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | c++filt | sort)
 expected="rectangulos::Analyse(cv::Mat const&, rectangulos::AnalysisSettings const&)@@RECTANGULOS_1
+rectangulos::AnyFilter(rectangulos::DetectionFilters const&)@@RECTANGULOS_1
+rectangulos::Crop(cv::Mat const&, std::array<cv::Point_<float>, 4ul> const&, int)@@RECTANGULOS_1
 rectangulos::DistinctQuadrilaterals(std::vector<cv::Point_<int>, std::allocator<cv::Point_<int> > > const&)@@RECTANGULOS_1
+rectangulos::FilterDetections(rectangulos::FrameAnalysis const&, rectangulos::DetectionFilters const&)@@RECTANGULOS_1
+rectangulos::LineDirection(cv::Vec<float, 2> const&)@@RECTANGULOS_1
+rectangulos::QuadrilateralArea(cv::Point_<int> const*)@@RECTANGULOS_1
+rectangulos::QuadrilateralAspect(cv::Point_<int> const*)@@RECTANGULOS_1
+rectangulos::SegmentDirection(cv::Vec<int, 4> const&)@@RECTANGULOS_1
+rectangulos::SegmentLength(cv::Vec<int, 4> const&)@@RECTANGULOS_1
+rectangulos::TrackStateName(rectangulos::TrackState)@@RECTANGULOS_1
+rectangulos::Tracker::BestCrops() const@@RECTANGULOS_1
+rectangulos::Tracker::Finish()@@RECTANGULOS_1
+rectangulos::Tracker::Tracker(rectangulos::Tracker&&)@@RECTANGULOS_1
+rectangulos::Tracker::Tracker(rectangulos::Tracker&&)@@RECTANGULOS_1
+rectangulos::Tracker::Tracker(rectangulos::TrackerSettings const&)@@RECTANGULOS_1
+rectangulos::Tracker::Tracker(rectangulos::TrackerSettings const&)@@RECTANGULOS_1
+rectangulos::Tracker::Update(rectangulos::FrameAnalysis const&, double, cv::Mat const&)@@RECTANGULOS_1
+rectangulos::Tracker::operator=(rectangulos::Tracker&&)@@RECTANGULOS_1
+rectangulos::Tracker::~Tracker()@@RECTANGULOS_1
+rectangulos::Tracker::~Tracker()@@RECTANGULOS_1
 rectangulos::Version()@@RECTANGULOS_1"
 [ "$exported" = "$expected" ] || { echo "exported: $exported" >&2; exit 1; }
 
@@ -25,27 +44,45 @@ cmake -S "$examples" -B "$work/cmake-consumer" -DCMAKE_PREFIX_PATH="$prefix" >/d
 cmake --build "$work/cmake-consumer" >/dev/null
 "$work/cmake-consumer/consumer" >"$work/cmake.txt"
 
-# The pkg-config file requires OpenCV's own, opencv4.pc, which Debian's libopencv-dev installs;
-# where only the per-module -dev packages are, one naming OpenCV's core stands for it.
-pkg_config_path=$prefix/$libdir/pkgconfig
-if ! pkg-config --exists opencv4; then
-  mkdir "$work/opencv4"
-  printf '%s\n' 'Name: opencv4' 'Description: OpenCV core' 'Version: 4' \
-    'Cflags: -I/usr/include/opencv4' 'Libs: -lopencv_core' >"$work/opencv4/opencv4.pc"
-  pkg_config_path=$pkg_config_path:$work/opencv4
-fi
-[ "$(PKG_CONFIG_PATH=$pkg_config_path pkg-config --print-requires rectangulos)" = opencv4 ]
-flags=$(PKG_CONFIG_PATH=$pkg_config_path pkg-config --cflags --libs rectangulos)
+# The pkg-config file names OpenCV's core and imgproc itself, as their Debian -dev packages, all
+# that the development package depends on, ship no pkg-config file (opencv4.pc is
+# libopencv-dev's, which links every module).
+pkg_config() { PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config "$@"; }
+[ -z "$(pkg_config --print-requires --print-requires-private rectangulos)" ]
+flags=$(pkg_config --cflags --libs rectangulos)
+for flag in $flags $(pkg_config --static --libs rectangulos); do
+  case $flag in
+    -I/* | -L/* | -lrectangulos | -lopencv_core | -lopencv_imgproc) ;;
+    *) echo "pkg-config names $flag" >&2; exit 1 ;;
+  esac
+done
 # shellcheck disable=SC2086  # pkg-config's flags are separate words
-g++ -o "$work/pkg-config-consumer" "$examples/consumer.cc" $flags
+g++ -o "$work/pkg-config-consumer" "$examples/consumer.cc" $flags -MD -MF "$work/consumer.d" \
+  -Wl,--trace >"$work/consumer.trace"
 LD_LIBRARY_PATH="$prefix/$libdir" "$work/pkg-config-consumer" >"$work/pkg-config.txt"
 # shellcheck disable=SC2086
 g++ -o "$work/rpath-consumer" "$examples/consumer.cc" $flags -Wl,-rpath,"$prefix/$libdir"
 "$work/rpath-consumer" >"$work/rpath.txt"
 
-# A program with its own FrameAnalysis, QuadList and Analyse, and the version's macros.
+# Every file of OpenCV's that the build read, header or library, is of core's or imgproc's
+# packages, so that a host with only those builds it too; and the programs link no other module.
+mapfile -t opencv_files < <(grep -hoE '/[^ :\\]*opencv[^ :\\]*' "$work/consumer.d" \
+  "$work/consumer.trace" | xargs -r realpath -s | sort -u)
+[ "${#opencv_files[@]}" -gt 1 ] || { echo "the build read no file of OpenCV's" >&2; exit 1; }
+owners=$(dpkg-query -S "${opencv_files[@]}")
+foreign=$(sed 's/: \/.*//; s/, /\n/g; s/:[a-z0-9]*$//' <<<"$owners" | sort -u |
+  grep -vxE 'libopencv-(core|imgproc)(-dev|406)' || true)
+[ -z "$foreign" ] || { echo "the build read OpenCV's files of $foreign" >&2; exit 1; }
+for program in cmake-consumer/consumer pkg-config-consumer rpath-consumer; do
+  modules=$(readelf -d "$work/$program" | grep -o 'libopencv_[a-z_]*' | sort -u | tr '\n' ' ')
+  [ "$modules" = "libopencv_core " ] || { echo "$program links $modules" >&2; exit 1; }
+done
+
+# A program with its own FrameAnalysis, QuadList and Analyse, and the version's macros, that
+# also follows a rectangle and crops it through the installed tracking header.
 cat >"$work/own_names.cc" <<'PROGRAM'
 #include <rectangulos/analysis.h>
+#include <rectangulos/tracking.h>
 
 #include <cstring>
 
@@ -60,7 +97,19 @@ int main() {
   const rectangulos::FrameAnalysis found =
       rectangulos::Analyse(cv::Mat(8, 8, CV_8UC3, cv::Scalar()), rectangulos::AnalysisSettings{});
   const QuadList none = static_cast<int>(found.quads.size());
-  return own.frames + none + std::strcmp(rectangulos::Version(), RECTANGULOS_VERSION);
+  cv::Mat frame(120, 160, CV_8UC3, cv::Scalar::all(200));
+  frame(cv::Rect(40, 30, 60, 40)).setTo(cv::Scalar::all(30));
+  rectangulos::Tracker tracker;
+  rectangulos::TrackedFrame tracked;
+  for (int i = 0; i < 3; ++i) {
+    tracked = tracker.Update(rectangulos::Analyse(frame, {}), i / 30.0, frame);
+  }
+  const bool followed = !tracked.tracks.empty() &&
+                        std::strcmp(rectangulos::TrackStateName(tracked.tracks[0].state),
+                                    "estable") == 0 &&
+                        !rectangulos::Crop(frame, tracked.tracks[0].corners).empty();
+  return own.frames + none + std::strcmp(rectangulos::Version(), RECTANGULOS_VERSION) +
+         (followed ? 0 : 1);
 }
 PROGRAM
 # shellcheck disable=SC2086

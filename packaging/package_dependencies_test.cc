@@ -3,6 +3,7 @@
 // GTK and highgui.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -74,6 +75,51 @@ std::map<std::string, std::string> Owners(const std::set<std::string>& files) {
   return owners;
 }
 
+// True for an ELF file: a program or a shared library.
+bool IsElf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string magic(4, '\0');
+  file.read(magic.data(), magic.size());
+  return file && magic == "\177ELF";
+}
+
+// The libraries an ELF file names (readelf -d: NEEDED), by soname.
+std::set<std::string> Needed(const std::string& path) {
+  std::set<std::string> needed;
+  const std::string dynamic = RunCommand(READELF, {"-d", "-W", path}).out;
+  static const std::regex named(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
+  for (std::sregex_iterator it(dynamic.begin(), dynamic.end(), named), end; it != end; ++it) {
+    needed.insert((*it)[1]);
+  }
+  return needed;
+}
+
+// What one ELF file links: the files the loader finds (ldd) for the libraries it names, and
+// what is wrong with those: one not found, or one it calls nothing of (ldd -u).
+struct Linked {
+  std::set<std::string> libraries;
+  std::string faults;
+};
+
+Linked LinkedBy(const std::string& path) {
+  std::set<std::string> needed = Needed(path);
+  Linked linked;
+  // "soname => /path (address)", or "/path (address)" for the loader itself.
+  const std::string found = RunCommand(LDD, {path}).out;
+  static const std::regex line(R"(^\s*(?:(\S+) => )?(/\S+) \()", std::regex::multiline);
+  for (std::sregex_iterator it(found.begin(), found.end(), line), end; it != end; ++it) {
+    const std::filesystem::path library = std::string((*it)[2]);
+    const std::string soname = (*it)[1].matched ? (*it)[1].str() : library.filename().string();
+    // The file itself, not the links (of Debian's alternatives too) that lead to it.
+    if (needed.erase(soname)) linked.libraries.insert(std::filesystem::canonical(library));
+  }
+  for (const std::string& soname : needed) linked.faults += soname + " not found\n";
+  const std::string used = RunCommand(LDD, {"-u", "-r", path}).out;
+  const size_t unused = used.find("Unused direct dependencies:");
+  if (unused != std::string::npos) linked.faults += used.substr(unused);
+  return linked;
+}
+
 class DebianPackageDependencies : public testing::Test {
  protected:
   BuiltPackages packages;
@@ -86,7 +132,8 @@ TEST_F(DebianPackageDependencies, NameWhatEachPackageNeeds) {
         "fonts-dejavu-core"}},
       {"rectangulos-cli", {"libavformat", "libavcodec", "libopencv-core", "libopencv-videoio"}},
       {"librectangulos1", {"libopencv-core", "libopencv-imgproc"}},
-      {"librectangulos-dev", {"librectangulos1 (= 1.0.0-1)", "libopencv-dev"}},
+      {"librectangulos-dev",
+       {"librectangulos1 (= 1.0.0-1)", "libopencv-core-dev", "libopencv-imgproc-dev"}},
       {"python3-rectangulos", {"python3 (>= 3.11)", "python3 (<< 3.12)", "python3-numpy"}}};
   for (const auto& [package, needed] : needs) {
     if (!packages.debs().count(package)) continue;  // the Python module, under the sanitizers
@@ -98,15 +145,56 @@ TEST_F(DebianPackageDependencies, NameWhatEachPackageNeeds) {
   }
 }
 
-TEST_F(DebianPackageDependencies, OfTheCommandPullNeitherQtNorGtkNorHighgui) {
+TEST_F(DebianPackageDependencies, AreTheLibrariesTheFilesCallAndOnlyThose) {
+  // What a package needs besides the libraries its files link, set by hand.
+  const std::map<std::string, std::set<std::string>> others = {
+      {"rectangulos", {"qttranslations5-l10n", "fonts-dejavu-core"}},
+      {"python3-rectangulos", {"python3", "python3-numpy"}}};
+  for (const auto& [package, deb] : packages.debs()) {
+    const std::set<std::string> other =
+        others.count(package) ? others.at(package) : std::set<std::string>();
+    std::set<std::string> libraries;
+    for (const std::string& file : packages.Files(package)) {
+      const std::string path = packages.Installed(package, file);
+      if (std::filesystem::is_symlink(path) || !IsElf(path)) continue;
+      const Linked linked = LinkedBy(path);
+      EXPECT_EQ(linked.faults, "") << file << " of " << package;
+      libraries.insert(linked.libraries.begin(), linked.libraries.end());
+    }
+    if (libraries.empty()) continue;  // the development files
+    const std::map<std::string, std::string> owners = Owners(libraries);
+    const std::string depends = packages.Field(package, "Depends");
+    const std::set<std::string> depended = Names(depends);
+    std::set<std::string> linking;
+    for (const std::string& library : libraries) {
+      const auto owner = owners.find(library);
+      ASSERT_NE(owner, owners.end()) << library << " belongs to no package";
+      EXPECT_EQ(depended.count(owner->second), 1u)
+          << package << " links " << library << " of " << owner->second << ": " << depends;
+      linking.insert(owner->second);
+    }
+    // Each dependency, of one package or of alternatives, is met by a package whose library a
+    // file links, or is one of the others.
+    std::istringstream groups(depends);
+    for (std::string group; std::getline(groups >> std::ws, group, ',');) {
+      const std::set<std::string> names = Names(group);
+      const bool met = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return linking.count(name) || other.count(name);
+      });
+      EXPECT_TRUE(met) << package << " depends on " << group << ", which none of its files links";
+    }
+  }
+}
+
+TEST_F(DebianPackageDependencies, OfTheCommandAndTheLibraryPullNeitherQtNorGtkNorHighgui) {
   // The panel's do, which shows that the look would see them.
   const std::set<std::string> panel =
       Desktop(Pulled(Names(packages.Field("rectangulos", "Depends"))));
   EXPECT_EQ(panel.count("libqt5widgets5"), 1u);
   EXPECT_EQ(panel.count("libopencv-highgui406"), 1u);
-  // The development files are not among them: rectangulos.pc requires opencv4.pc, which only
-  // libopencv-dev ships, and that brings every OpenCV module's development files, highgui's too.
-  for (const char* package : {"rectangulos-cli", "librectangulos1"}) {
+  // Nor do the development files: libopencv-dev, which rectangulos.pc does without, would bring
+  // every OpenCV module's development files, highgui's too.
+  for (const char* package : {"rectangulos-cli", "librectangulos1", "librectangulos-dev"}) {
     EXPECT_EQ(Desktop(Pulled(Names(packages.Field(package, "Depends")))), std::set<std::string>())
         << package;
   }

@@ -1,8 +1,11 @@
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "packaging/built_packages.h"
@@ -14,6 +17,41 @@ namespace {
 std::string Contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The paragraphs of a machine-readable copyright file, each its fields by name; a field's
+// continuation lines follow its first after a newline, without their leading space (" ." is an
+// empty line).
+std::vector<std::map<std::string, std::string>> Paragraphs(const std::string& text) {
+  std::vector<std::map<std::string, std::string>> paragraphs(1);
+  std::istringstream lines(text);
+  std::string field;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) {
+      if (!paragraphs.back().empty()) paragraphs.emplace_back();
+    } else if (line[0] == ' ') {
+      paragraphs.back()[field] += "\n" + (line == " ." ? "" : line.substr(1));
+    } else {
+      const size_t colon = line.find(':');
+      field = line.substr(0, colon);
+      paragraphs.back()[field] = line.substr(std::min(line.size(), colon + 2));
+    }
+  }
+  return paragraphs;
+}
+
+// The licence media/README.md gives each sample file, in the copyright file's short name
+// ("public domain (photograph by …)" is public-domain).
+std::map<std::string, std::string> MediaLicences() {
+  std::map<std::string, std::string> licences;
+  const std::string table = Contents(RECTANGULOS_MEDIA_DIR "/README.md");
+  static const std::regex row(R"(^\| ([^ |]+) \|.*\| ([^|(]+?) (\([^|]*\) )?\|$)",
+                              std::regex::multiline);
+  for (std::sregex_iterator it(table.begin(), table.end(), row), end; it != end; ++it) {
+    licences[(*it)[1]] = std::regex_replace((*it)[2].str(), std::regex(" "), "-");
+  }
+  licences.erase("file");  // the table's head
+  return licences;
 }
 
 const char kLibrary[] = "librectangulos1";
@@ -85,8 +123,8 @@ TEST_F(DebianPackage, PutsEachFileInThePackageThatUsesIt) {
         "/usr/share/rectangulos/linea.schema.json"}},
       {kLibrary, {"/usr/" INSTALL_LIBDIR "/librectangulos.so.1"}},
       {"librectangulos-dev",
-       {"/usr/include/rectangulos/analysis.h", "/usr/include/rectangulos/version.h",
-        "/usr/" INSTALL_LIBDIR "/librectangulos.so",
+       {"/usr/include/rectangulos/analysis.h", "/usr/include/rectangulos/tracking.h",
+        "/usr/include/rectangulos/version.h", "/usr/" INSTALL_LIBDIR "/librectangulos.so",
         "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/rectangulosConfig.cmake",
         "/usr/" INSTALL_LIBDIR "/cmake/rectangulos/FindOpenCVModules.cmake",
         "/usr/" INSTALL_LIBDIR "/pkgconfig/rectangulos.pc"}}};
@@ -111,6 +149,72 @@ TEST_F(DebianPackage, PutsEachFileInThePackageThatUsesIt) {
             Contents(RECTANGULOS_MEDIA_DIR "/brandenburg_gate_zoomout_640x480.avi"));
   const std::string icon = "/usr/share/icons/hicolor/scalable/apps/rectangulos.svg";
   EXPECT_EQ(Contents(packages.Installed("rectangulos", icon)).find("<svg"), 0u);
+}
+
+TEST_F(DebianPackage, NamesInEachManualPageOnlyFilesOfThatPagesPackage) {
+  for (const std::string program : {"rectangulos", "rectangulos-cli"}) {
+    const std::string page = "/usr/share/man/man1/" + program + ".1.gz";
+    const CommandResult read = RunCommand("/bin/gzip", {"-dc", packages.Installed(program, page)});
+    ASSERT_EQ(read.status, 0) << read.err;
+    // Paths as the page writes them, each hyphen escaped ("x86_64\-linux").
+    const std::string text = std::regex_replace(read.out, std::regex(R"(\\-)"), "-");
+    const std::set<std::string> held = packages.Files(program);
+    std::set<std::string> named;
+    static const std::regex path(R"(/usr/[^\s"]+)");
+    for (std::sregex_iterator it(text.begin(), text.end(), path), end; it != end; ++it) {
+      named.insert(it->str());
+      EXPECT_EQ(held.count(it->str()), 1u) << it->str() << " in the page of " << program;
+    }
+    EXPECT_FALSE(named.empty()) << "the page of " << program << " names its files";
+  }
+}
+
+TEST_F(DebianPackage, GivesTheMitLicenceInEachCopyrightFile) {
+  const std::string copyright = Contents(RECTANGULOS_SOURCE_DIR "/packaging/debian/copyright");
+  for (const auto& [package, deb] : packages.debs()) {
+    const std::string path = "/usr/share/doc/" + package + "/copyright";
+    EXPECT_EQ(Contents(packages.Installed(package, path)), copyright) << package;
+  }
+  const auto paragraphs = Paragraphs(copyright);
+  ASSERT_GT(paragraphs.size(), 2u);
+  EXPECT_EQ(paragraphs[0].at("Format"),
+            "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+  EXPECT_EQ(paragraphs[1].at("Files"), "*");
+  EXPECT_EQ(paragraphs[1].at("Copyright"), "2026-2027 Los autores de Detección de rectángulos");
+  EXPECT_EQ(paragraphs[1].at("License"), "Expat");
+  // The licence's text is LICENSE's, after its copyright line.
+  const std::string licence = Contents(RECTANGULOS_SOURCE_DIR "/LICENSE");
+  const std::string notice = "Copyright (c) 2026-2027 Los autores de Detección de rectángulos\n\n";
+  ASSERT_NE(licence.find(notice), std::string::npos);
+  const std::string text = licence.substr(licence.find(notice) + notice.size());
+  const auto expat = std::find_if(paragraphs.begin(), paragraphs.end(), [](const auto& fields) {
+    return !fields.count("Files") && fields.count("License") &&
+           fields.at("License").rfind("Expat\n", 0) == 0;
+  });
+  ASSERT_NE(expat, paragraphs.end());
+  EXPECT_EQ(expat->at("License"), "Expat\n" + text.substr(0, text.find_last_not_of('\n') + 1));
+}
+
+TEST_F(DebianPackage, GivesEachSampleFileTheLicenceThatMediaReadmeGivesIt) {
+  const auto paragraphs =
+      Paragraphs(Contents(RECTANGULOS_SOURCE_DIR "/packaging/debian/copyright"));
+  const std::map<std::string, std::string> licences = MediaLicences();
+  for (const auto& entry : std::filesystem::directory_iterator(RECTANGULOS_MEDIA_DIR)) {
+    const std::string name = entry.path().filename();
+    if (name == "README.md") continue;
+    ASSERT_EQ(licences.count(name), 1u) << name << " is not in media/README.md";
+    // The last paragraph with a pattern that matches the file gives its licence.
+    std::string given;
+    for (const auto& fields : paragraphs) {
+      if (!fields.count("Files")) continue;
+      std::istringstream patterns(fields.at("Files"));
+      for (std::string pattern; patterns >> pattern;) {
+        if (fnmatch(pattern.c_str(), ("media/" + name).c_str(), 0) == 0)
+          given = fields.at("License");
+      }
+    }
+    EXPECT_EQ(given, licences.at(name)) << name;
+  }
 }
 
 TEST_F(DebianPackage, TheCommandRunsFromItsPackageAlone) {

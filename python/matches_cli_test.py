@@ -2,6 +2,7 @@
 import json
 import os
 import subprocess
+from pathlib import Path
 
 import numpy as np
 import pytest
@@ -41,8 +42,11 @@ def test_returns_what_the_command_writes(tmp_path, mode):
     write_avi(tmp_path / "frames.avi", frames)
     lines = command_lines(tmp_path / "frames.avi", mode)
     assert [line["frame"] for line in lines] == list(range(len(frames)))
+    # What every line holds, the frame's number and time, is the run's; the rest the analysis's.
+    schema = json.loads(Path(os.environ["RECTANGULOS_LINE_SCHEMA"]).read_text())
+    every_line = set(schema["required"])
     for frame, line in zip(frames, lines):
-        (key,) = line.keys() - {"frame", "t"}
+        (key,) = line.keys() - every_line
         found = getattr(rectangulos.analyse(frame, mode, THRESHOLD), key)
         # Floats are written with 9 significant digits: read back, the same float32.
         written = np.array(line[key], found.dtype).reshape((-1,) + found.shape[1:])

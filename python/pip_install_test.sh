@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the package from a copy of the checkout with pip, offline and without build
 # isolation, into a venv of PYTHON that sees its system packages (NumPy, setuptools, wheel,
-# pybind11), and runs the README's Python example and the module's version there. The copy is
-# made in WORK (emptied first), a fixed folder so that ccache finds the last build's objects.
+# pybind11), runs the README's Python example there and checks the module's version and
+# licence. The copy is made in WORK (emptied first), a fixed folder so that ccache finds the
+# last build's objects.
 # Usage: python/pip_install_test.sh PYTHON WORK
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +28,12 @@ expected=$(sed -n 's/^project(rectangulos VERSION \([0-9.]*\).*/\1/p' "$root/CMa
 [ "$version" = "$expected" ] || { echo "version $version, not $expected" >&2; exit 1; }
 PYTHONDONTWRITEBYTECODE=1 "$venv_python" "$root/examples/analyse_example.py" >"$work/example.txt"
 [ "$(wc -l <"$work/example.txt")" -ge 1 ] || { echo "the example found nothing" >&2; exit 1; }
-"$venv_python" -m pip show --files rectangulos | grep -q 'rectangulos/py.typed' ||
-  { echo "py.typed is not installed" >&2; exit 1; }
+files=$("$venv_python" -m pip show --files rectangulos)
+grep -q 'rectangulos/py.typed' <<<"$files" || { echo "py.typed is not installed" >&2; exit 1; }
+# The MIT licence in the package's metadata, and its text beside it.
+licence=$("$venv_python" -c 'from importlib.metadata import metadata
+print(metadata("rectangulos")["License"])')
+[ "$licence" = MIT ] || { echo "the package's licence is $licence" >&2; exit 1; }
+grep -qE '\.dist-info/LICENSE$' <<<"$files" ||
+  { echo "the licence's text is not installed" >&2; exit 1; }
 echo "pip installed rectangulos $version in a venv of $python"

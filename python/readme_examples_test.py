@@ -8,7 +8,8 @@ from pathlib import Path
 import pytest
 
 ROOT = Path(__file__).resolve().parents[1]
-EXAMPLES = ["examples/consumer.cc", "examples/CMakeLists.txt", "examples/analyse_example.py"]
+EXAMPLES = ["examples/consumer.cc", "examples/CMakeLists.txt", "examples/analyse_example.py",
+            "examples/track_example.py"]
 
 
 @pytest.mark.parametrize("example", EXAMPLES)
@@ -58,7 +59,11 @@ def test_the_plot_snippet_draws_the_detections_over_time(tmp_path):
     snippet = readme_block("# Detections over time, from the JSON lines of one run.")
     # Matplotlib's font cache goes to the test's folder, not the user's home.
     env = dict(os.environ, MPLCONFIGDIR=str(tmp_path))
-    subprocess.run([sys.executable, "-c", snippet], cwd=tmp_path, env=env, check=True)
+    labels = "\nprint(plt.gca().get_xlabel(), plt.gca().get_ylabel(), sep='|')"
+    run = subprocess.run([sys.executable, "-c", snippet + labels], cwd=tmp_path, env=env,
+                         check=True, capture_output=True, text=True)
+    # The axes in Spanish, whatever the mode's JSON key.
+    assert run.stdout.strip() == "tiempo (s)|segmentos por fotograma"
     png = (tmp_path / "detecciones.png").read_bytes()
     assert png.startswith(b"\x89PNG\r\n\x1a\n")
     # Width and height from the IHDR chunk: Matplotlib's 6.4 x 4.8 inches at 80 dots an inch.

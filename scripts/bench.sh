@@ -32,7 +32,7 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTANGULOS_TESTS=
   -DRECTANGULOS_BENCHMARKS=ON >/dev/null
 targets=()
 ((analysis)) && targets+=(analysis_bench)
-((processes)) && targets+=(rectangulos-cli straightforward-cli one-frame-cli)
+((processes)) && targets+=(rectangulos-cli straightforward-cli one-frame-cli modes_table)
 cmake --build build-bench -j"$(nproc)" --target "${targets[@]}"
 if ((analysis)); then
   build-bench/bench/analysis_bench --benchmark_repetitions=5 \

@@ -35,8 +35,16 @@ import time
 
 PHOTOS = ["chambord_castle_1024x768.jpg", "lincoln_memorial_1024x548.jpg", "raccoon_1024x768.jpg"]
 SIZES = [(640, 480), (1280, 720), (1920, 1080)]
-MODES = ["contornos", "hough", "hough-prob", "hough-multiescala"]
-VIDEOS = {"sin": "without videos", "con": "with both videos (contornos: the annotated one)"}
+VIDEOS = {"sin": "without videos",
+          "con": "with both videos (in a mode without an edge image, the annotated one)"}
+
+
+def read_modes(build):
+    """Every mode's --modo name, in the panel's order, with whether it has an edge image: the
+    modes' records as the build lists them (analysis/modes.tsv)."""
+    with open(os.path.join(build, "analysis", "modes.tsv"), encoding="utf-8") as table:
+        rows = [line.rstrip("\n").split("\t") for line in table]
+    return {name: edges == "1" for name, _, edges in rows}
 
 
 def make_clip(photo, width, height, frames, path):
@@ -73,12 +81,13 @@ def run(command):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_minflt, int(failed[1]) if failed else 0
 
 
-def video_args(mode, videos, folder):
-    """The options that make a run of mode write its videos into folder, if videos says so."""
+def video_args(edge_image, videos, folder):
+    """The options that make a run of a mode (with an edge image or not) write its videos into
+    folder, if videos says so."""
     if videos == "sin":
         return []
     args = ["--salida", os.path.join(folder, "cuadrados.avi")]
-    if mode != "contornos":
+    if edge_image:
         args += ["--bordes", os.path.join(folder, "bordes.avi")]
     return args
 
@@ -132,11 +141,15 @@ def main():
     parser.add_argument("--media", required=True, help="the project's media folder")
     parser.add_argument("--frames", type=int, default=90, help="frames per clip")
     parser.add_argument("--repetitions", type=int, default=3)
-    parser.add_argument("--modes", nargs="+", choices=MODES, default=MODES,
-                        help="the modes to compare (all by default)")
+    parser.add_argument("--modes", nargs="+", help="the modes to compare (all by default)")
     parser.add_argument("--videos", choices=["sin", "con", "ambos"], default="ambos",
                         help="runs without videos, with both, or each (each by default)")
     args = parser.parse_args()
+    modes = read_modes(args.build)
+    args.modes = args.modes or list(modes)
+    unknown = [mode for mode in args.modes if mode not in modes]
+    if unknown:
+        parser.error(f"unknown modes {unknown}: the modes are {list(modes)}")
     variants = ["sin", "con"] if args.videos == "ambos" else [args.videos]
 
     ours = os.path.join(args.build, "cli", "rectangulos-cli")
@@ -167,7 +180,7 @@ def main():
                     for videos in variants:
                         for name, program in programs[turn:] + programs[:turn]:
                             result = run([program, "--modo", mode, "--json", "/dev/null"] +
-                                         video_args(mode, videos, video_dir) + [clip])
+                                         video_args(modes[mode], videos, video_dir) + [clip])
                             remove_videos(video_dir)
                             key = (videos, mode, size, name, clip)
                             if key not in fastest or result[0] < fastest[key][0]:

@@ -4,21 +4,35 @@
 # and 1920x1080 in each mode, picked in the panel and opened through the file dialog, and the
 # closing status under "Cuadrados" ("Fin del vídeo · N fotogramas · R fps de media") is read as a
 # screen reader reads it (scripts/read_status_bars.py, AT-SPI). Prints a table mode x size, one
-# column per run, and the load average before each run.
-# Usage: scripts/panel_rates.sh [PROGRAM [RUNS [FRAMES]]]   (build/app/rectangulos, 2, 90)
+# column per run, and the load average before each run. SPEED is the item of the panel's
+# "Velocidad:" list the runs play at: Máxima (as fast as frames are read and analysed), or ×1
+# (the clips' own 30 frames a second); a rate marked * is of a run that told it fell behind.
+# Usage: scripts/panel_rates.sh [PROGRAM [RUNS [FRAMES [SPEED]]]]   (build/app/rectangulos, 2,
+# 90, Máxima)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 program=$(realpath "${1:-$root/build/app/rectangulos}")
 runs=${2:-2}
 frames=${3:-90}
+speed=${4:-Máxima}
+speeds=(Máxima ×0,25 ×0,5 ×1 ×2)
+speed_steps=
+for i in "${!speeds[@]}"; do [ "${speeds[i]}" = "$speed" ] && speed_steps=$i; done
+[ -n "$speed_steps" ] || { echo "SPEED: uno de ${speeds[*]}" >&2; exit 2; }
 clips=$root/build/bench/clips
 mkdir -p "$clips"
+# Every mode's --modo name and panel item, in the panel's order, as the build lists the modes'
+# records.
+modes=() items=()
+while IFS=$'\t' read -r name item _; do
+  modes+=("$name") items+=("$item")
+done <"$root/build/analysis/modes.tsv" || exit 1
 
 # With no session bus of its own, the script runs itself again inside one, which the
 # accessibility bus and the program then share; what the bus's services write is dropped.
 if [ -z "${PANEL_RATES_BUS:-}" ]; then
-  PANEL_RATES_BUS=1 exec dbus-run-session -- "$0" "$program" "$runs" "$frames" 3>&1 >/dev/null 2>&1
+  PANEL_RATES_BUS=1 exec dbus-run-session -- "$0" "$program" "$runs" "$frames" "$speed" 3>&1 >/dev/null 2>&1
 fi
 exec 1>&3 3>&-
 
@@ -69,6 +83,12 @@ closing_status() {
     for _ in $(seq "$2"); do xdotool key Down; sleep 0.1; done
     xdotool key Return
   fi
+  if ((speed_steps > 0)); then
+    xdotool mousemove --window "$panel" 469 20 click 1    # "Velocidad:"
+    sleep 0.5
+    for _ in $(seq "$speed_steps"); do xdotool key Down; sleep 0.1; done
+    xdotool key Return
+  fi
   xdotool mousemove --window "$panel" 140 52 click 1      # "Entrada de AVI"
   xdotool mousemove --window "$panel" 168 160 click 1     # "Abrir vídeo"
   # The file dialog, once it has the keyboard.
@@ -103,19 +123,18 @@ closing_status() {
   wait "$app" 2>/dev/null || true
 }
 
-modes=(contornos hough hough-prob hough-multiescala)
-items=("Contornos" "Transf. Hough" "Transf. Hough Prob." "Tr.. Hough multiescala")
-echo "$program, Chambord clip of $frames frames; frames/s at the end of each run (load average)"
+echo "$program, Chambord clip of $frames frames at $speed; frames/s at the end of each run (load average)"
 printf '| %-17s | %-9s |' mode size
 for run in $(seq "$runs"); do printf ' run %s |' "$run"; done
 echo
-for step in 0 1 2 3; do
+for step in "${!modes[@]}"; do
   for size in 1280x720 1920x1080; do
     printf '| %-17s | %-9s |' "${modes[step]}" "$size"
     for _ in $(seq "$runs"); do
       load=$(cut -d' ' -f1 /proc/loadavg)
       { read -r item; read -r status; } < <(closing_status "$clips/chambord_${size}_$frames.avi" "$step")
-      rate=$(sed -n 's/^Fin del vídeo · .* · \([0-9,]*\) fps de media$/\1/p' <<<"$status")
+      rate=$(sed -n 's/^Fin del vídeo · .* · \([0-9,]*\) fps de media$/\1/p;
+        s/^Fin del vídeo · .* · \([0-9,]*\) fps de media · fue más lento que el vídeo$/\1*/p' <<<"$status")
       [ "$item" = "${items[step]}" ] || rate=
       printf ' %s (%s) |' "${rate:-"¿${item:-}: ${status:-}?"}" "$load"
     done

@@ -109,8 +109,8 @@ void WriteJpegAvi(const std::string& path, const std::vector<cv::Mat>& frames, i
 }
 
 void WriteCodedAvi(const std::string& path, cv::Size size, const char* fourcc,
-                   const std::vector<std::string>& frames) {
-  WriteAvi(path, {size.width, size.height, fourcc, Fourcc(fourcc), "00dc", frames}, 25);
+                   const std::vector<std::string>& frames, int fps) {
+  WriteAvi(path, {size.width, size.height, fourcc, Fourcc(fourcc), "00dc", frames}, fps);
 }
 
 void WriteAviWithSubtitleFile(const std::string& path, const std::vector<cv::Mat>& frames,

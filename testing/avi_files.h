@@ -17,10 +17,10 @@ void WriteUncompressedAvi(const std::string& path, const std::vector<cv::Mat>& f
 void WriteJpegAvi(const std::string& path, const std::vector<cv::Mat>& frames, int fps = 25);
 
 /// Writes an AVI whose video stream is declared size in the codec fourcc ("MJPG", "H264", ...)
-/// and whose chunks hold exactly the given bytes: frames that are damaged or not what the
-/// header says.
+/// at fps frames a second and whose chunks hold exactly the given bytes: frames that are
+/// damaged or not what the header says, or frames encoded one at a time.
 void WriteCodedAvi(const std::string& path, cv::Size size, const char* fourcc,
-                   const std::vector<std::string>& frames);
+                   const std::vector<std::string>& frames, int fps = 25);
 
 /// Writes frames as a bottom-up uncompressed AVI with a second, subtitle stream whose one
 /// chunk holds subtitle_file in a GAB2 header, as some AVIs carry their subtitle files.

@@ -4,7 +4,9 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "analysis/edge_stage.h"
+#include "analysis/edges/edge_stage.h"
+
+using analysis::DetectEdges;
 
 namespace {
 

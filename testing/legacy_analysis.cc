@@ -4,9 +4,12 @@
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include <cmath>
+#include <stdexcept>
 
-#include "analysis/quadrilaterals.h"
+#include "analysis/contours/quadrilaterals.h"
 
+using analysis::CornerCosine;
+using rectangulos::AnalysisMode;
 using rectangulos::QuadList;
 
 namespace legacy {
@@ -104,7 +107,21 @@ cv::Mat DetectEdges(const cv::Mat& frame) {
   return edges;
 }
 
-std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, int mode, int slider) {
+// The lines call of a mode for a slider value.
+CvSeq* HoughLines(IplImage* edges, CvMemStorage* storage, AnalysisMode mode, int slider) {
+  switch (mode) {
+    case AnalysisMode::kStandardHough:
+      return cvHoughLines2(edges, storage, CV_HOUGH_STANDARD, 1, CV_PI / 180, 3 * slider, 0, 0);
+    case AnalysisMode::kMultiScaleHough:
+      return cvHoughLines2(edges, storage, CV_HOUGH_MULTI_SCALE, 4, CV_PI / 90, 6 * slider, 2, 2);
+    case AnalysisMode::kContours:
+    case AnalysisMode::kProbabilisticHough:
+      break;
+  }
+  throw std::invalid_argument("no lines in this mode");
+}
+
+std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, AnalysisMode mode, int slider) {
   cv::Mat copy = edges.clone();
   IplImage e = cvIplImage(copy);
   CvMemStorage* storage = cvCreateMemStorage(0);
@@ -112,9 +129,7 @@ std::vector<cv::Vec2f> FindLines(const cv::Mat& edges, int mode, int slider) {
   // The multi-scale call fails an assertion on some images; its storage is released before
   // the failure reaches the caller.
   try {
-    lines = mode == 1
-                ? cvHoughLines2(&e, storage, CV_HOUGH_STANDARD, 1, CV_PI / 180, 3 * slider, 0, 0)
-                : cvHoughLines2(&e, storage, CV_HOUGH_MULTI_SCALE, 4, CV_PI / 90, 6 * slider, 2, 2);
+    lines = HoughLines(&e, storage, mode, slider);
   } catch (...) {
     cvReleaseMemStorage(&storage);
     throw;
@@ -140,6 +155,26 @@ std::vector<cv::Vec4i> FindSegments(const cv::Mat& edges, int slider) {
   }
   cvReleaseMemStorage(&storage);
   return result;
+}
+
+Found Analyse(const cv::Mat& frame, AnalysisMode mode, int slider) {
+  Found found;
+  if (frame.empty()) return found;
+  switch (mode) {
+    case AnalysisMode::kContours:
+      if (frame.cols >= 2 && frame.rows >= 2) found.quads = FindQuadrilaterals(frame);
+      return found;
+    case AnalysisMode::kProbabilisticHough:
+      found.edges = DetectEdges(frame);
+      found.segments = FindSegments(found.edges, slider);
+      return found;
+    case AnalysisMode::kStandardHough:
+    case AnalysisMode::kMultiScaleHough:
+      found.edges = DetectEdges(frame);
+      found.lines = FindLines(found.edges, mode, slider);
+      return found;
+  }
+  throw std::invalid_argument("unknown analysis mode");
 }
 
 }  // namespace legacy

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -104,14 +105,35 @@ bool RunningCommand::WaitUntilSleepingIn(const std::string& function) {
   return WaitUntilProcStarts("wchan", function);
 }
 
+bool RunningCommand::WaitUntilBusyFor(double seconds) {
+  const std::string path = "/proc/" + std::to_string(pid_) + "/stat";
+  const double ticks = seconds * static_cast<double>(sysconf(_SC_CLK_TCK));
+  return WaitUntil([&] {
+    std::string stat;
+    std::getline(std::ifstream(path), stat);
+    // utime and stime, the 14th and 15th fields, 12th and 13th after the name's ")".
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int skipped = 0; skipped < 11; ++skipped) fields >> field;
+    double user = 0, system = 0;
+    return fields >> user >> system && user + system >= ticks;
+  });
+}
+
 bool RunningCommand::WaitUntilProcStarts(const std::string& file, const std::string& expected) {
   const std::string path = "/proc/" + std::to_string(pid_) + "/" + file;
+  return WaitUntil([&] {
+    std::string text;
+    std::getline(std::ifstream(path), text);
+    return text.rfind(expected, 0) == 0;
+  });
+}
+
+bool RunningCommand::WaitUntil(const std::function<bool()>& holds) {
   const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   siginfo_t ended = {};
   while (std::chrono::steady_clock::now() < deadline) {
-    std::string text;
-    std::getline(std::ifstream(path), text);
-    if (text.rfind(expected, 0) == 0) return true;
+    if (holds()) return true;
     // Left a zombie, so that Wait still finds it.
     if (waitid(P_PID, pid_, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_) {
       return false;
@@ -133,6 +155,8 @@ CommandResult RunningCommand::Wait() {
   CommandResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.peak_resident_bytes = usage.ru_maxrss * 1024L;
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+  result.processor_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   result.out = ReadAll(out_);
   result.err = terminal_ >= 0 ? ReadAll(terminal_) : ReadAll(err_);
   return result;

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct CommandResult {
   std::string err;
   /// Its peak resident size (wait4's ru_maxrss).
   long peak_resident_bytes = 0;
+  /// The processor time it used, its threads' together, user and system.
+  double processor_seconds = 0;
 };
 
 /// A program started in the background, waited for once.
@@ -43,12 +46,17 @@ class RunningCommand {
   /// True once its main thread sleeps in the kernel function named function ("wait_for_partner":
   /// opening a FIFO that has no other side yet); false as WaitUntilBlockedWriting.
   bool WaitUntilSleepingIn(const std::string& function);
+  /// True once it has used seconds of processor time, its threads' together; false as
+  /// WaitUntilBlockedWriting.
+  bool WaitUntilBusyFor(double seconds);
   /// Waits for it to end.
   CommandResult Wait();
 
  private:
   // True once the file /proc/PID/file starts with expected.
   bool WaitUntilProcStarts(const std::string& file, const std::string& expected);
+  // True once holds() does; false if it ends or gets stuck first.
+  bool WaitUntil(const std::function<bool()>& holds);
   pid_t pid_ = -1;
   std::FILE* out_ = nullptr;
   std::FILE* err_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "text/name_characters.h"
+
 namespace {
 
 // The causes a user can act on; others are told without one.
@@ -37,7 +39,7 @@ const char* CauseOf(int error) {
 }  // namespace
 
 std::string CannotWriteMessage(const std::string& path, int error) {
-  const std::string where = path == "-" ? "en la salida estándar" : "el archivo «" + path + "»";
+  const std::string where = path == "-" ? "en la salida estándar" : "el archivo " + ShownPath(path);
   const char* cause = error == EPIPE ? nullptr : CauseOf(error);
   return "No se puede escribir " + where + (cause ? std::string(": ") + cause : "") + ".";
 }

@@ -6,7 +6,8 @@
 
 #include <string>
 
-/// "No se puede escribir el archivo «path»: <cause>." ("en la salida estándar" for path "-"),
+/// "No se puede escribir el archivo «path»: <cause>." ("en la salida estándar" for path "-"; the
+/// path as ShownPath shows it),
 /// the cause from error, an errno value; without one for 0 or an unusual value, and for a
 /// reader of standard output that stopped reading (EPIPE), which needs none.
 std::string CannotWriteMessage(const std::string& path, int error);

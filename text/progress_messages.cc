@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/run_failures.h"
+#include "text/name_characters.h"
 #include "text/spanish_decimal.h"
 
 namespace {

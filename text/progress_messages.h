@@ -35,6 +35,10 @@ std::string InputDoneText(bool interrupted, long frames, double seconds, long sk
 /// "Interrumpido al leer la lista «l.txt»; no se hizo nada."
 std::string ListInterruptedMessage(const std::string& path);
 
+/// Told when --pendientes or --informe is interrupted while it checks which inputs are done.
+inline constexpr const char* kCheckInterruptedMessage =
+    "Interrumpido al mirar qué entradas están hechas; no se escribió nada.";
+
 /// "Total: 3 de 4 archivos hechos (1 ya lo estaban); <SummaryLine>", after "Interrumpido. "
 /// when interrupted.
 std::string TotalLine(bool interrupted, long done, size_t inputs, long before,

@@ -1,7 +1,11 @@
 #include "text/run_failures.h"
 
+#include "analysis/frame_cost.h"
+#include "text/name_characters.h"
 #include "text/output_messages.h"
 #include "text/video_messages.h"
+
+using analysis::kShapeRefused;
 
 namespace {
 
@@ -24,6 +28,15 @@ Failure Failure::Write(const std::string& path, int error) {
 Failure Failure::Analyse(long frame) {
   Failure failure = About(What::kAnalyse);
   failure.frame = frame;
+  return failure;
+}
+
+Failure Failure::Shape(long frame, int width, int height, const std::string& cause) {
+  Failure failure = About(What::kShape);
+  failure.frame = frame;
+  failure.width = width;
+  failure.height = height;
+  failure.detail = cause;
   return failure;
 }
 
@@ -53,6 +66,8 @@ Failure Failure::Directory(const std::string& path) { return About(What::kDirect
 Failure Failure::DirectoryUnread(const std::string& path) {
   return About(What::kDirectoryUnread, path);
 }
+
+Failure Failure::InputChanged() { return About(What::kInputChanged); }
 
 Failure Failure::PathWithNewline(const std::string& path) {
   return About(What::kPathWithNewline, path);
@@ -84,8 +99,8 @@ std::string Grouped(size_t number) {
 
 // The message for a module that could not be loaded, for reason.
 std::string ModuleMessage(const std::string& file, const std::string& reason) {
-  return "No se puede cargar el módulo «" + file + "» de la instalación (" + reason +
-         "); puede que haya que reinstalar el programa.";
+  return "No se puede cargar el módulo " + ShownPath(file) + " de la instalación (" +
+         ShownText(reason) + "); puede que haya que reinstalar el programa.";
 }
 
 // How the user named file on the command line.
@@ -128,10 +143,16 @@ std::string FailureMessage(const Failure& failure) {
       return CannotWriteMessage(failure.path, failure.error);
     case Failure::What::kAnalyse:
       return "No se puede analizar el fotograma " + std::to_string(failure.frame) + ".";
+    case Failure::What::kShape:
+      return "El fotograma " + std::to_string(failure.frame) + " (" +
+             std::to_string(failure.width) + " x " + std::to_string(failure.height) + ") " +
+             kShapeRefused + ": " + failure.detail + ".";
     case Failure::What::kRead:
       return ReadFailureMessage(failure.read);
     case Failure::What::kOpen:
       return OpenFailureMessage(failure.open);
+    case Failure::What::kInputChanged:
+      return "El archivo cambió mientras se analizaba; se hará de nuevo la próxima vez.";
     case Failure::What::kNamesTaken:
       return "sus salidas se llamarían como las de " + ShownPath(failure.path) +
              "; cambie su nombre.";
@@ -159,16 +180,6 @@ std::string FailureMessage(const Failure& failure) {
   }
   return {};
 }
-
-std::string ShownText(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return shown;
-}
-
-std::string ShownPath(const std::string& path) { return "«" + ShownText(path) + "»"; }
 
 std::string UnexpectedFailureMessage(const std::string& what) {
   return "La orden se detuvo por un fallo inesperado (" + what + ").";

@@ -41,10 +41,15 @@ struct Failure {
     kWrite,
     /// The image library could not take the frame numbered frame.
     kAnalyse,
+    /// The frame numbered frame, width x height, has a shape the mode cannot analyse, for the
+    /// cause in detail (analysis/frame_cost.h).
+    kShape,
     /// The input stopped being readable before its end, as read says.
     kRead,
     /// The input could not be opened as a video, as open says.
     kOpen,
+    /// The input changed while it was analysed.
+    kInputChanged,
     /// An input's outputs would take the names of those of the earlier input at path.
     kNamesTaken,
     /// The files first and second are one file.
@@ -70,6 +75,8 @@ struct Failure {
   std::string path;
   int error = 0;
   long frame = 0;
+  int width = 0;
+  int height = 0;
   ReadFailure read;
   VideoOpenFailure open = VideoOpenFailure::kNoVideo;
   RunFile first = RunFile::kInput;
@@ -81,10 +88,14 @@ struct Failure {
   static Failure Write(const std::string& path, int error);
   /// The frame numbered frame could not be analysed.
   static Failure Analyse(long frame);
+  /// The frame numbered frame, width x height, has a shape the mode cannot analyse, for cause.
+  static Failure Shape(long frame, int width, int height, const std::string& cause);
   /// The input failed before its end.
   static Failure Read(const ReadFailure& read);
   /// The input could not be opened.
   static Failure Open(VideoOpenFailure open);
+  /// The input changed while it was analysed.
+  static Failure InputChanged();
   /// The outputs would be named as those of the earlier input at path.
   static Failure NamesTaken(const std::string& path);
   /// The files first and second are one file.
@@ -105,14 +116,6 @@ struct Failure {
 
 /// What the user is told of failure, in Spanish.
 std::string FailureMessage(const Failure& failure);
-
-/// text with control characters, which could move the cursor or hide text on a terminal, shown
-/// as "?".
-std::string ShownText(const std::string& text);
-
-/// A path as shown between «»: control characters, which could move the cursor or hide text on
-/// a terminal, shown as "?".
-std::string ShownPath(const std::string& path);
 
 /// Told when memory ran out where no more particular message applies.
 inline constexpr const char* kNoMemoryMessage = "No hay memoria suficiente para seguir.";

@@ -19,8 +19,15 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
        "No se puede escribir el archivo «a.json»: no queda espacio en el disco."},
       {Failure::Write("-", EPIPE), "No se puede escribir en la salida estándar."},
       {Failure::Analyse(7), "No se puede analizar el fotograma 7."},
+      {Failure::Shape(3, 2000000, 1, "necesitaría 4433 MB de memoria, y el máximo es 1000 MB"),
+       "El fotograma 3 (2000000 x 1) tiene una forma que este modo no puede analizar: necesitaría "
+       "4433 MB de memoria, y el máximo es 1000 MB."},
       {Failure::Read(cut), "El vídeo está cortado: tiene 6 de los 60 fotogramas que declara."},
       {Failure::Open(VideoOpenFailure::kNoPermission), "No hay permiso para leer el archivo."},
+      {Failure::InputChanged(),
+       "El archivo cambió mientras se analizaba; se hará de nuevo la próxima vez."},
+      {Failure::Write("sal\u202Eida/a\x9b.json", EACCES),
+       "No se puede escribir el archivo «sal?ida/a?.json»: no hay permiso para escribirlo."},
       {Failure::NamesTaken("a\nb.avi"),
        "sus salidas se llamarían como las de «a?b.avi»; cambie su nombre."},
       {Failure::SameFile(RunFile::kInput, RunFile::kEdgesVideo),
@@ -42,6 +49,9 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
       {Failure::Module(Failure::What::kModuleNotLoaded, "m.so", "m.so: cannot open"),
        "No se puede cargar el módulo «m.so» de la instalación (m.so: cannot open); puede que "
        "haya que reinstalar el programa."},
+      {Failure::Module(Failure::What::kModuleNotLoaded, "\x1b]m.so", "\x1b]m.so: cannot open"),
+       "No se puede cargar el módulo «?]m.so» de la instalación (?]m.so: cannot open); puede "
+       "que haya que reinstalar el programa."},
       {Failure::Module(Failure::What::kModuleWithoutEntry, "m.so", "entrada"),
        "No se puede cargar el módulo «m.so» de la instalación (no tiene entrada); puede que haya "
        "que reinstalar el programa."},
@@ -64,12 +74,6 @@ TEST(ListRefusalMessage, TellsTheBoundPassedWithItsDigitsGrouped) {
        "su línea 1 tiene un byte nulo, que ninguna ruta puede tener"},
   };
   for (const auto& c : cases) EXPECT_EQ(ListRefusalMessage(c.refusal), c.message);
-}
-
-TEST(ShownPath, QuotesAPathWithItsControlCharactersMasked) {
-  EXPECT_EQ(ShownPath("a/b c.avi"), "«a/b c.avi»");
-  EXPECT_EQ(ShownPath(std::string("a\x1b[2J\x7f", 6)), "«a?[2J?»");
-  EXPECT_EQ(ShownText("motivo\r\n"), "motivo??");
 }
 
 TEST(UnexpectedFailureMessage, SaysWhatTheFailureSaid) {

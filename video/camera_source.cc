@@ -1,5 +1,6 @@
 #include "video/camera_source.h"
 
+#include <algorithm>
 #include <chrono>
 #include <opencv2/videoio.hpp>
 #include <optional>
@@ -36,6 +37,27 @@ class CaptureSource : public FrameSource {
   double time_ = 0;
 };
 
+// What the capture set once asked for a mode: its pixel format, size and rate as the driver
+// has them now.
+ChosenMode SetMode(const cv::VideoCapture& capture) {
+  ChosenMode set;
+  set.fourcc = static_cast<uint32_t>(capture.get(cv::CAP_PROP_FOURCC));
+  set.width = static_cast<uint32_t>(std::max(capture.get(cv::CAP_PROP_FRAME_WIDTH), 0.0));
+  set.height = static_cast<uint32_t>(std::max(capture.get(cv::CAP_PROP_FRAME_HEIGHT), 0.0));
+  const double fps = capture.get(cv::CAP_PROP_FPS);
+  if (fps > 0) set.fps = fps;
+  return set;
+}
+
+// Asks the capture for mode: the format first, then the size, which OpenCV sets once both of
+// its sides are given, then the rate, which the driver may only take for that format and size.
+void AskMode(cv::VideoCapture& capture, const ChosenMode& mode) {
+  capture.set(cv::CAP_PROP_FOURCC, mode.fourcc);
+  capture.set(cv::CAP_PROP_FRAME_WIDTH, mode.width);
+  capture.set(cv::CAP_PROP_FRAME_HEIGHT, mode.height);
+  if (mode.fps) capture.set(cv::CAP_PROP_FPS, *mode.fps);
+}
+
 }  // namespace
 
 std::unique_ptr<FrameSource> OpenCamera() {
@@ -44,4 +66,32 @@ std::unique_ptr<FrameSource> OpenCamera() {
   auto capture = std::make_unique<cv::VideoCapture>(-1, cv::CAP_V4L2);
   if (!capture->isOpened()) return nullptr;
   return std::make_unique<CaptureSource>(std::move(capture));
+}
+
+OpenedCamera OpenRequestedCamera(const CameraRequest& request, CameraSystem& system) {
+  OpenedCamera opened;
+  if (!request.device && !request.mode) {
+    opened.source = OpenCamera();
+    return opened;
+  }
+  CameraPlan plan;
+  if (!PlanCamera(request, system, plan, opened.failure)) return opened;
+  opened.path = plan.device.path;
+  opened.chosen = plan.chosen;
+  // Through the node the plan holds open, never its name again: the name could lead elsewhere
+  // by now.
+  auto capture = std::make_unique<cv::VideoCapture>(plan.node->CapturePath(), cv::CAP_V4L2);
+  plan.node.reset();
+  if (!capture->isOpened()) {
+    opened.failure.kind = CameraFailure::Kind::kNotOpened;
+    opened.failure.path = opened.path;
+    opened.failure.chosen = opened.chosen;
+    return opened;
+  }
+  if (opened.chosen) {
+    AskMode(*capture, *opened.chosen);
+    opened.set = SetMode(*capture);
+  }
+  opened.source = std::make_unique<CaptureSource>(std::move(capture));
+  return opened;
 }

@@ -69,17 +69,40 @@ TEST(OpenVideoFile, OpensExactlyTheNamedFileWhateverItsName) {
   }
 }
 
-TEST(OpenVideoFile, RefusesWhatIsNotAReadableVideoFile) {
+// The first bytes of a video, up to some way into its first frame.
+void WriteCutInItsFirstFrame(const std::string& whole, const std::string& cut) {
+  std::ifstream in(whole, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.find("movi") + 40);
+}
+
+TEST(OpenVideoFile, RefusesWhatIsNotAReadableVideoFileAndTellsWhy) {
   TemporaryDirectory dir;
   std::ofstream(dir / "texto.avi") << "esto no es un vídeo\n";
   std::ofstream(dir / "vacio.avi");
   mkdir((dir / "carpeta.avi").c_str(), 0755);
   mkfifo((dir / "tuberia.avi").c_str(), 0600);  // opening it must not wait for a writer
-  for (const std::string& path :
-       {dir / "texto.avi", dir / "vacio.avi", dir / "carpeta.avi", dir / "tuberia.avi",
-        dir / "no-existe.avi", std::string("videotestsrc ! appsink"),
-        std::string("http://127.0.0.1:9/x.avi"), std::string("")}) {
-    EXPECT_FALSE(OpenVideoFile(path).source) << path;
+  WriteJpegAvi(dir / "entero.avi", std::vector<cv::Mat>(6, WhiteOverBlack(cv::Size(64, 48))));
+  WriteCutInItsFirstFrame(dir / "entero.avi", dir / "cortado.avi");
+  const struct Case {
+    std::string path;
+    VideoOpenFailure failure;
+  } cases[] = {
+      {dir / "texto.avi", VideoOpenFailure::kNoVideo},
+      {dir / "vacio.avi", VideoOpenFailure::kNoVideo},
+      {dir / "tuberia.avi", VideoOpenFailure::kNoVideo},
+      {dir / "carpeta.avi", VideoOpenFailure::kFolder},
+      {dir / "no-existe.avi", VideoOpenFailure::kNoSuchFile},
+      {dir / "texto.avi/dentro.avi", VideoOpenFailure::kNoSuchFile},
+      {"videotestsrc ! appsink", VideoOpenFailure::kNoSuchFile},
+      {"http://127.0.0.1:9/x.avi", VideoOpenFailure::kNoSuchFile},
+      {"", VideoOpenFailure::kNoSuchFile},
+      {dir / "cortado.avi", VideoOpenFailure::kCut},
+  };
+  for (const Case& c : cases) {
+    const OpenedVideo opened = OpenVideoFile(c.path);
+    EXPECT_FALSE(opened.source) << c.path;
+    EXPECT_EQ(opened.failure, c.failure) << c.path;
   }
 }
 

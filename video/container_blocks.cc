@@ -67,3 +67,13 @@ bool BlocksPassTheEnd(int fd, BlockLayout layout) {
   }
   return false;
 }
+
+std::optional<BlockLayout> LayoutBySignature(int fd) {
+  unsigned char start[12];
+  if (!ReadAt(fd, 0, start, sizeof start)) return std::nullopt;
+  if (std::memcmp(start, "RIFF", 4) == 0 && std::memcmp(start + 8, "AVI ", 4) == 0) {
+    return BlockLayout::kRiff;
+  }
+  if (std::memcmp(start + 4, "ftyp", 4) == 0) return BlockLayout::kIsoBoxes;
+  return std::nullopt;
+}

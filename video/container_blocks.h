@@ -6,6 +6,8 @@
 #ifndef VIDEO_CONTAINER_BLOCKS_H_
 #define VIDEO_CONTAINER_BLOCKS_H_
 
+#include <optional>
+
 /// How a container's top-level blocks state their sizes.
 enum class BlockLayout {
   /// AVI: "RIFF", a 32-bit little-endian size of the data after it, padded to an even length.
@@ -18,5 +20,9 @@ enum class BlockLayout {
 /// True when a top-level block of the file open on fd reaches past the file's end. Bytes after
 /// the blocks that do not start one (padding, junk) end the walk.
 bool BlocksPassTheEnd(int fd, BlockLayout layout);
+
+/// The layout of the file open on fd, as its first bytes tell: kRiff for an AVI ("RIFF", a size,
+/// "AVI "), kIsoBoxes for a file that starts with an "ftyp" box (MP4, MOV); none for the others.
+std::optional<BlockLayout> LayoutBySignature(int fd);
 
 #endif  // VIDEO_CONTAINER_BLOCKS_H_

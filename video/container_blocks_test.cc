@@ -87,6 +87,29 @@ TEST(BlocksPassTheEnd, TellsACutMp4FromAWholeOne) {
   }
 }
 
+TEST(LayoutBySignature, KnowsAnAviAndAnMp4ByTheirFirstBytes) {
+  TemporaryDirectory dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::optional<BlockLayout> layout;
+  } cases[] = {
+      {"AVI", Riff("AVI ", 100, 60), BlockLayout::kRiff},
+      {"WAV", Riff("WAVE", 100, 60), std::nullopt},
+      {"MP4", Box("ftyp", 24, 16) + Box("moov", 400, 100), BlockLayout::kIsoBoxes},
+      {"a box that is no ftyp", Box("moov", 400, 100), std::nullopt},
+      {"text", "esto no es un vídeo", std::nullopt},
+      {"shorter than a signature", "RIFF", std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "f", std::ios::binary | std::ios::trunc) << c.bytes;
+    const int fd = open((dir / "f").c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(LayoutBySignature(fd), c.layout) << c.name;
+    close(fd);
+  }
+}
+
 TEST(BlocksPassTheEnd, LeavesTheDescriptorsOffsetAlone) {
   TemporaryDirectory dir;
   std::ofstream(dir / "f", std::ios::binary) << Riff("AVI ", 100, 60);

@@ -9,11 +9,12 @@
 #define VIDEO_DECODER_THREADS_H_
 
 #include <functional>
+#include <opencv2/core.hpp>
 
 /// One of a stream's pictures as its decoder will hold it.
 struct DecodedPicture {
-  /// Its pixels as the container declares them (the pixel limit when it declares none).
-  long long pixels = 0;
+  /// Its size as the container declares it (the pixel limit's when it declares none).
+  cv::Size size;
   /// Its bytes, in the pixel format the container declares (the largest when unknown).
   long long bytes = 0;
 };

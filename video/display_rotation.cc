@@ -31,3 +31,34 @@ bool TurnClockwise(const cv::Mat& picture, int quarter_turns, cv::Mat& upright) 
   }
   return true;
 }
+
+bool OrientAsExif(const cv::Mat& picture, int orientation, cv::Mat& upright) {
+  try {
+    switch (orientation) {
+      case 2:
+        cv::flip(picture, upright, 1);
+        break;
+      case 4:
+        cv::flip(picture, upright, 0);
+        break;
+      case 5:
+        cv::transpose(picture, upright);
+        break;
+      case 7:
+        cv::transpose(picture, upright);
+        cv::flip(upright, upright, -1);
+        break;
+      case 3:
+        return TurnClockwise(picture, 2, upright);
+      case 6:
+        return TurnClockwise(picture, 1, upright);
+      case 8:
+        return TurnClockwise(picture, 3, upright);
+      default:
+        picture.copyTo(upright);
+    }
+  } catch (const cv::Exception&) {
+    return false;
+  }
+  return true;
+}

@@ -1,18 +1,22 @@
 #include "video/ffmpeg_decoder.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
+#include "locks/mutex.h"
 #include "video/bgr_converter.h"
 #include "video/container_blocks.h"
 #include "video/display_rotation.h"
 #include "video/ffmpeg_input.h"
+#include "video/seekable_source.h"
 #include "video/usable_cpus.h"
 
 namespace {
@@ -35,14 +39,10 @@ int BestVideoStream(AVFormatContext* format, const AVCodec** decoder) {
   return AVERROR_STREAM_NOT_FOUND;
 }
 
-// The containers that state their frame count exactly (an AVI's stream header, the sample table
-// of an MP4 or MOV file), with the layout that tells whether the file was cut; none for the
-// others, whose counts are estimates or missing.
-std::optional<BlockLayout> CountingLayout(const AVInputFormat& format) {
+// The demuxers of single pictures are FFmpeg's image pipes ("png_pipe", "webp_pipe").
+bool IsStillImage(const AVInputFormat& format) {
   const std::string name = format.name;
-  if (name == "avi") return BlockLayout::kRiff;
-  if (name.rfind("mov,", 0) == 0) return BlockLayout::kIsoBoxes;
-  return std::nullopt;
+  return name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0;
 }
 
 bool OverTheLimit(long width, long height) { return width * height > kMaxPicturePixels; }
@@ -51,7 +51,17 @@ VideoOpenFailure FailureOf(int error) {
   return error == AVERROR(ENOMEM) ? VideoOpenFailure::kNoMemory : VideoOpenFailure::kNoVideo;
 }
 
-class FfmpegDecoder : public FrameSource {
+// Why FFmpeg could not read the container on fd, for error: a file cut before its header's end
+// (or, for an MP4 written without its sample table first, before the table at its end) is an AVI
+// or MP4 whose blocks reach past its end.
+VideoOpenFailure FailureOfContainer(int fd, int error) {
+  if (error == AVERROR(ENOMEM)) return VideoOpenFailure::kNoMemory;
+  const std::optional<BlockLayout> layout = LayoutBySignature(fd);
+  return layout && BlocksPassTheEnd(fd, *layout) ? VideoOpenFailure::kCut
+                                                 : VideoOpenFailure::kNoVideo;
+}
+
+class FfmpegDecoder : public SeekableSource {
  public:
   ~FfmpegDecoder() override {
     av_frame_free(&picture_);
@@ -59,26 +69,39 @@ class FfmpegDecoder : public FrameSource {
     avcodec_free_context(&codec_);
   }
 
+  explicit FfmpegDecoder(std::unique_ptr<DemuxedInput> input) : input_(std::move(input)) {}
+
   // Everything FFmpeg allocates is owned from the start, so a failure half-way frees it all.
-  // A file is only taken when its first frame decodes: one that opens but shows nothing is
+  // An input is only taken when its first frame decodes: one that opens but shows nothing is
   // no video to the user. The reason when it is not taken.
-  std::optional<VideoOpenFailure> Open(int fd, const DecoderThreading& threading) {
-    const int opened = input_.Open(fd);
-    if (opened < 0) return FailureOf(opened);
+  std::optional<VideoOpenFailure> Open(const DecoderThreading& threading) {
     if (const std::optional<VideoOpenFailure> refused = ChooseStream()) return refused;
     const int decoding = OpenDecoder(threading);
     if (decoding < 0) return FailureOf(decoding);
     if (ReadFrame(first_) == FrameRead::kFrame) return std::nullopt;
     if (failure_.kind == ReadFailure::Kind::kNoMemory) return VideoOpenFailure::kNoMemory;
+    if (failure_.kind == ReadFailure::Kind::kCut) return VideoOpenFailure::kCut;
     return too_large_seen_ ? VideoOpenFailure::kTooLarge : VideoOpenFailure::kNoVideo;
   }
 
   FrameRead NextFrame(cv::Mat& frame) override {
-    if (first_.empty()) return ReadFrame(frame);
+    if (seek_to_ >= 0) return SeekAndRead(std::exchange(seek_to_, -1), frame);
+    if (first_.empty()) return Numbered(ReadFrame(frame));
     frame = first_;
     first_.release();
-    return FrameRead::kFrame;
+    return Numbered(FrameRead::kFrame);
   }
+
+  // Any thread: a read-ahead wrapper asks while its reader decodes.
+  std::shared_ptr<const FrameIndex> StartIndexing(std::function<void()> done) override {
+    const MutexLock lock(index_mutex_);
+    if (!index_ && input_->FileDescriptor() >= 0) {
+      index_ = std::make_shared<FrameIndex>(input_->FileDescriptor(), stream_, std::move(done));
+    }
+    return index_;
+  }
+  long FrameNumber() const override { return number_; }
+  void SeekToFrame(long n) override { seek_to_ = n; }
 
   double FrameTime() const override { return time_; }
   long SkippedFrames() const override { return skipped_; }
@@ -86,14 +109,14 @@ class FfmpegDecoder : public FrameSource {
 
   // Figures no video has (a corrupt header) count as unknown.
   double FramesPerSecond() const override {
-    const AVStream* stream = input_.format()->streams[stream_];
+    const AVStream* stream = input_->format()->streams[stream_];
     double fps = av_q2d(stream->avg_frame_rate);
     if (!(fps > 0)) fps = av_q2d(stream->r_frame_rate);
     return fps > 0 && fps <= 1000 ? fps : 0;
   }
 
   int FrameCount() const override {
-    const AVFormatContext* format = input_.format();
+    const AVFormatContext* format = input_->format();
     const AVStream* stream = format->streams[stream_];
     const double count = stream->nb_frames > 0
                              ? stream->nb_frames
@@ -105,15 +128,14 @@ class FfmpegDecoder : public FrameSource {
   // Picks the stream to decode, and learns what its container tells of it; the reason when
   // there is none to decode.
   std::optional<VideoOpenFailure> ChooseStream() {
-    const AVFormatContext* format = input_.format();
-    stream_ = BestVideoStream(input_.format(), &decoder_);
+    AVFormatContext* format = input_->format();
+    stream_ = BestVideoStream(format, &decoder_);
     if (stream_ == AVERROR_STREAM_NOT_FOUND) return VideoOpenFailure::kNoVideoStream;
     if (stream_ < 0) return VideoOpenFailure::kNoVideo;
     const AVStream& stream = *format->streams[stream_];
     if (OverTheLimit(stream.codecpar->width, stream.codecpar->height)) {
       return VideoOpenFailure::kTooLarge;
     }
-    layout_ = CountingLayout(*format->iformat);
     quarter_turns_ = UprightQuarterTurns(stream);
     return std::nullopt;
   }
@@ -125,7 +147,7 @@ class FfmpegDecoder : public FrameSource {
     picture_ = av_frame_alloc();
     if (!codec_ || !packet_ || !picture_) return AVERROR(ENOMEM);
     const int copied =
-        avcodec_parameters_to_context(codec_, input_.format()->streams[stream_]->codecpar);
+        avcodec_parameters_to_context(codec_, input_->format()->streams[stream_]->codecpar);
     if (copied < 0) return copied;
     ChooseThreads(threading);
     AVDictionary* options = nullptr;
@@ -137,12 +159,15 @@ class FfmpegDecoder : public FrameSource {
 
   // Slice threads, which share one picture, on every CPU the process may use (not the
   // machine's count, 0, which ignores cgroup quotas) unless told otherwise; frame threads, each
-  // with a picture of its own, only as many as the caller gives.
+  // with a picture of its own, only as many as the caller gives. A still image is one picture,
+  // which frame threads cannot share out, and FFmpeg 5.1's WebP decoder aborts the process on a
+  // damaged picture with them (fuzz/image_corpus/damaged_threaded.webp): one thread.
   void ChooseThreads(const DecoderThreading& threading) {
     const int cpus = UsableCpus();
-    codec_->thread_count = threading.slice_threads ? cpus : 1;
+    const bool still = IsStillImage(*input_->format()->iformat);
+    codec_->thread_count = threading.slice_threads && !still ? cpus : 1;
     codec_->thread_type = FF_THREAD_SLICE;
-    if (!(decoder_->capabilities & AV_CODEC_CAP_FRAME_THREADS)) return;
+    if (still || !(decoder_->capabilities & AV_CODEC_CAP_FRAME_THREADS)) return;
     const int given = threading.frame_threads ? threading.frame_threads(DecodedPictureOf(
                                                     codec_->pix_fmt, codec_->width, codec_->height))
                                               : cpus;
@@ -157,6 +182,7 @@ class FfmpegDecoder : public FrameSource {
     for (;;) {
       const int received = avcodec_receive_frame(codec_, picture_);
       if (received == 0) {
+        if (DroppedBeforeTarget()) continue;
         if (!OverTheLimit(picture_->width, picture_->height)) return Deliver(frame);
         too_large_seen_ = true;
         ++skipped_;
@@ -166,11 +192,77 @@ class FfmpegDecoder : public FrameSource {
       if (received == AVERROR(EAGAIN)) {
         const int sent = SendNextPacket();
         if (sent == AVERROR_EOF) return end_;
-        if (sent < 0) return Fail(sent);
+        if (sent < 0) return FrameRead::kError;
       } else if (!CountAsDamaged(received)) {
-        return Fail(received);
+        return RunOutOfMemory();
       }
     }
+  }
+
+  FrameRead Numbered(FrameRead read) {
+    if (read == FrameRead::kFrame) number_ = next_number_++;
+    return read;
+  }
+
+  // After a seek, whether the picture just decoded comes before the one sought, and so is
+  // dropped unconverted; the time of the first one decoded is noted.
+  bool DroppedBeforeTarget() {
+    if (seeking_before_ == AV_NOPTS_VALUE) return false;
+    const int64_t pts = picture_->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) return true;
+    if (first_after_seek_ == AV_NOPTS_VALUE) first_after_seek_ = pts;
+    return pts < seeking_before_;
+  }
+
+  // Delivers frame n: from the key frame before it, or, when decoding from there starts past it
+  // (a key frame found by its decode time, pictures reordered after it), from further back, at
+  // last from the file's first byte (a transport stream's timestamps may not find its start).
+  FrameRead SeekAndRead(long n, cv::Mat& frame) {
+    std::shared_ptr<const FrameIndex> index;
+    {
+      const MutexLock lock(index_mutex_);
+      index = index_;
+    }
+    if (!index || !index->Ready() || n < 0 || n >= index->Frames()) return FailedSeek();
+    first_.release();
+    const int64_t target = index->Timestamp(n);
+    const bool by_byte = !(input_->format()->iformat->flags & AVFMT_NO_BYTE_SEEK);
+    for (const long back : {0L, 8L, 64L, 512L, n, n + 1}) {
+      const bool from_start = back > n;
+      if (from_start && !by_byte) break;
+      const int moved = from_start ? av_seek_frame(input_->format(), -1, 0, AVSEEK_FLAG_BYTE)
+                                   : av_seek_frame(input_->format(), stream_,
+                                                   index->Timestamp(std::max(0L, n - back)),
+                                                   AVSEEK_FLAG_BACKWARD);
+      if (moved < 0) continue;
+      // Landed past it: at the end with the pictures before the last dropped, or beyond it.
+      const FrameRead read = ReadFromSeek(target, frame);
+      if (read == FrameRead::kError) return read;
+      if (read == FrameRead::kEnd || first_after_seek_ > target) continue;
+      // The index must agree with the pictures, or frame numbers would mean nothing.
+      if (picture_->best_effort_timestamp != target) return FailedSeek();
+      number_ = n;
+      next_number_ = n + 1;
+      return FrameRead::kFrame;
+    }
+    return FailedSeek();
+  }
+
+  // Decodes from where the demuxer was moved, dropping the pictures before target.
+  FrameRead ReadFromSeek(int64_t target, cv::Mat& frame) {
+    avcodec_flush_buffers(codec_);
+    end_sent_ = false;
+    end_ = FrameRead::kEnd;
+    seeking_before_ = target;
+    first_after_seek_ = AV_NOPTS_VALUE;
+    const FrameRead read = ReadFrame(frame);
+    seeking_before_ = AV_NOPTS_VALUE;
+    return read;
+  }
+
+  FrameRead FailedSeek() {
+    failure_.kind = ReadFailure::Kind::kDamaged;
+    return FrameRead::kError;
   }
 
   // Converts the decoded picture into frame, upright; an error, with its reason, when it
@@ -190,7 +282,7 @@ class FfmpegDecoder : public FrameSource {
   // The decoded picture's presentation time from the stream's start, in seconds. A picture
   // without a timestamp is taken to follow the last one delivered by a frame's duration.
   void NoteTime() {
-    const AVStream& stream = *input_.format()->streams[stream_];
+    const AVStream& stream = *input_->format()->streams[stream_];
     const int64_t pts = picture_->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) {
       const double fps = FramesPerSecond();
@@ -210,35 +302,19 @@ class FfmpegDecoder : public FrameSource {
     return true;
   }
 
-  // The error that ended reading, with its reason: no memory, a cut file, or damage.
-  FrameRead Fail(int error) {
-    if (error == AVERROR(ENOMEM)) {
-      failure_.kind = ReadFailure::Kind::kNoMemory;
-    } else {
-      NoteIfCut();
-    }
+  FrameRead RunOutOfMemory() {
+    failure_.kind = ReadFailure::Kind::kNoMemory;
     return FrameRead::kError;
   }
 
-  // Once the demuxer stops: a file that holds fewer frames than its container counts, and whose
-  // blocks reach past its end, was cut. True, with the counts in failure_, when so.
-  bool NoteIfCut() {
-    const long declared = input_.format()->streams[stream_]->nb_frames;
-    if (!layout_ || packets_read_ >= declared || !BlocksPassTheEnd(input_.fd(), *layout_)) {
-      return false;
-    }
-    failure_ = {ReadFailure::Kind::kCut, packets_read_, declared};
-    return true;
-  }
-
   // Sends the next packet of the video stream, or the end of the stream after the last one:
-  // 0 when sent, AVERROR_EOF when the end was sent already, another error when the file
-  // cannot be read on. A packet the decoder refuses (a damaged or cut frame) is skipped. The
-  // frames of a cut file are all delivered before its end is told as an error.
+  // 0 when sent, AVERROR_EOF when the end was sent already, another error (with its reason in
+  // failure_) when the input cannot be read on. A packet the decoder refuses (a damaged or cut
+  // frame) is skipped.
   int SendNextPacket() {
     if (end_sent_) return AVERROR_EOF;
     int read;
-    while ((read = av_read_frame(input_.format(), packet_)) >= 0) {
+    while (input_->WillReadPacket(), (read = av_read_frame(input_->format(), packet_)) >= 0) {
       if (packet_->stream_index != stream_) {
         av_packet_unref(packet_);
         continue;
@@ -247,16 +323,32 @@ class FfmpegDecoder : public FrameSource {
       const int sent = avcodec_send_packet(codec_, packet_);
       av_packet_unref(packet_);
       if (sent == 0) return 0;
-      if (!CountAsDamaged(sent)) return sent;
+      if (!CountAsDamaged(sent)) {
+        RunOutOfMemory();
+        return sent;
+      }
     }
-    if (read != AVERROR_EOF) return read;
+    return Stopped(read);
+  }
+
+  // The demuxer stopped with error. At the input's end, at the end of a cut file and when a
+  // stream stops, every frame received is delivered before the end or the failure is told;
+  // other failures are told at once.
+  int Stopped(int error) {
+    const std::optional<ReadFailure> why = input_->WhyStopped(error, stream_, packets_read_);
+    if (why) {
+      failure_ = *why;
+      end_ = FrameRead::kError;
+    }
+    const bool stream_stop = why && (why->kind == ReadFailure::Kind::kStreamClosed ||
+                                     why->kind == ReadFailure::Kind::kStreamStalled);
+    if (error != AVERROR_EOF && !stream_stop) return error;
     end_sent_ = true;
-    if (NoteIfCut()) end_ = FrameRead::kError;
     avcodec_send_packet(codec_, nullptr);
     return 0;
   }
 
-  FfmpegInput input_;
+  std::unique_ptr<DemuxedInput> input_;
   const AVCodec* decoder_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
@@ -267,7 +359,6 @@ class FfmpegDecoder : public FrameSource {
   cv::Mat stored_;
   int stream_ = -1;
   int quarter_turns_ = 0;
-  std::optional<BlockLayout> layout_;
   long packets_read_ = 0;
   long skipped_ = 0;
   // Pictures delivered, and the last one's time.
@@ -278,17 +369,39 @@ class FfmpegDecoder : public FrameSource {
   // What the decoder's end is told as: the end, or an error for a cut file.
   FrameRead end_ = FrameRead::kEnd;
   ReadFailure failure_;
+  // The frame index, once asked for; the number of the frame delivered last and of the next.
+  Mutex index_mutex_;
+  std::shared_ptr<FrameIndex> index_ GUARDED_BY(index_mutex_);
+  long number_ = -1;
+  long next_number_ = 0;
+  // A seek asked for and not made yet, or -1; while one is made, the time of the frame sought
+  // and of the first picture decoded.
+  long seek_to_ = -1;
+  int64_t seeking_before_ = AV_NOPTS_VALUE;
+  int64_t first_after_seek_ = AV_NOPTS_VALUE;
 };
 
 }  // namespace
 
-OpenedVideo OpenFfmpegDecoder(int fd, const DecoderThreading& threading) {
+OpenedDecoder OpenDecoder(std::unique_ptr<DemuxedInput> input, const DecoderThreading& threading) {
+  auto decoder = std::make_unique<FfmpegDecoder>(std::move(input));
+  if (const std::optional<VideoOpenFailure> refused = decoder->Open(threading)) {
+    return {nullptr, *refused, decoder->Failure()};
+  }
+  return {std::move(decoder), VideoOpenFailure::kNoVideo, {}};
+}
+
+OpenedVideo OpenFfmpegDecoder(int fd, const char* formats, const DecoderThreading& threading) {
+  QuietFfmpeg();
+  auto input = std::make_unique<FfmpegInput>();
+  const int opened = input->Open(fd, formats);
+  if (opened < 0) return {nullptr, FailureOfContainer(fd, opened)};
+  OpenedDecoder decoder = OpenDecoder(std::move(input), threading);
+  return {std::move(decoder.source), decoder.failure};
+}
+
+void QuietFfmpeg() {
   // FFmpeg's English log lines would reach the user's terminal, or whatever file took the
   // place of a closed standard error; what matters reaches the user as the programs' messages.
   av_log_set_level(AV_LOG_QUIET);
-  auto decoder = std::make_unique<FfmpegDecoder>();
-  if (const std::optional<VideoOpenFailure> refused = decoder->Open(fd, threading)) {
-    return {nullptr, *refused};
-  }
-  return {std::move(decoder)};
 }

@@ -33,7 +33,7 @@ std::unique_ptr<FrameSource> Decoder(const std::string& path) { return Open(path
 // The file at path opened on the threads threading gives, as Open.
 std::unique_ptr<FrameSource> Decoder(const std::string& path, const DecoderThreading& threading) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  OpenedVideo opened = OpenFfmpegDecoder(fd, threading);
+  OpenedVideo opened = OpenFfmpegDecoder(fd, kSingleFileFormats, threading);
   close(fd);
   return std::move(opened.source);
 }
@@ -140,7 +140,7 @@ TEST(OpenFfmpegDecoder, AsksForFrameThreadsOfACodecThatHasThemAndDecodesAlikeOnA
       // Once, with the 64 x 48 pictures of 4:2:0 the stream declares.
       ASSERT_EQ(asked.size(), file.asks ? 1u : 0u);
       if (file.asks) {
-        EXPECT_EQ(asked[0].pixels, 64 * 48);
+        EXPECT_EQ(asked[0].size, cv::Size(64, 48));
         EXPECT_EQ(asked[0].bytes, 64 * 48 * 3 / 2);
       }
       cv::Mat frame;
@@ -177,6 +177,34 @@ TEST(OpenFfmpegDecoder, EndsAFileCutShortWithAnErrorThatCountsItsFrames) {
       EXPECT_GE(failure.frames_held, frames);
       EXPECT_GT(frames, 60 * kept - 20);
     }
+  }
+}
+
+TEST(OpenFfmpegDecoder, TellsAFileCutBeforeItsFirstFrameAsCut) {
+  TemporaryDirectory dir;
+  MakeWithFfmpeg(dir / "whole.avi", 60, {"-c:v", "mjpeg"});
+  // Without +faststart the sample table is written last, after the frames.
+  MakeWithFfmpeg(dir / "whole.mp4", 60, {"-c:v", "libx264"});
+  const std::string avi = ReadBytes(dir / "whole.avi");
+  const std::string mp4 = ReadBytes(dir / "whole.mp4");
+  const size_t frames_start = avi.find("movi");
+  const struct {
+    const char* name;
+    std::string bytes;
+    VideoOpenFailure failure;
+  } cases[] = {
+      {"an AVI cut in its header", avi.substr(0, frames_start / 2), VideoOpenFailure::kCut},
+      {"an AVI cut before its frames", avi.substr(0, frames_start - 8), VideoOpenFailure::kCut},
+      {"an AVI cut in its first frame", avi.substr(0, frames_start + 40), VideoOpenFailure::kCut},
+      {"an MP4 cut before its sample table", mp4.substr(0, mp4.size() / 2), VideoOpenFailure::kCut},
+      {"a sound file cut short", "RIFF\xFF\x00\x00\x00WAVEfmt ", VideoOpenFailure::kNoVideo},
+      {"text", "esto no es un vídeo", VideoOpenFailure::kNoVideo},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(dir / "cut", c.bytes);
+    const OpenedVideo opened = Open(dir / "cut");
+    EXPECT_FALSE(opened.source) << c.name;
+    EXPECT_EQ(opened.failure, c.failure) << c.name;
   }
 }
 

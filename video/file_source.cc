@@ -25,6 +25,7 @@ struct OpenFile {
 VideoOpenFailure FailureOfOpening(int error) {
   if (error == EACCES || error == EPERM) return VideoOpenFailure::kNoPermission;
   if (error == ENOMEM) return VideoOpenFailure::kNoMemory;
+  if (error == ENOENT || error == ENOTDIR) return VideoOpenFailure::kNoSuchFile;
   return VideoOpenFailure::kNoVideo;
 }
 
@@ -34,8 +35,10 @@ OpenedVideo OpenVideoFile(const std::string& path, const DecoderThreading& threa
   const OpenFile file(path);
   if (file.fd < 0) return {nullptr, FailureOfOpening(file.error)};
   struct stat info;
-  if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  if (fstat(file.fd, &info) != 0) return {};
+  if (S_ISDIR(info.st_mode)) return {nullptr, VideoOpenFailure::kFolder};
+  if (!S_ISREG(info.st_mode)) return {};
   // FFmpeg reads the file through the descriptor just opened, so nothing in the name (a
   // "%02d", a "proto:" prefix, a pipeline text) can make it open anything else.
-  return OpenFfmpegDecoder(file.fd, threading);
+  return OpenFfmpegDecoder(file.fd, kSingleFileFormats, threading);
 }

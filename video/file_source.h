@@ -10,9 +10,10 @@
 
 /// Opens exactly the regular file at path as a video, never as an image-sequence pattern, a
 /// capture pipeline or a URL, and reads nothing but that file; its decoder has the threads
-/// threading lets it have. No source, with the reason, when it cannot be opened or read, is no
-/// video of an accepted container, has sound or a cover picture but no video, has pictures over
-/// the limit, or has no frame that decodes.
+/// threading lets it have. No source, with the reason, when nothing is there, it is a folder or
+/// no regular file, it may not be read, is no video of an accepted container, has sound or a
+/// cover picture but no video, has pictures over the limit, is cut before its first frame, or
+/// has no frame that decodes.
 OpenedVideo OpenVideoFile(const std::string& path, const DecoderThreading& threading = {});
 
 #endif  // VIDEO_FILE_SOURCE_H_

@@ -1,10 +1,11 @@
-// A source of frames for one capture run: a camera or a video file. Owned by whoever opened
-// it; used on one thread.
+// A source of frames for one capture run: a camera, a video file, a network stream, or a
+// sequence of still images. Owned by whoever opened it; used on one thread.
 #ifndef VIDEO_FRAME_SOURCE_H_
 #define VIDEO_FRAME_SOURCE_H_
 
 #include <memory>
 #include <opencv2/core.hpp>
+#include <string>
 
 #include "video/video_failures.h"
 
@@ -31,8 +32,16 @@ class FrameSource {
   /// When the frame last delivered is shown, in seconds: a file's presentation time from the
   /// start of its stream, a camera's time since its first frame; 0 when the source cannot tell.
   virtual double FrameTime() const { return 0; }
-  /// Damaged frames skipped so far, never delivered.
+  /// Damaged frames skipped so far, never delivered (for images: damaged images).
   virtual long SkippedFrames() const { return 0; }
+  /// Frames of a live source decoded but never delivered, because the caller had not taken
+  /// the one before when a newer one came.
+  virtual long DroppedFrames() const { return 0; }
+  /// Files passed over so far because they are no image: other files, folders, links.
+  virtual long SkippedFiles() const { return 0; }
+  /// The name of the file the frame last delivered came from, for sources of still images;
+  /// empty for the others.
+  virtual std::string FrameName() const { return {}; }
   /// Why the source failed, once NextFrame gave FrameRead::kError.
   virtual ReadFailure Failure() const { return {}; }
 };

@@ -1,8 +1,10 @@
 // Decoding the next frame while the caller works on the current one. Wraps another source and
 // reads it on a thread of its own, one frame ahead, so that decoding a file and analysing its
-// frames share the cores instead of taking turns. The frames, their order and times, the end,
-// a read error with its reason and the count of skipped damaged frames are exactly the wrapped
-// source's.
+// frames share the cores instead of taking turns. The frames, their order, times and names, the
+// end, a read error with its reason and the counts of skipped, dropped and passed-over files are
+// exactly the wrapped source's. A source that can seek
+// (video/seekable_source.h) is wrapped as one: a seek drops the frame read ahead and has the
+// reader go there, and it may be made after the end too.
 //
 // The wrapper owns the wrapped source, which only its reading thread touches once wrapped; the
 // wrapper itself is used on one thread, like any source. A delivered frame's pixels are reused

@@ -30,6 +30,9 @@ struct SkippingSource : FakeFrameSource {
   }
   long SkippedFrames() const override { return skipped; }
   double FrameTime() const override { return 0.5 * reads; }
+  long DroppedFrames() const override { return 2 * skipped; }
+  long SkippedFiles() const override { return 3 * skipped; }
+  std::string FrameName() const override { return "foto" + std::to_string(reads) + ".jpg"; }
 };
 
 TEST(ReadAhead, DeliversTheSourcesFramesThenItsEndOrErrorWithItsReasonOnEveryLaterRead) {
@@ -52,13 +55,16 @@ TEST(ReadAhead, DeliversTheSourcesFramesThenItsEndOrErrorWithItsReasonOnEveryLat
   }
 }
 
-TEST(ReadAhead, TellsTheSkippedCountAndTimeOfTheFrameDeliveredNotOfTheOneReadAhead) {
+TEST(ReadAhead, TellsTheCountsTimeAndNameOfTheFrameDeliveredNotOfTheOneReadAhead) {
   const std::unique_ptr<FrameSource> source =
       ReadAhead(std::make_unique<SkippingSource>(NumberedFrames(3)));
   cv::Mat frame;
   for (long delivered = 1; delivered <= 3; delivered++) {
     ASSERT_EQ(source->NextFrame(frame), FrameRead::kFrame);
     EXPECT_EQ(source->SkippedFrames(), delivered);
+    EXPECT_EQ(source->DroppedFrames(), 2 * delivered);
+    EXPECT_EQ(source->SkippedFiles(), 3 * delivered);
+    EXPECT_EQ(source->FrameName(), "foto" + std::to_string(delivered) + ".jpg");
     EXPECT_EQ(source->FrameTime(), 0.5 * delivered);
   }
 }

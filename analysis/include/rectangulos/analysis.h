@@ -7,6 +7,7 @@
 #define RECTANGULOS_ANALYSIS_H_
 
 #include <opencv2/core.hpp>
+#include <optional>
 #include <vector>
 
 #include "rectangulos/version.h"
@@ -45,6 +46,14 @@ struct AnalysisSettings {
   /// found (a batch run saving detections) leave them out: drawing and copying full frames is a
   /// good part of a Hough mode's time.
   bool images = true;
+  /// The part of the frame analysed, in its pixels: (x, y) its top left corner, then its width
+  /// and height; the whole frame when none. It is clipped to the frame. What is found is given
+  /// in the frame's coordinates: the analysis of the frame cut to the region, its quadrilaterals
+  /// and segments moved by the region's corner (x0, y0), its lines (rho, theta) kept at theta
+  /// with rho' = rho + x0·cos(theta) + y0·sin(theta), computed in double and rounded to float.
+  /// The images are the frame's size: the annotated copy shows the region's drawing in its
+  /// place and the rest of the frame as it is, the edge image black outside the region.
+  std::optional<cv::Rect> region = std::nullopt;
 };
 
 /// Vertices of the detected quadrilaterals, four consecutive points each, in contour order.
@@ -69,8 +78,26 @@ struct FrameAnalysis {
 };
 
 /// Analyses an 8-bit BGR frame stored top row first. Throws std::invalid_argument for a frame
-/// of another type, a mode outside AnalysisMode or a threshold outside 1 to 100. An empty frame
-/// gives empty images; a frame under 2 pixels wide or high is analysed as having nothing.
+/// of another type, a mode outside AnalysisMode, a threshold outside 1 to 100 or a region with
+/// no pixel of the frame (a width or height under 1, or wholly outside it). An empty frame
+/// without a region gives empty images; a frame (or region) under 2 pixels wide or high is
+/// analysed as having nothing.
+///
+/// What a frame takes is known from its width and height before anything is allocated: its
+/// memory grows with its pixels and, in the Hough modes, with its width plus height (their
+/// accumulators), and the multi-scale mode's time with its pixels times their distance from the
+/// corner. A frame is analysed when it needs at most 1 GB (10^9 bytes, the images returned
+/// included; the rest counted as binary noise, the densest edges found, takes) and at most 200 s
+/// of one core of the development machine whatever it holds
+/// (7680 x 4320 needs up to some 760 MB and, in the multi-scale mode, 85 s; 2 s to 5 s in the
+/// others); for another, Analyse throws std::length_error, whose what() says in Spanish which
+/// frame and why: "El fotograma de 2000000 x 1 tiene una forma que este modo no puede analizar:
+/// necesitaría 4434 MB de memoria, y el máximo es 1000 MB.". The same whatever the threshold,
+/// the images or the threads. Every frame of up to 33,177,600 pixels (7680 x 4320) and up to
+/// 10:1 aspect is analysed in every mode; of strips, the longest analysed are 451,118 x 1 and
+/// 338,361 x 2 (standard), 3,676,668 x 1 (probabilistic), 504,370 x 1 and 356,606 x 2
+/// (multi-scale) and 30,120,481 x 1 (contours), and as many down as across, give or take a few
+/// thousand pixels in the standard and probabilistic modes (README, "Memory").
 FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings);
 
 /// How far apart, in pixels, the corners of two found quadrilaterals may lie for them to count

@@ -1,0 +1,19 @@
+"""Follows a dark rectangle moving across frames drawn here, missing from three frames in ten,
+and prints each frame's tracks, one a line (frame, id, state, corners), then the size of the
+crop kept of each track that became stable. The contours mode also finds the frame's own
+border: a second track, holding still."""
+import numpy as np
+import rectangulos
+
+tracker = rectangulos.Tracker(best_crops=True)
+for i in range(30):
+    frame = np.full((240, 320, 3), 200, np.uint8)
+    if i % 10 < 7:
+        frame[50:150, 40 + 4 * i:180 + 4 * i] = 30
+    found = rectangulos.analyse(frame, mode="contornos", images=False)
+    for track in tracker.update(found, i / 30, frame).tracks:
+        assert track.corners is not None
+        corners = " ".join(f"{x:.1f},{y:.1f}" for x, y in track.corners)
+        print(f"{i} {track.id} {track.state} {corners}")
+for crop in tracker.finish().crops:
+    print(f"{crop.id}: {crop.image.shape[1]} x {crop.image.shape[0]}")
