@@ -126,7 +126,7 @@ TEST(Analyse, TakesFramesOfExtremeAspectInEveryMode) {
   }
 }
 
-// Strips one pixel past their mode's limits (README, "Memory"): refused before anything is
+// Strips one pixel past their mode's limits (docs/command.md, "Memory"): refused before anything is
 // allocated for them, with the reason in Spanish.
 TEST(Analyse, RefusesAFrameOfAShapeItsModeCannotAnalyse) {
   const std::string refused = " tiene una forma que este modo no puede analizar: ";

@@ -4,7 +4,7 @@
 // accumulators with its width plus height, the multi-scale mode's votes with its pixels times
 // their distance from the corner, so that a strip of 2,000,000 x 1 pixels (a 3 KB picture) once
 // took gigabytes or minutes. Analyse refuses by these figures, the command plans the frames it
-// keeps in flight by them (cli/frame_budget.h), and the Python module refuses by them before it
+// keeps in flight by them (cli/run/frame_budget.h), and the Python module refuses by them before it
 // copies anything. Constant data and pure functions; any thread.
 #ifndef ANALYSIS_FRAME_COST_H_
 #define ANALYSIS_FRAME_COST_H_

@@ -31,8 +31,8 @@ TEST(FrameCost, TakesEveryOrdinaryShapeInEveryMode) {
   }
 }
 
-// The largest strips a mode takes, N x 1, 1 x N, N x 2 and 2 x N (README, "Memory"), and the
-// cause of refusing one pixel more.
+// The largest strips a mode takes, N x 1, 1 x N, N x 2 and 2 x N (docs/command.md, "Memory"), and
+// the cause of refusing one pixel more.
 struct Limit {
   cv::Size largest;
   cv::Size refused;

@@ -1,8 +1,8 @@
 // one-frame-cli: rectangulos-cli analysing one frame at a time, for the whole-process comparison
 // of scripts/bench.sh. Against straightforward-cli, which also takes one frame at a time, it
 // measures the analysis alone; against rectangulos-cli, what analysing frames side by side adds.
-#include "cli/batch_run.h"
-#include "cli/cli_options.h"
+#include "cli/program/cli_options.h"
+#include "cli/run/single_run.h"
 #include "process/standard_descriptors.h"
 
 using rectangulos::Analyse;

@@ -12,8 +12,8 @@
 #include <exception>
 
 #include "bench/straightforward_frame.h"
-#include "cli/batch_run.h"
-#include "cli/cli_options.h"
+#include "cli/program/cli_options.h"
+#include "cli/run/single_run.h"
 #include "process/standard_descriptors.h"
 
 using rectangulos::AnalysisSettings;

@@ -1,11 +1,11 @@
-// The entry of the run module (cli/run_module.h), the one symbol it exports.
+// The entry of the run module (cli/program/run_module.h), the one symbol it exports.
 #include <exception>
 #include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/core/utils/logger.hpp>
 
-#include "cli/batch_run.h"
-#include "cli/failure_report.h"
+#include "cli/run/single_run.h"
+#include "cli/runtime/failure_report.h"
 #include "video/usable_cpus.h"
 
 extern "C" int rectangulos_cli_run(const CliOptions& options) {

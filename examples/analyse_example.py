@@ -1,5 +1,5 @@
-"""Finds the rectangles in a frame drawn here, a dark rectangle on a light background, and
-prints the vertices of each, one rectangle a line."""
+"""Busca los rectángulos de un fotograma dibujado aquí, un rectángulo oscuro sobre fondo claro, y
+escribe los vértices de cada uno, un rectángulo por línea."""
 import numpy as np
 import rectangulos
 

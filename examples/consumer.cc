@@ -1,6 +1,6 @@
-// Finds the rectangles in a frame drawn here, a dark rectangle on a light background, and prints
-// the vertices of each, one rectangle a line: the contours mode finds each outline several times,
-// which DistinctQuadrilaterals makes one.
+// Busca los rectángulos de un fotograma dibujado aquí, un rectángulo oscuro sobre fondo claro,
+// y escribe los vértices de cada uno, un rectángulo por línea: el modo de contornos halla cada
+// contorno varias veces, y DistinctQuadrilaterals deja uno.
 #include <rectangulos/analysis.h>
 
 #include <iostream>

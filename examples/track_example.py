@@ -1,7 +1,7 @@
-"""Follows a dark rectangle moving across frames drawn here, missing from three frames in ten,
-and prints each frame's tracks, one a line (frame, id, state, corners), then the size of the
-crop kept of each track that became stable. The contours mode also finds the frame's own
-border: a second track, holding still."""
+"""Sigue un rectángulo oscuro que cruza unos fotogramas dibujados aquí y falta en tres de cada
+diez, y escribe los objetos seguidos de cada fotograma, uno por línea (fotograma, id, estado,
+esquinas), y luego el tamaño del recorte guardado de cada objeto que llegó a estable. El modo
+de contornos halla también el borde del propio fotograma: un segundo objeto, quieto."""
 import numpy as np
 import rectangulos
 

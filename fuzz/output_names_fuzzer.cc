@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "cli/input_identity.h"
-#include "cli/output_names.h"
-#include "cli/sha256.h"
+#include "cli/names/input_identity.h"
+#include "cli/names/output_names.h"
+#include "cli/names/sha256.h"
 #include "testing/name_checks.h"
 
 using rectangulos::AnalysisMode;

@@ -228,7 +228,7 @@ def test_takes_the_thresholds_at_both_ends(threshold):
     assert rectangulos.analyse(FRAME, "hough", threshold).mode == "hough"
 
 
-# A strip one pixel past each mode's limits (README, "Memory"), height x width, and why.
+# A strip one pixel past each mode's limits (docs/command.md, "Memory"), height x width, and why.
 MEMORY = "necesitaría 1001 MB de memoria, y el máximo es 1000 MB"
 PAST_THE_LIMITS = {
     "contornos": ((26041666, 2), MEMORY),

@@ -1,6 +1,6 @@
 """Every line rectangulos-cli writes passes the JSON Schema the build makes from the fields'
-table (cli/json_lines.cc), keys in order; and the package documents the fields it shares with the
-line, in its docstrings and its stubs, for the modes that write them."""
+table (cli/outputs/json_lines.cc), keys in order; and the package documents the fields it shares
+with the line, in its docstrings and its stubs, for the modes that write them."""
 import json
 import os
 import re

@@ -1,6 +1,8 @@
-"""The README's examples are the files in examples/; its Python and command ones work as shown."""
+"""The README's examples are the files in examples/; its Python and command ones work as shown, and
+its tables of options name the command's options."""
 import os
 import re
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -56,7 +58,7 @@ def test_the_plot_snippet_draws_the_detections_over_time(tmp_path):
     subprocess.run([os.environ["RECTANGULOS_CLI"], "--modo", "hough-prob", "--umbral",
                     str(THRESHOLD), "--json", tmp_path / "segmentos.jsonl",
                     tmp_path / "frames.avi"], check=True, capture_output=True)
-    snippet = readme_block("# Detections over time, from the JSON lines of one run.")
+    snippet = readme_block("# Lo hallado a lo largo del tiempo, de las líneas JSON de una ejecución.")
     # Matplotlib's font cache goes to the test's folder, not the user's home.
     env = dict(os.environ, MPLCONFIGDIR=str(tmp_path))
     labels = "\nprint(plt.gca().get_xlabel(), plt.gca().get_ylabel(), sep='|')"
@@ -85,35 +87,91 @@ def readme_sessions(first_command):
     return sessions
 
 
+# A time and rate, which are this machine's.
+SPEED = r"en [\d,]+ s \([\d,]+ fotogramas/s\)"
+
+
 def printed_as_shown(shown, printed):
     """True when a line printed matches one the README shows: whole, up to a "..." that cuts it
-    short, or, in a line of speed, with the time and rate of this machine."""
+    short, or with the times and rates of this machine in place of those shown."""
     if "..." in shown:
         return printed.startswith(shown.split("...")[0])
-    speed = re.fullmatch(r"(\d+ fotogramas) en [\d,]+ s \([\d,]+ fotogramas/s\)", shown)
-    if speed:
-        return re.fullmatch(speed.group(1) + r" en [\d,]+ s \([\d,]+ fotogramas/s\)",
-                            printed) is not None
-    return printed == shown
+    pattern = SPEED.join(re.escape(part) for part in re.split(SPEED, shown))
+    return re.fullmatch(pattern, printed) is not None
+
+
+def checkout_like(folder):
+    """Lays folder out as a checkout: the sample clip under media/, the command under build/cli/
+    (a link; the command finds its modules beside its real file)."""
+    (folder / "build/cli").mkdir(parents=True)
+    (folder / "build/cli/rectangulos-cli").symlink_to(os.environ["RECTANGULOS_CLI"])
+    (folder / "media").symlink_to(ROOT / "media")
+
+
+def run_as_shown(folder, first):
+    """Runs the README's session that starts with "$ first" in folder, each command's lines
+    printed, in any order, those the README shows."""
+    first_line = next(line[6:] for line in (ROOT / "README.md").read_text().splitlines()
+                      if line.startswith("    $ " + first))
+    for command, shown in readme_sessions(first_line):
+        # The command's standard error joins what head prints in either order, and a batch
+        # run's files end in either order.
+        run = subprocess.run(["bash", "-c", command], cwd=folder, capture_output=True, text=True)
+        printed = (run.stdout + run.stderr).splitlines()
+        for line in shown:
+            match = next((p for p in printed if printed_as_shown(line, p)), None)
+            assert match is not None, f"{command}: {line!r} not in {printed!r}"
+            printed.remove(match)
+        assert printed == [], command
 
 
 def test_the_commands_single_runs_print_what_the_readme_shows(tmp_path):
-    # Run from a folder laid out as a checkout: the sample clip under media/, the command under
-    # build/cli/ (a link; the command finds its modules beside its real file).
-    (tmp_path / "build/cli").mkdir(parents=True)
-    (tmp_path / "build/cli/rectangulos-cli").symlink_to(os.environ["RECTANGULOS_CLI"])
-    (tmp_path / "media").symlink_to(ROOT / "media")
+    checkout_like(tmp_path)
     for first in ["build/cli/rectangulos-cli --modo hough --json - media/",
                   "build/cli/rectangulos-cli --modo hough-prob --umbral 60 --json segmentos.jsonl"]:
-        first_line = next(line[6:] for line in (ROOT / "README.md").read_text().splitlines()
-                          if line.startswith("    $ " + first))
-        for command, shown in readme_sessions(first_line):
-            # The command's standard error joins what head prints in either order.
-            run = subprocess.run(["bash", "-c", command], cwd=tmp_path, capture_output=True,
-                                 text=True)
-            printed = (run.stdout + run.stderr).splitlines()
-            for line in shown:
-                match = next((p for p in printed if printed_as_shown(line, p)), None)
-                assert match is not None, f"{command}: {line!r} not in {printed!r}"
-                printed.remove(match)
-            assert printed == [], command
+        run_as_shown(tmp_path, first)
+
+
+def test_the_commands_batch_run_prints_and_names_what_the_readme_shows(tmp_path):
+    # The README's list: the sample clip in two folders under one name, and a file that is no
+    # video.
+    checkout_like(tmp_path)
+    for day in ["lunes", "martes"]:
+        (tmp_path / "grabaciones" / day).mkdir(parents=True)
+        shutil.copy(ROOT / "media/brandenburg_gate_zoomout_640x480.avi",
+                    tmp_path / "grabaciones" / day / "puerta.avi")
+    (tmp_path / "grabaciones/roto.avi").write_bytes(b"esto no es un video\n")
+    (tmp_path / "lista.txt").write_text(
+        "grabaciones/lunes/puerta.avi\ngrabaciones/martes/puerta.avi\ngrabaciones/roto.avi\n")
+    run_as_shown(tmp_path, "build/cli/rectangulos-cli --modo hough --videos --directorio salidas")
+    # The outputs' names the README gives, those of grabaciones/lunes/puerta.avi.
+    readme = (ROOT / "README.md").read_text()
+    stem = re.search(r"`(puerta-[0-9a-f]{32}\.hough-u40)\.jsonl`", readme).group(1)
+    for suffix in [".jsonl", ".cuadrados.avi", ".bordes.avi", ".origen"]:
+        assert (tmp_path / "salidas" / (stem + suffix)).is_file(), stem + suffix
+    assert "grabaciones/lunes/puerta.avi" in (tmp_path / "salidas" / (stem + ".origen")).read_text()
+
+
+def readme_options():
+    """The options the README's tables of options name: the first cell's backquoted names."""
+    options = set()
+    for line in (ROOT / "README.md").read_text().splitlines():
+        if line.startswith("| `-"):
+            options |= {name.split()[0] for name in re.findall(r"`([^`]+)`", line.split("|")[1])}
+    return options
+
+
+def help_options():
+    """The options rectangulos-cli --help lists, each by all its names."""
+    help_text = subprocess.run([os.environ["RECTANGULOS_CLI"], "--help"], capture_output=True,
+                               text=True, check=True).stdout
+    options = set()
+    for line in help_text.splitlines():
+        if line.startswith("  -"):
+            first_column = re.split(r"\s{2,}", line.strip())[0]
+            options |= {name.split()[0] for name in first_column.split(", ")}
+    return options - {"--"}
+
+
+def test_the_readmes_tables_of_options_name_every_option_of_the_command_and_no_other():
+    assert readme_options() == help_options()

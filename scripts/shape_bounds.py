@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Peak resident size and wall time of rectangulos-cli and the Python module over frames of
-extreme shapes, and how long an interrupt takes to end a run, for the README's "Memory".
+extreme shapes, and how long an interrupt takes to end a run, for docs/performance.md ("Frames
+of extreme shapes").
 
     scripts/shape_bounds.py BUILD [BUILD ...]
 

@@ -67,7 +67,7 @@ PYTHON_TYPES = {"int", "str", "bool", "float", "list", "ndarray", "None", "True"
 
 # Literals of the programs' sources that no user reads, each with why.
 UNSHOWN_LITERALS = {
-    ("cli/jpeg_encoder.cc", "default"): "a value of an FFmpeg option",
+    ("cli/outputs/jpeg_encoder.cc", "default"): "a value of an FFmpeg option",
     ("text/name_characters.cc", "combining"): "a character class of the C library",
 }
 
@@ -134,14 +134,14 @@ def cxx_literals(relative):
 
 # Sources whose texts reach users only in the JSON Schema of a line, which is scanned as the
 # build writes it (its titles and descriptions): the rest is JSON and JSON Schema's own words.
-SCHEMA_WRITERS = {"cli/json_lines.cc", "cli/line_schema.cc"}
+SCHEMA_WRITERS = {"cli/outputs/json_lines.cc", "cli/outputs/line_schema.cc"}
 
 
 def program_sources():
-    """The programs' own sources in text/, cli/ and app/: tests and their helpers apart, and the
-    writers of the schema."""
-    for folder in ["text", "cli", "app"]:
-        for path in sorted((ROOT / folder).glob("*.[ch]*")):
+    """The programs' own sources in text/, cli/ (its sub-folders too) and app/: tests and their
+    helpers apart, and the writers of the schema."""
+    for folder, pattern in [("text", "*.[ch]*"), ("cli", "**/*.[ch]*"), ("app", "*.[ch]*")]:
+        for path in sorted((ROOT / folder).glob(pattern)):
             relative = path.relative_to(ROOT).as_posix()
             if path.suffix in {".cc", ".h"} and "test" not in path.name and \
                     not path.name.startswith("fake_") and relative not in SCHEMA_WRITERS:

@@ -97,7 +97,7 @@ struct FrameAnalysis {
 /// 10:1 aspect is analysed in every mode; of strips, the longest analysed are 451,118 x 1 and
 /// 338,361 x 2 (standard), 3,676,668 x 1 (probabilistic), 504,370 x 1 and 356,606 x 2
 /// (multi-scale) and 30,120,481 x 1 (contours), and as many down as across, give or take a few
-/// thousand pixels in the standard and probabilistic modes (README, "Memory").
+/// thousand pixels in the standard and probabilistic modes (docs/command.md, "Memory").
 FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings);
 
 /// How far apart, in pixels, the corners of two found quadrilaterals may lie for them to count

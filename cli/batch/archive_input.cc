@@ -1,0 +1,203 @@
+#include "cli/batch/archive_input.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "analysis/modes.h"
+#include "cli/names/input_digest.h"
+#include "cli/names/input_identity.h"
+#include "cli/outputs/json_output.h"
+#include "cli/run/frame_loop.h"
+#include "cli/runtime/signals.h"
+#include "video/file_source.h"
+#include "video/read_ahead_source.h"
+
+using analysis::FrameAnalyser;
+using analysis::RecordOf;
+
+namespace {
+
+bool WantsEdges(const CliOptions& options) {
+  return options.videos && RecordOf(options.mode).edge_image;
+}
+
+// Writes text as the file name in directory, through files; why it could not, or nothing.
+std::optional<Failure> WriteSmallFile(const std::string& name, const std::string& text,
+                                      const OutputDirectory& directory, TemporaryOutputs& files) {
+  const std::string path = directory.PathOf(name);
+  const int fd = files.Create(path);
+  if (fd < 0) return Failure::Write(path, errno);
+  const ssize_t written = write(fd, text.data(), text.size());
+  // A short write is a full disk, as the next one would say.
+  const int error = written < 0 ? errno : ENOSPC;
+  if (close(fd) != 0) return Failure::Write(path, errno);
+  if (written != static_cast<ssize_t>(text.size())) return Failure::Write(path, error);
+  return std::nullopt;
+}
+
+// Keeps the reason of a failed input beside its outputs, where a report over the directory
+// (--informe) finds it wherever the outputs are brought, and drops it once the input is done.
+// The reason may not be written (the disk is full): the run has told it all the same.
+void KeepOutcome(const InputOutcome& outcome, const OutputDirectory& directory,
+                 const OutputNames& names) {
+  if (outcome.interrupted) return;
+  if (!outcome.failure) {
+    directory.RemoveEntry(names.failure);
+    return;
+  }
+  TemporaryOutputs files(directory);
+  const std::string reason = FailureMessage(*outcome.failure) + "\n";
+  if (!WriteSmallFile(names.failure, reason, directory, files)) {
+    files.Publish(directory.PathOf(names.failure));
+  }
+}
+
+// The options of the single-file run that writes the outputs, each named by the path the user
+// will look for; the files themselves are made under temporary names.
+CliOptions OptionsWriting(const CliOptions& options, const OutputDirectory& directory,
+                          const OutputNames& names) {
+  CliOptions own = options;
+  own.json = directory.PathOf(names.json);
+  if (options.videos) own.annotated_video = directory.PathOf(names.annotated);
+  if (WantsEdges(options)) own.edges_video = directory.PathOf(names.edges);
+  return own;
+}
+
+// Analyses the source into temporary files; why it failed, or nothing.
+std::optional<Failure> WriteTemporaries(FrameSource& source, const CliOptions& own,
+                                        TemporaryOutputs& files, const FrameAnalyser& analyse,
+                                        BatchProgress& progress, long& frames) {
+  JsonOutput json;
+  if (!json.Open(own.json, files)) return Failure::Write(*own.json, json.error());
+  VideoOutputs videos(source.FramesPerSecond(), files);
+  WriteVideosOf(own, videos);
+  // The inputs already run side by side, one per core: one frame at a time each.
+  FrameLoop loop(own, source, json, videos, analyse, 1);
+  std::optional<Failure> failure = loop.Run([&progress](long) { progress.FrameDone(); });
+  const std::optional<Failure> unfinished = loop.Finish();
+  if (!failure) failure = unfinished;
+  if (!json.Close() && !failure) failure = Failure::Write(*own.json, json.error());
+  frames = loop.done();
+  return failure;
+}
+
+// Gives each complete output its name, the old record removed first and the new one named
+// last: from the first rename on, no record says the outputs there are done until all of them
+// are this run's, wherever the run stops. A record that cannot be removed (a folder, another
+// user's file in a folder with the sticky bit) fails the input before anything is renamed.
+std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNames& names,
+                               const CliOptions& options, TemporaryOutputs& files) {
+  if (!directory.RemoveEntry(names.record)) {
+    return Failure::Write(directory.PathOf(names.record), errno);
+  }
+  for (const std::string& name : OutputsOf(names, options)) {
+    if (!files.Publish(directory.PathOf(name))) {
+      return Failure::Write(directory.PathOf(name), errno);
+    }
+  }
+  return std::nullopt;
+}
+
+// Reads input again for its digest, against its state before it was analysed (info), writes
+// the record of what the outputs were made from and publishes them; why it could not, or
+// nothing, interrupted set when an interrupt stopped it. An input that changed while it was
+// analysed gets no record: its outputs may be of either content.
+std::optional<Failure> RecordAndPublish(const std::string& input, const struct stat& info,
+                                        const OutputDirectory& directory, const OutputNames& names,
+                                        const CliOptions& options, TemporaryOutputs& files,
+                                        bool& interrupted) {
+  const InputDigest digest = DigestOfInput(input, info);
+  switch (digest.end) {
+    case InputDigest::End::kRead:
+      break;
+    case InputDigest::End::kInterrupted:
+      interrupted = true;
+      return std::nullopt;
+    case InputDigest::End::kChanged:
+      return Failure::InputChanged();
+    case InputDigest::End::kUnreadable:
+      return Failure::Read(ReadFailure{});
+  }
+  const std::optional<Failure> unwritten = WriteSmallFile(
+      names.record, IdentityRecord(input, info, digest.hex, options), directory, files);
+  if (unwritten) return unwritten;
+  return Publish(directory, names, options, files);
+}
+
+}  // namespace
+
+std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& options) {
+  std::vector<std::string> wanted;
+  if (options.videos) wanted.push_back(names.annotated);
+  if (WantsEdges(options)) wanted.push_back(names.edges);
+  wanted.push_back(names.json);
+  wanted.push_back(names.record);
+  return wanted;
+}
+
+bool OutputsDone(const OutputDirectory& directory, const std::string& input,
+                 const OutputNames& names, const CliOptions& options) {
+  for (const std::string& name : OutputsOf(names, options)) {
+    if (!directory.HoldsFile(name)) return false;
+  }
+  struct stat info;
+  const std::optional<std::string> record = directory.ReadSmallFile(names.record, kMaxRecordBytes);
+  if (!record || stat(input.c_str(), &info) != 0) return false;
+  const RecordMatch match = MatchRecord(*record, input, info, options);
+  switch (match.verdict) {
+    case RecordMatch::Verdict::kDiffers:
+      return false;
+    case RecordMatch::Verdict::kSameFile:
+      return true;
+    case RecordMatch::Verdict::kSameIfDigestIs: {
+      const InputDigest digest = DigestOfInput(input, info);
+      return digest.end == InputDigest::End::kRead && digest.hex == match.digest;
+    }
+  }
+  return false;
+}
+
+InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
+                                   const OutputNames& names, const CliOptions& options,
+                                   const FrameAnalyser& analyse, BatchProgress& progress) {
+  const auto start = std::chrono::steady_clock::now();
+  InputOutcome outcome;
+  // Taken before the input is read, and held to the input once its outputs are made: one that
+  // changed meanwhile gets no record (RecordAndPublish).
+  struct stat info;
+  // A path with a null byte would open the file named by its first part.
+  const bool stated = stat(input.c_str(), &info) == 0;
+  // The inputs already run side by side, as they have one frame in flight each: each is
+  // decoded on its reading thread alone, whose pictures the budget's start counts.
+  const DecoderThreading one_thread{[](const DecodedPicture&) { return 1; }, false};
+  OpenedVideo opened = input.find('\0') == std::string::npos
+                           ? ReadAhead(OpenVideoFile(input, one_thread))
+                           : OpenedVideo{};
+  // A file that appeared between the two is taken as missing, as it was when its record was due.
+  const std::unique_ptr<FrameSource> source = stated ? std::move(opened.source) : nullptr;
+  if (!source) {
+    outcome.failure = Failure::Open(opened.failure);
+    KeepOutcome(outcome, directory, names);
+    return outcome;
+  }
+  progress.InputStarted(ExpectedFrames(options, *source));
+  // Whatever is not published is removed when this goes.
+  TemporaryOutputs files(directory);
+  outcome.failure = WriteTemporaries(*source, OptionsWriting(options, directory, names), files,
+                                     analyse, progress, outcome.frames);
+  // An input interrupted at its very end is done again next time rather than kept unsure.
+  outcome.interrupted = !outcome.failure && Interrupted();
+  if (!outcome.failure && !outcome.interrupted) {
+    outcome.failure =
+        RecordAndPublish(input, info, directory, names, options, files, outcome.interrupted);
+  }
+  KeepOutcome(outcome, directory, names);
+  outcome.skipped = source->SkippedFrames();
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return outcome;
+}

@@ -1,0 +1,75 @@
+// The record kept beside an input's outputs of what they were made from: the input's path as
+// given, its size, modification time and the SHA-256 of its bytes, which the file keeps however
+// it is copied, then the file as the machine that made the record saw it, and the settings that
+// change the outputs. Resuming takes the outputs as done only when the record matches the input
+// as it is now, so that an input changed, replaced or run with other settings since is done
+// again, never skipped; and it reads the input (its digest, cli/names/input_digest.h) only when
+// nothing else can tell. Pure functions, any thread.
+//
+// The record is a few lines of text, the first naming its format and version:
+//   rectangulos-cli origen 2
+//   entrada: grabaciones/lunes/puerta.avi
+//   tamaño: 1048576
+//   modificado: 1767225600
+//   sha256: 3a5f…                (64 hexadecimal digits)
+//   archivo: inodo 131074, modificado 1767225600.123456789, cambiado 1767225601.987654321
+//   modo: hough
+//   umbral: 40                   (the Hough modes only)
+//   max-fotogramas: 100          (only with --max-fotogramas)
+//   videos: sí                   (or "no")
+// In the path, a byte that is not printable ASCII nor part of a letter, digit or mark
+// (text/name_characters.h), and "\" itself, is written "\xHH", so that the record is one line per
+// field and shows nothing a terminal would act on. Records of version 1, which held no digest,
+// match nothing: their inputs are done again.
+#ifndef CLI_NAMES_INPUT_IDENTITY_H_
+#define CLI_NAMES_INPUT_IDENTITY_H_
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <string>
+
+#include "cli/program/cli_options.h"
+
+/// The most bytes a record may hold: a path of PATH_MAX bytes all written "\xHH", and the other
+/// lines. Read no more than this plus one; a longer file is no record.
+constexpr size_t kMaxRecordBytes = 4 * 4096 + 1024;
+
+/// The record of input, whose stat was info and whose bytes have the SHA-256 digest (64
+/// lowercase hexadecimal digits), made under options.
+std::string IdentityRecord(const std::string& input, const struct stat& info,
+                           const std::string& digest, const CliOptions& options);
+
+/// How a record stands to an input as it is now.
+struct RecordMatch {
+  enum class Verdict {
+    /// Another path, size, modification second or settings, another version of the record, or
+    /// no record at all: not done.
+    kDiffers,
+    /// All that, and the same file as the record saw it: the same inode, modification and
+    /// change times to the nanosecond. No write, replacement or change of times since can
+    /// leave all of these as they were, so the input is done without reading it.
+    kSameFile,
+    /// All that but the same file: a copy (from another machine, or kept with its times), a
+    /// file moved, touched or replaced, or a file system that keeps whole seconds only (its
+    /// change time's nanoseconds 0). Done only when the input's bytes have the digest.
+    kSameIfDigestIs,
+  };
+  Verdict verdict = Verdict::kDiffers;
+  /// For kSameIfDigestIs, the digest the record holds.
+  std::string digest;
+};
+
+/// Where record_text, as read back, stands to input as info says it is now under options. A
+/// record made with --videos also covers a run without them (the JSON lines are the same); a
+/// record made without them does not cover a run with them. Anything truncated, changed, of
+/// another version or longer than kMaxRecordBytes differs, except in its "archivo" line, which
+/// only tells whether the digest must be read.
+RecordMatch MatchRecord(const std::string& record_text, const std::string& input,
+                        const struct stat& info, const CliOptions& options);
+
+/// Whether a and b are the same file in the same state: device, inode, size, modification and
+/// change times. Taken before and after a file is read, it tells that nothing changed it.
+bool SameFileState(const struct stat& a, const struct stat& b);
+
+#endif  // CLI_NAMES_INPUT_IDENTITY_H_

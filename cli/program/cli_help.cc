@@ -1,0 +1,91 @@
+#include "cli/program/cli_help.h"
+
+#include <initializer_list>
+
+#include "cli/program/cli_option_table.h"
+
+namespace {
+
+// Where an entry's text starts, its label two columns in.
+constexpr size_t kTextColumn = 22;
+
+// One entry of the help: its label, then its text's lines one under the other from kTextColumn
+// (from the next line when the label leaves no two spaces before it).
+std::string Entry(const std::string& label, const std::string& text) {
+  const std::string margin(kTextColumn, ' ');
+  std::string entry = "  " + label;
+  if (entry.size() + 2 > kTextColumn) {
+    entry += "\n" + margin;
+  } else {
+    entry.append(kTextColumn - entry.size(), ' ');
+  }
+  for (const char c : text) entry += c == '\n' ? "\n" + margin : std::string(1, c);
+  return entry + "\n";
+}
+
+// "-h, --help", "--modo M".
+std::string Label(const CliOption& option) {
+  std::string label = option.alias ? std::string(option.alias) + ", " : "";
+  label += option.name;
+  if (option.value) label += std::string(" ") + option.value;
+  return label;
+}
+
+// The entries of the options of the given uses, in the table's order.
+std::string Entries(std::initializer_list<OptionUse> uses) {
+  std::string entries;
+  for (const CliOption& option : CliOptionTable()) {
+    for (const OptionUse use : uses) {
+      if (option.use == use) entries += Entry(Label(option), option.help);
+    }
+  }
+  return entries;
+}
+
+}  // namespace
+
+std::string CliSynopsis() {
+  return "Uso: rectangulos-cli [--modo " + ModeNames("|", "|") +
+         "] [--umbral N]\n"
+         "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
+         "                     [--max-fotogramas N] (--camara | ENTRADA)\n"
+         "       rectangulos-cli [--modo M] [--umbral N] [--max-fotogramas N] [--videos]\n"
+         "                     [--trabajos N] [--pendientes | --informe] --directorio DIR\n"
+         "                     [--lista ARCHIVO|-] [ENTRADA...]\n";
+}
+
+std::string CliOptionsHelp() {
+  return "\n"
+         "Busca rectángulos y rectas en cada fotograma de un vídeo o de la cámara, sin ventanas.\n"
+         "\n" +
+         Entries({OptionUse::kSingleRun, OptionUse::kBoth}) +
+         Entry("ENTRADA", "el archivo de vídeo que se lee") +
+         Entry("--", "lo que sigue son entradas, aunque empiecen por - (-x.avi)") +
+         Entries({OptionUse::kAnswer}) +
+         "Las opciones con valor también se escriben --opción=valor (--umbral=60).\n"
+         "\n"
+         "Muchos archivos en una orden:\n" +
+         Entries({OptionUse::kBatch}) +
+         "Cada salida se escribe con un nombre temporal y toma el suyo al acabar, el JSON la "
+         "última;\n"
+         "junto a ellas, NOMBRE-HASH.AJUSTES.origen dice de qué entrada salen (ruta, tamaño, "
+         "fecha\n"
+         "y ajustes). Una entrada cuyas salidas ya están en DIR con un .origen que coincide con "
+         "ella\n"
+         "se salta, así que repetir la orden continúa una tanda interrumpida y rehace lo que "
+         "cambió;\n"
+         "una entrada interrumpida no deja archivos, y una que falla deja solo su motivo en\n"
+         "NOMBRE-HASH.AJUSTES.fallo, que se borra cuando se hace. Una línea por entrada, el total "
+         "al\n"
+         "final y, si alguna no se hizo, la lista con el motivo; el estado de salida es entonces "
+         "1.\n"
+         "\n"
+         "Estado de salida: 0 si todo fue bien; 1 si no se pudo leer una entrada o escribir una\n"
+         "salida (también si quien lee la salida estándar la cierra o si se llena el disco); 2 si\n"
+         "la orden está mal escrita o una salida es la entrada u otra salida, con cualquier "
+         "nombre;\n"
+         "130 si se interrumpió con SIGINT, SIGTERM o SIGHUP. Las salidas quedan completas hasta "
+         "el\n"
+         "último fotograma escrito en todas: líneas JSON enteras y vídeos que se pueden "
+         "reproducir.\n";
+}

@@ -1,0 +1,183 @@
+#include "cli/program/cli_option_table.h"
+
+#include <charconv>
+#include <climits>
+
+#include "analysis/modes.h"
+#include "cli/outputs/avi_path.h"
+#include "text/name_characters.h"
+
+using analysis::kModes;
+using analysis::ModeWithCommandName;
+using analysis::RecordOf;
+using rectangulos::AnalysisMode;
+using rectangulos::kDefaultThreshold;
+using rectangulos::kMaxThreshold;
+using rectangulos::kMinThreshold;
+
+namespace {
+
+// More workers than this only wait: each holds a file open, and the memory budget lets few start.
+constexpr long kMostWorkers = 1024;
+
+// Plain decimal digits only (no sign, spaces or suffix), within [low, high].
+std::optional<long> ParseNumber(const std::string& text, long low, long high) {
+  long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, failure] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text[0] < '0' || text[0] > '9' || failure != std::errc() || stop != end ||
+      value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::string> ReadMode(const std::string& value, CliOptions& options) {
+  const std::optional<AnalysisMode> mode = ModeWithCommandName(value);
+  if (!mode) return "modo desconocido " + ShownPath(value);
+  options.mode = *mode;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadThreshold(const std::string& value, CliOptions& options) {
+  const std::optional<long> threshold = ParseNumber(value, kMinThreshold, kMaxThreshold);
+  if (!threshold) {
+    return "--umbral espera un número entero de " + std::to_string(kMinThreshold) + " a " +
+           std::to_string(kMaxThreshold) + ", no " + ShownPath(value);
+  }
+  options.threshold = static_cast<int>(*threshold);
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadMaxFrames(const std::string& value, CliOptions& options) {
+  options.max_frames = ParseNumber(value, 1, LONG_MAX);
+  if (!options.max_frames) return "--max-fotogramas espera un número entero positivo";
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadWorkers(const std::string& value, CliOptions& options) {
+  const std::optional<long> workers = ParseNumber(value, 1, kMostWorkers);
+  if (!workers) return "--trabajos espera un número entero de 1 a " + std::to_string(kMostWorkers);
+  options.workers = static_cast<int>(*workers);
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadDirectory(const std::string& value, CliOptions& options) {
+  if (value.empty()) return "--directorio espera la ruta de un directorio";
+  options.directory = value;
+  return std::nullopt;
+}
+
+// Any path, "-" included, into the field.
+template <std::optional<std::string> CliOptions::*kField>
+std::optional<std::string> ReadPath(const std::string& value, CliOptions& options) {
+  options.*kField = value;
+  return std::nullopt;
+}
+
+// A video's path, which must end in ".avi".
+std::optional<std::string> ReadVideo(const char* option, const std::string& value,
+                                     std::optional<std::string>& field) {
+  if (!IsAviPath(value)) {
+    return std::string(option) + " espera una ruta acabada en .avi, no " + ShownPath(value);
+  }
+  field = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadAnnotatedVideo(const std::string& value, CliOptions& options) {
+  return ReadVideo("--salida", value, options.annotated_video);
+}
+
+std::optional<std::string> ReadEdgesVideo(const std::string& value, CliOptions& options) {
+  return ReadVideo("--bordes", value, options.edges_video);
+}
+
+// "contornos (por omisión), hough, hough-prob o hough-multiescala".
+std::string ModesHelp() {
+  const std::string default_mode = RecordOf(CliOptions().mode).command_name;
+  return ModeNames(", ", " o ").replace(0, default_mode.size(), default_mode + " (por omisión)");
+}
+
+std::string ThresholdHelp() {
+  return "el umbral de los modos de Hough, de " + std::to_string(kMinThreshold) + " a " +
+         std::to_string(kMaxThreshold) + " (por omisión " + std::to_string(kDefaultThreshold) +
+         ");\n"
+         "el modo de contornos no lo usa";
+}
+
+std::string WorkersHelp() {
+  return "con --directorio, cuántas entradas se analizan a la vez (de 1 a " +
+         std::to_string(kMostWorkers) +
+         ";\n"
+         "por omisión, tantas como CPU puede usar el proceso: su afinidad y\n"
+         "la cuota de CPU de su cgroup)";
+}
+
+std::vector<CliOption> MakeTable() {
+  using Use = OptionUse;
+  return {
+      {"--modo", nullptr, "M", Use::kBoth, nullptr, ReadMode, ModesHelp()},
+      {"--umbral", nullptr, "N", Use::kBoth, nullptr, ReadThreshold, ThresholdHelp()},
+      {"--json", nullptr, "RUTA|-", Use::kSingleRun, nullptr, ReadPath<&CliOptions::json>,
+       "lo detectado, una línea JSON por fotograma (-: salida estándar)"},
+      {"--salida", nullptr, "RUTA.avi", Use::kSingleRun, nullptr, ReadAnnotatedVideo,
+       "la imagen de «Cuadrados» de cada fotograma, en vídeo MJPG al ritmo\n"
+       "de la entrada (25 fotogramas/s si no lo da o no es de 1 a 1000)"},
+      {"--bordes", nullptr, "RUTA.avi", Use::kSingleRun, nullptr, ReadEdgesVideo,
+       "la imagen de «Bordes de Canny», en vídeo MJPG (modos de Hough)"},
+      {"--max-fotogramas", nullptr, "N", Use::kBoth, nullptr, ReadMaxFrames,
+       "para tras N fotogramas"},
+      {"--camara", nullptr, nullptr, Use::kSingleRun, &CliOptions::camera, nullptr,
+       "lee de cualquier cámara disponible"},
+      {"--help", "-h", nullptr, Use::kAnswer, &CliOptions::help, nullptr, "muestra esta ayuda"},
+      {"--version", nullptr, nullptr, Use::kAnswer, &CliOptions::version, nullptr,
+       "muestra la versión"},
+      {"--directorio", nullptr, "DIR", Use::kBatch, nullptr, ReadDirectory,
+       "escribe en DIR las líneas JSON de cada entrada, en\n"
+       "NOMBRE-HASH.AJUSTES.jsonl: NOMBRE, el de la entrada sin extensión;\n"
+       "HASH, 32 cifras del SHA-256 de su ruta tal como se da; AJUSTES,\n"
+       "el modo, el umbral en los de Hough y --max-fotogramas. Hace falta\n"
+       "con varias entradas"},
+      {"--lista", nullptr, "ARCHIVO|-", Use::kBatch, nullptr, ReadPath<&CliOptions::list>,
+       "lee más entradas de ARCHIVO, una ruta por línea (-: entrada\n"
+       "estándar), hasta 1 000 000 de líneas de 4095 bytes como mucho",
+       ", donde van las salidas de cada entrada"},
+      {"--videos", nullptr, nullptr, Use::kBatch, &CliOptions::videos, nullptr,
+       "con --directorio, también los vídeos .cuadrados.avi y, en los modos\n"
+       "de Hough, .bordes.avi de cada entrada",
+       "; con una entrada, --salida y --bordes"},
+      {"--trabajos", nullptr, "N", Use::kBatch, nullptr, ReadWorkers, WorkersHelp(),
+       ": con una entrada no hay más trabajos"},
+      {"--pendientes", nullptr, nullptr, Use::kBatch, &CliOptions::pending, nullptr,
+       "no analiza: escribe, una por línea, las entradas aún no hechas en DIR",
+       ", donde están las salidas"},
+      {"--informe", nullptr, nullptr, Use::kBatch, &CliOptions::report, nullptr,
+       "no analiza: cuenta las entradas hechas, las que fallaron (con el\n"
+       "motivo) y las pendientes en DIR; el estado de salida, el de la tanda",
+       ", donde están las salidas"},
+  };
+}
+
+}  // namespace
+
+std::string ModeNames(const char* separator, const char* last) {
+  std::string names;
+  for (size_t i = 0; i < kModes.size(); ++i) {
+    if (i > 0) names += i + 1 == kModes.size() ? last : separator;
+    names += kModes[i].command_name;
+  }
+  return names;
+}
+
+const std::vector<CliOption>& CliOptionTable() {
+  static const std::vector<CliOption> table = MakeTable();
+  return table;
+}
+
+const CliOption* FindCliOption(const std::string& name) {
+  for (const CliOption& option : CliOptionTable()) {
+    if (name == option.name || (option.alias && name == option.alias)) return &option;
+  }
+  return nullptr;
+}

@@ -1,0 +1,62 @@
+// The command line of rectangulos-cli read into plain values, as getopt_long reads it, by the
+// rows of the option table (cli_option_table.h). Pure functions, any thread.
+#ifndef CLI_PROGRAM_CLI_OPTIONS_H_
+#define CLI_PROGRAM_CLI_OPTIONS_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rectangulos/analysis.h"
+
+/// What one run of the command was asked to do: a field for each option of the table.
+struct CliOptions {
+  rectangulos::AnalysisMode mode = rectangulos::AnalysisMode::kContours;
+  /// kMinThreshold to kMaxThreshold.
+  int threshold = rectangulos::kDefaultThreshold;
+  /// Where the JSON lines go: a file, "-" for standard output, or nowhere.
+  std::optional<std::string> json;
+  /// The "Cuadrados" video, if wanted.
+  std::optional<std::string> annotated_video;
+  /// The "Bordes de Canny" video, if wanted (Hough modes only).
+  std::optional<std::string> edges_video;
+  /// Stop after this many frames, if given.
+  std::optional<long> max_frames;
+  /// Read from any camera instead of a file.
+  bool camera = false;
+  /// The video file to read when not the camera: the first of inputs.
+  std::string input;
+  /// Every video file named on the command line, in order (more than one with --directorio).
+  std::vector<std::string> inputs;
+  /// --lista: a file naming further inputs one a line, "-" for standard input.
+  std::optional<std::string> list;
+  /// --directorio: the directory where each input's outputs go, named after it.
+  std::optional<std::string> directory;
+  /// --videos: with --directorio, the videos of each input as well as its JSON lines.
+  bool videos = false;
+  /// --trabajos: with --directorio, how many inputs are analysed at once; when not given, as
+  /// many as the process may use CPUs.
+  std::optional<int> workers;
+  /// --pendientes: with --directorio, only print the inputs not done there, one a line.
+  bool pending = false;
+  /// --informe: with --directorio, only tell how many inputs are done, failed and pending.
+  bool report = false;
+  /// Only print the help.
+  bool help = false;
+  /// Only print the version.
+  bool version = false;
+};
+
+/// The options, or nothing with error set to a one-line Spanish reason.
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error);
+
+/// Tells on standard error what is wrong with the command line, with the synopsis; returns the
+/// exit status of a wrong command line, 2.
+int ReportUsageError(const std::string& reason);
+
+/// The options of a command line (argv without the program's name) that asks for a run;
+/// nothing, with status set, when it was answered here: the help or the version printed (0, or 1
+/// when standard output could not take them) or a usage error told (2).
+std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, int& status);
+
+#endif  // CLI_PROGRAM_CLI_OPTIONS_H_

@@ -1,0 +1,207 @@
+#include "cli/program/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "analysis/modes.h"
+#include "cli/program/cli_help.h"
+
+using analysis::kModes;
+using analysis::ModeRecord;
+using rectangulos::AnalysisMode;
+using rectangulos::kDefaultThreshold;
+
+namespace {
+
+TEST(ParseCliOptions, ReadsEveryOptionInAnyOrder) {
+  std::string error;
+  const std::optional<CliOptions> options =
+      ParseCliOptions({"--max-fotogramas", "250", "--bordes", "b.avi", "entrada.avi", "--json", "-",
+                       "--umbral", "100", "--salida", "s.AVI", "--modo", "hough-prob"},
+                      error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->mode, AnalysisMode::kProbabilisticHough);
+  EXPECT_EQ(options->threshold, 100);
+  EXPECT_EQ(options->json, "-");
+  EXPECT_EQ(options->annotated_video, "s.AVI");
+  EXPECT_EQ(options->edges_video, "b.avi");
+  EXPECT_EQ(options->max_frames, 250);
+  EXPECT_FALSE(options->camera);
+  EXPECT_EQ(options->input, "entrada.avi");
+  EXPECT_FALSE(options->help);
+}
+
+TEST(ParseCliOptions, DefaultsToContoursAtFortyOnTheWholeSource) {
+  std::string error;
+  const std::optional<CliOptions> options = ParseCliOptions({"--camara"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->mode, AnalysisMode::kContours);
+  EXPECT_EQ(options->threshold, 40);
+  EXPECT_TRUE(options->camera);
+  EXPECT_FALSE(options->json || options->annotated_video || options->edges_video ||
+               options->max_frames);
+}
+
+TEST(ParseCliOptions, MapsModeNamesToAnalysisModes) {
+  const std::pair<const char*, AnalysisMode> modes[] = {
+      {"contornos", AnalysisMode::kContours},
+      {"hough", AnalysisMode::kStandardHough},
+      {"hough-prob", AnalysisMode::kProbabilisticHough},
+      {"hough-multiescala", AnalysisMode::kMultiScaleHough}};
+  for (const auto& [name, mode] : modes) {
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions({"--modo", name, "x.avi"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->mode, mode) << name;
+  }
+  for (const ModeRecord& record : kModes) {
+    std::string error;
+    EXPECT_EQ(ParseCliOptions({"--modo", record.command_name, "x.avi"}, error)->mode, record.mode)
+        << record.command_name;
+  }
+}
+
+TEST(ParseCliOptions, TakesTheWorkersOnlyWithADirectory) {
+  std::string error;
+  const std::optional<CliOptions> options =
+      ParseCliOptions({"--trabajos", "3", "--directorio", "d", "a.avi"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->workers, 3);
+  EXPECT_EQ(ParseCliOptions({"--directorio", "d", "a.avi"}, error)->workers, std::nullopt);
+  EXPECT_FALSE(ParseCliOptions({"--trabajos", "3", "a.avi"}, error));
+}
+
+TEST(ParseCliOptions, TakesAnyNameThatIsNotAnOptionAsTheInput) {
+  for (const char* input : {"-", "%02d.avi", "tcp:1.2.3.4:5.avi", "con espacios ñ.avi"}) {
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions({input}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->input, input);
+  }
+}
+
+TEST(ParseCliOptions, ReadsWhereInputsStandOnlyOverADirectory) {
+  for (const char* option : {"--pendientes", "--informe"}) {
+    std::string error;
+    const std::optional<CliOptions> options =
+        ParseCliOptions({option, "--videos", "--directorio", "d", "--lista", "-"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->pending, option == std::string("--pendientes"));
+    EXPECT_EQ(options->report, option == std::string("--informe"));
+    EXPECT_TRUE(options->videos);
+    EXPECT_FALSE(ParseCliOptions({option, "a.avi"}, error));
+    EXPECT_EQ(error, std::string(option) + " pide --directorio DIR, donde están las salidas");
+  }
+}
+
+}  // namespace
+
+TEST(ParseCliOptions, ReadsTheCommandLineAsGetoptLongDoes) {
+  using Inputs = std::vector<std::string>;
+  const struct {
+    std::vector<std::string> args;
+    Inputs inputs;
+    std::optional<std::string> json = std::nullopt;
+    int threshold = kDefaultThreshold;
+  } cases[] = {
+      {{"--umbral=60", "--json=-", "x.avi"}, {"x.avi"}, "-", 60},
+      {{"--json=a=b.jsonl", "x.avi"}, {"x.avi"}, "a=b.jsonl"},
+      {{"--json=", "x.avi"}, {"x.avi"}, ""},
+      {{"--", "-x.avi"}, {"-x.avi"}},
+      {{"--umbral", "7", "--", "--json"}, {"--json"}, std::nullopt, 7},
+      {{"--directorio", "d", "a.avi", "--", "--", "-h", "--version"},
+       {"a.avi", "--", "-h", "--version"}},
+      // A value is the next argument whatever it looks like, as with getopt_long.
+      {{"--json", "--", "x.avi"}, {"x.avi"}, "--"},
+      {{"--json", "--help", "x.avi"}, {"x.avi"}, "--help"},
+      {{"--json", "-h", "--", "-x.avi"}, {"-x.avi"}, "-h"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions(c.args, error);
+    ASSERT_TRUE(options) << c.args[0] << ": " << error;
+    EXPECT_EQ(options->inputs, c.inputs) << c.args[0];
+    EXPECT_EQ(options->input, c.inputs[0]) << c.args[0];
+    EXPECT_EQ(options->json, c.json) << c.args[0];
+    EXPECT_EQ(options->threshold, c.threshold) << c.args[0];
+    EXPECT_FALSE(options->help || options->version || options->camera) << c.args[0];
+  }
+}
+
+TEST(ParseCliOptions, AnswersHelpAndVersionWhateverElseIsGiven) {
+  const struct {
+    std::vector<std::string> args;
+    bool help, version;
+  } cases[] = {
+      {{"-h"}, true, false},
+      {{"--modo", "hough", "--help"}, true, false},
+      {{"--velocidad", "--umbral=0", "-h", "a.avi", "b.avi"}, true, false},
+      {{"--version"}, false, true},
+      {{"--camara", "x.avi", "--version"}, false, true},
+      {{"--version", "--help"}, true, false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions(c.args, error);
+    ASSERT_TRUE(options) << c.args[0] << ": " << error;
+    EXPECT_EQ(options->help, c.help) << c.args[0];
+    EXPECT_EQ(options->version, c.version) << c.args[0];
+  }
+}
+
+TEST(ParseCliOptions, RefusesWithItsReason) {
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--umbral=0", "x.avi"}, "--umbral espera un número entero de 1 a 100, no «0»"},
+      {{"--umbral=", "x.avi"}, "--umbral espera un número entero de 1 a 100, no «»"},
+      {{"--modo=cuadrados", "x.avi"}, "modo desconocido «cuadrados»"},
+      {{"--umbral=10", "--umbral", "20", "x.avi"}, "la opción --umbral aparece dos veces"},
+      {{"--velocidad=2", "x.avi"}, "opción desconocida «--velocidad»"},
+      {{"-x.avi"}, "opción desconocida «-x.avi»"},
+      {{"-h=1"}, "opción desconocida «-h=1»"},
+      {{"--camara=sí"}, "la opción --camara no lleva valor"},
+      {{"--help=modo"}, "la opción --help no lleva valor"},
+      {{"--version=1", "x.avi"}, "la opción --version no lleva valor"},
+      {{"x.avi", "--modo"}, "falta el valor de --modo"},
+      {{"--"}, "falta la entrada: --camara o un archivo de vídeo"},
+      {{"--camara", "--", "x.avi"}, "o --camara o un archivo de entrada, no los dos"},
+      {{"x.avi", "--", "--help"},
+       "sobra el argumento «--help»: con varias entradas, --directorio DIR recibe sus salidas"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseCliOptions(c.args, error)) << c.args[0];
+    EXPECT_EQ(error, c.reason) << c.args[0];
+  }
+}
+
+// The options a text names: "-h", "--modo", ... but not "-x.avi" or "NOMBRE-HASH".
+std::set<std::string> OptionsIn(const std::string& text) {
+  static const std::regex option(R"((^|[\s\[(|,])(--?[a-z][a-z-]*)(?=[\s,=|\])]|$))");
+  std::set<std::string> options;
+  for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
+    options.insert((*it)[2]);
+  }
+  return options;
+}
+
+TEST(CliOptionsHelp, NamesOnlyOptionsAndModesTheManPageExplains) {
+  std::ifstream file(RECTANGULOS_CLI_MAN_PAGE);
+  std::string page(std::istreambuf_iterator<char>(file), {});
+  ASSERT_FALSE(page.empty()) << RECTANGULOS_CLI_MAN_PAGE;
+  // roff writes a minus as "\-" and changes fonts with "\fB" and the like.
+  page = std::regex_replace(std::regex_replace(page, std::regex(R"(\\-)"), "-"),
+                            std::regex(R"(\\f[BIRP])"), " ");
+  const std::set<std::string> help = OptionsIn(CliSynopsis() + CliOptionsHelp());
+  const std::set<std::string> explained = OptionsIn(page);
+  EXPECT_GE(help.size(), 13u);
+  for (const std::string& option : help) EXPECT_EQ(explained.count(option), 1u) << option;
+  for (const ModeRecord& mode : kModes) {
+    EXPECT_NE(page.find(mode.command_name), std::string::npos) << mode.command_name;
+  }
+}

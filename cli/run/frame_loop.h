@@ -1,0 +1,75 @@
+// The frame loop of a headless run over one source: read, analyse and write frame after frame
+// until the source ends, the frame limit is reached, a frame's shape is refused (before it is
+// analysed: analysis/frame_cost.h), an output fails or the run is interrupted, which also cuts
+// the analyses under way short (analysis/runtime/stop_request.h).
+// A frame reaches every output or none: the videos take room for it before its JSON line is
+// written, and get it after. Up to frames_in_flight frames are in flight, analysed and their
+// images encoded on threads of the loop's own (cli/run/analysis_pipeline.h), and written in order,
+// through the small interfaces of cli/outputs/frame_writers.h. Borrows the source, the JSON writer,
+// the videos and the analyser, which must outlive it. Used on one thread; several loops may run on
+// several threads.
+#ifndef CLI_RUN_FRAME_LOOP_H_
+#define CLI_RUN_FRAME_LOOP_H_
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "analysis/frame_analyser.h"
+#include "cli/outputs/frame_writers.h"
+#include "cli/outputs/video_encoders.h"
+#include "cli/outputs/video_outputs.h"
+#include "cli/program/cli_options.h"
+#include "cli/run/analysis_pipeline.h"
+#include "text/run_failures.h"
+#include "video/frame_source.h"
+
+/// The frames a run of options over source is expected to analyse, 0 when unknown.
+long ExpectedFrames(const CliOptions& options, const FrameSource& source);
+
+/// Makes videos write the kinds options names (annotated_video, edges_video) to their paths.
+void WriteVideosOf(const CliOptions& options, VideoOutputs& videos);
+
+/// What a run of options keeps per pixel of its frames, but for its decoder.
+FrameCosts CostsOf(const CliOptions& options);
+
+/// Analyses a source into json and videos, which write the outputs options names (json,
+/// annotated_video, edges_video): options.json is the path a JSON failure names. decoder: the
+/// frame threads of the source's decoder, counted in the memory budget.
+class FrameLoop {
+ public:
+  FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json, VideoSink& videos,
+            const analysis::FrameAnalyser& analyse, int frames_in_flight,
+            DecoderThreads decoder = {});
+  /// Runs to the end, calling frame_done with the count after each frame; why it stopped
+  /// early, or nothing (also when interrupted).
+  std::optional<Failure> Run(const std::function<void(long)>& frame_done);
+  /// Finishes the videos; why one could not be, or nothing.
+  std::optional<Failure> Finish();
+  /// Frames written to every output.
+  long done() const { return done_; }
+
+ private:
+  /// Writes one frame's analysis to every output; false when it could not, with the reason in
+  /// failure (none when an interrupt cut the write short).
+  bool Write(const rectangulos::FrameAnalysis& found, FrameVideos& images,
+             std::optional<Failure>& failure);
+  /// The failure of the videos.
+  Failure VideoFailure() const;
+  /// Why the frame numbered frame, of size, cannot be analysed in the run's mode; nothing when it
+  /// can.
+  std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
+
+  const CliOptions& options_;
+  FrameSource& source_;
+  JsonWriter& json_;
+  VideoSink& videos_;
+  VideoEncoders encoders_;
+  AnalysisPipeline pipeline_;
+  // The times of the frames in flight, oldest first.
+  std::deque<double> times_;
+  long done_ = 0;
+};
+
+#endif  // CLI_RUN_FRAME_LOOP_H_
