@@ -29,15 +29,21 @@ constexpr bool kUnderAddressSanitizer = true;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
-// Two MJPG frames of flat grey with a white and a black rectangle: a small file of large frames.
-std::string WriteEightKClip(const TemporaryDirectory& dir, const std::string& name) {
+// The memory a run keeps grows over its first five 8K frames (the decoder's and the encoders'
+// buffers, the heap's), so a run's peak is taken over six.
+constexpr int kFramesToPeak = 6;
+
+// MJPG frames (two unless asked) of flat grey with a white and a black rectangle: a small file of
+// large frames.
+std::string WriteEightKClip(const TemporaryDirectory& dir, const std::string& name,
+                            int frames = 2) {
   const std::string path = dir / name;
   const CommandResult made = RunCommand(
       "/usr/bin/ffmpeg",
       {"-v", "error", "-f", "lavfi", "-i",
        "color=c=gray:s=7680x4320:r=25,drawbox=x=1000:y=800:w=3000:h=2000:color=white:t=fill,"
        "drawbox=x=5000:y=2500:w=1500:h=1000:color=black:t=fill",
-       "-frames:v", "2", "-c:v", "mjpeg", "-q:v", "5", path});
+       "-frames:v", std::to_string(frames), "-c:v", "mjpeg", "-q:v", "5", path});
   EXPECT_EQ(made.status, 0) << made.err;
   return path;
 }
@@ -98,7 +104,7 @@ CommandResult RunOnCores(int cores, const std::vector<std::string>& args) {
 TEST(RectangulosCliMemory, StaysWithinTheBoundOnEightKFrames) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "under AddressSanitizer";
   TemporaryDirectory dir;
-  const std::string clip = WriteEightKClip(dir, "8k.avi");
+  const std::string clip = WriteEightKClip(dir, "8k.avi", kFramesToPeak);
   const std::string json = dir / "f.jsonl", annotated = dir / "a.avi", edges = dir / "b.avi";
   for (const ModeRecord& record : kModes) {
     SCOPED_TRACE(record.command_name);
@@ -117,7 +123,7 @@ TEST(RectangulosCliMemory, StaysWithinTheBoundOnEightKFramesOnAnyNumberOfCores) 
   const std::string clip = WriteEightKH264Clip(dir, "8k.mkv");
   const std::string json = dir / "f.jsonl", annotated = dir / "a.avi", edges = dir / "b.avi";
   // Every mode with its videos, and without, where the decoder is given the room they leave;
-  // three frames each, the decoder's threads filled as for any.
+  // each to its peak, the decoder's threads filled as for any.
   const std::vector<std::vector<std::string>> runs = {
       {"--modo", "contornos", "--salida", annotated},
       {"--modo", "hough", "--salida", annotated, "--bordes", edges},
@@ -131,7 +137,8 @@ TEST(RectangulosCliMemory, StaysWithinTheBoundOnEightKFramesOnAnyNumberOfCores) 
       testing::Message run;
       for (const std::string& arg : args) run << arg << " ";
       SCOPED_TRACE(run << "on " << cores);
-      args.insert(args.end(), {"--max-fotogramas", "3", "--json", json, clip});
+      args.insert(args.end(),
+                  {"--max-fotogramas", std::to_string(kFramesToPeak), "--json", json, clip});
       const CommandResult result = RunOnCores(cores, args);
       EXPECT_EQ(result.status, 0) << result.err;
       EXPECT_LE(result.peak_resident_bytes, kBoundBytes);

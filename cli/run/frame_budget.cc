@@ -17,7 +17,9 @@ namespace {
 constexpr double kRunBytes = 4.5;
 // A video's encoder, one for each frame encoded at once (cli/outputs/video_encoders.h): its picture
 // copies, its planes and its packet (7.3), and up to 4K its Huffman tables' coefficients (6,
-// counted at every size).
+// counted at every size). The 7.3 were measured while FFmpeg's encoder kept the last picture it
+// coded and its copies, some 4.8 that an encoder opened for each image no longer keeps
+// (cli/outputs/jpeg_encoder.h); they are left counted, so that plans stay as they were.
 constexpr double kVideoBytes = 13.3;
 // A frame in flight (3).
 constexpr double kFrameBytes = 3;
