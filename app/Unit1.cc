@@ -13,14 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSlider>
 #include <QUrl>
 #include <QWindow>
 #include <utility>
 
 #include "analysis/modes.h"
-#include "app/player/recent_videos.h"
+#include "app/recent_video_box.h"
 #include "settings/settings_file.h"
 #include "text/name_characters.h"
 
@@ -56,22 +55,11 @@ QString ThresholdNote(AnalysisMode mode, int threshold) {
 // A file's name as a message may show it.
 QString Shown(const QString& name) { return QString::fromStdString(ShownText(name.toStdString())); }
 
-// Where the recent videos are kept: the user's configuration folder, with Qt's own.
-QSettings Configuration() { return QSettings(QSettings::UserScope, "rectangulos", "rectangulos"); }
-
-constexpr const char* kRecentVideosKey = "videos_recientes";
-
-std::vector<std::string> RecentVideos() {
-  std::vector<std::string> videos;
-  for (const QString& path : Configuration().value(kRecentVideosKey).toStringList()) {
-    videos.push_back(QFile::encodeName(path).toStdString());
-  }
-  return videos;
-}
-
-// The columns the player's controls and the tuning controls take, right of the panel's own.
+// The columns the player's controls and the tuning controls take, right of the panel's own, and
+// the row of the sources under them all.
 constexpr int kPlayerColumn = 350;
 constexpr int kTuningColumn = 660;
+constexpr int kSourceRow = 294;
 
 QFont PanelFont() {
   QFont font("MS Sans Serif");
@@ -81,7 +69,7 @@ QFont PanelFont() {
 
 }  // namespace
 
-TForm1::TForm1() : TForm("Detección de rectángulos", QSize(960, 289), PanelFont()) {
+TForm1::TForm1() : TForm("Detección de rectángulos", QSize(960, 326), PanelFont()) {
   CreateControls();
   CreateCredits();
   CreateFileControls();
@@ -95,7 +83,7 @@ void TForm1::CreateControls() {
   Button1 = AddButton(*this, {104, 144, 129, 33}, "Abrir vídeo", true);
   RadioButton1 = AddRadioButton(*this, {64, 8, 161, 25}, "Entrada de cámara", true);
   RadioButton2 = AddRadioButton(*this, {72, 40, 161, 17}, "Entrada de AVI", false);
-  OpenDialog1 = new TOpenDialog(*this);
+  OpenDialog1 = new TOpenDialog(*this, DialogChoice::kFilesOrFolder);
   Button2 = AddButton(*this, {104, 184, 129, 33}, "Parar vídeo", false);
   QStringList modes;
   for (const ModeRecord& record : kModes) modes << QString::fromUtf8(record.panel_item);
@@ -135,6 +123,20 @@ void TForm1::CreateFileControls() {
   SaveSettingsDialog = new TOpenDialog(*this, true, "Guardar ajustes");
   OpenSettingsDialog = new TOpenDialog(*this, false, "Abrir ajustes");
   ShowRecentVideos();
+  CreateSourceAndTrackingControls();
+}
+
+void TForm1::CreateSourceAndTrackingControls() {
+  Tracking = new TrackingControls(*this, kTuningColumn, 212,
+                                  [this](PlayerCommand command) { Player->Give(command); });
+  QObject::connect(Tracking->TrackingCheck, &QCheckBox::toggled, this,
+                   [this](bool on) { tracking_ = on; });
+  CropFolderDialog = new TOpenDialog(*this, DialogChoice::kFolder, "Guardar recortes en");
+  Sources = new SourceControls(*this, kSourceRow);
+  // The cameras as they are when the camera is picked.
+  QObject::connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Sources->ListCameras();
+  });
 }
 
 // The panel's own controls first, as they always were, then the new ones column by column.
@@ -168,7 +170,13 @@ void TForm1::ChainTabs() {
                                        Tuning->LengthCheck,
                                        Tuning->LengthMin,
                                        SaveSettingsButton,
-                                       OpenSettingsButton};
+                                       OpenSettingsButton,
+                                       Tracking->TrackingCheck,
+                                       Tracking->SaveCropsButton,
+                                       Sources->CameraBox,
+                                       Sources->CameraModeBox,
+                                       Sources->NetworkButton,
+                                       Sources->AddressField};
   for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
   Button1->setFocus();
 }
@@ -228,24 +236,18 @@ rectangulos::DetectionFilters TForm1::CurrentFilters() const { return Tuning->Fi
 
 std::optional<cv::Rect> TForm1::RegionBeingDrawn() const { return Tuning->RegionBeingDrawn(); }
 
-void TForm1::ShowPosition(const RunPosition& position) { Player->ShowPosition(position); }
+void TForm1::ShowPosition(const RunPosition& position) {
+  Player->ShowPosition(position);
+  Tracking->ShowRunning(position.running);
+}
 
 void TForm1::VideoOpened(const std::string& path) {
-  QStringList videos;
-  for (const std::string& video : WithRecentVideo(RecentVideos(), path)) {
-    videos << QFile::decodeName(video.c_str());
-  }
-  Configuration().setValue(kRecentVideosKey, videos);
+  RememberRecentVideo(path);
   ShowRecentVideos();
 }
 
 void TForm1::ShowRecentVideos() {
-  RecentBox->clear();
-  for (const std::string& video : RecentVideos()) {
-    const QString path = QFile::decodeName(video.c_str());
-    RecentBox->addItem(Shown(QFileInfo(path).fileName()), path);
-    RecentBox->setItemData(RecentBox->count() - 1, Shown(path), Qt::ToolTipRole);
-  }
+  ::ShowRecentVideos(*RecentBox);
   OpenRecentButton->setEnabled(RecentBox->count() > 0);
 }
 
@@ -280,6 +282,7 @@ void TForm1::ShowSettings(const SharedSettings& settings) {
   Tuning->SetRegion(settings.region);
   Tuning->SetFilters(settings.filters);
   Player->SetSpeed(settings.speed);
+  Tracking->TrackingCheck->setChecked(settings.tracking.value_or(false));
   tracking_ = settings.tracking;
   Player->Give({PlayerCommand::Kind::kSettingsChanged});
 }
@@ -310,6 +313,22 @@ std::optional<std::string> TForm1::ChooseFile() {
   if (file_to_open_) return std::exchange(file_to_open_, std::nullopt);
   if (!OpenDialog1->Execute()) return std::nullopt;
   return QFile::encodeName(OpenDialog1->FileName()).toStdString();
+}
+
+ChosenInput TForm1::ChooseInput() {
+  if (file_to_open_) return {{*std::exchange(file_to_open_, std::nullopt)}};
+  return OpenDialog1->Execute() ? ChosenIn(*OpenDialog1) : ChosenInput();
+}
+
+CameraRequest TForm1::CameraChoice() const { return Sources->Request(); }
+
+std::optional<std::string> TForm1::StreamAddress() const { return Sources->Address(); }
+
+bool TForm1::TrackingOn() const { return Tracking->On(); }
+
+std::optional<std::string> TForm1::ChooseCropFolder() {
+  if (!CropFolderDialog->Execute()) return std::nullopt;
+  return QFile::encodeName(CropFolderDialog->FileName()).toStdString();
 }
 
 void TForm1::SetStartButtonEnabled(bool enabled) { Button1->setEnabled(enabled); }

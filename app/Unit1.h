@@ -1,11 +1,12 @@
 // Unit1: the control panel. The user picks the camera or a video file, an analysis mode and a
 // threshold, and starts and stops capture runs (also with a video file named on the command line
 // or dropped on it, or one of the recent videos); beside them, the player's controls (speed,
-// pause, step, seek), the region and the filters, and the settings saved and opened as a file
-// the command reads too. The panel is also the CapturePanel a run reads its values from, at the
-// moment of use. The program owns the one panel and points Form1 at it.
-// GUI thread only; a capture run runs inside Button1Click, and the other handlers run nested
-// in it while it processes pending messages.
+// pause, step, seek), the region and the filters, tracking and its crops, and the settings saved
+// and opened as a file the command reads too; under them, which camera in which mode, and a
+// network stream. The file dialog also takes several images, or a folder of them. The panel is also
+// the CapturePanel a run reads its values from, at the moment of use. The program owns the one
+// panel and points Form1 at it. GUI thread only; a capture run runs inside Button1Click, and the
+// other handlers run nested in it while it processes pending messages.
 #ifndef APP_UNIT1_H_
 #define APP_UNIT1_H_
 
@@ -13,6 +14,8 @@
 #include "app/form_library.h"
 #include "app/highgui_windows.h"
 #include "app/player_controls.h"
+#include "app/source_controls.h"
+#include "app/tracking_controls.h"
 #include "app/tuning_controls.h"
 #include "settings/shared_settings.h"
 
@@ -45,6 +48,9 @@ class TForm1 : public TForm, public CapturePanel {
   QPushButton* OpenSettingsButton;
   TOpenDialog* SaveSettingsDialog;
   TOpenDialog* OpenSettingsDialog;
+  TrackingControls* Tracking;
+  TOpenDialog* CropFolderDialog;
+  SourceControls* Sources;
 
   /// "Abrir vídeo": one capture run, from start to end.
   void Button1Click();
@@ -69,6 +75,11 @@ class TForm1 : public TForm, public CapturePanel {
   rectangulos::AnalysisSettings CurrentSettings() const override;
   bool CameraSelected() const override;
   std::optional<std::string> ChooseFile() override;
+  ChosenInput ChooseInput() override;
+  CameraRequest CameraChoice() const override;
+  std::optional<std::string> StreamAddress() const override;
+  bool TrackingOn() const override;
+  std::optional<std::string> ChooseCropFolder() override;
   void SetStartButtonEnabled(bool enabled) override;
   void ShowMessage(const std::string& text) override;
   void ProcessPendingMessages() override;
@@ -103,6 +114,7 @@ class TForm1 : public TForm, public CapturePanel {
   void CreateControls();
   void CreateCredits();
   void CreateFileControls();
+  void CreateSourceAndTrackingControls();
   void ChainTabs();
   void ShowRecentVideos();
   void ConnectHandlers();
@@ -117,7 +129,8 @@ class TForm1 : public TForm, public CapturePanel {
   std::optional<std::string> file_to_open_;
   // The file OpenVideo plays once the panel is on screen.
   QString video_when_shown_;
-  // Tracking as the settings file opened last said, written back as it was.
+  // Tracking as "Seguimiento" was last set, or as the settings file opened last said (none when
+  // it did not say, written back so).
   std::optional<bool> tracking_;
 };
 

@@ -123,8 +123,8 @@ TEST_F(PanelTest, OffersAThresholdFrom1To100WithATickForEveryValueBelow) {
 TEST_F(PanelTest, IsAFixedDialogAtTheTopCentreOfTheScreen) {
   EXPECT_EQ(form.windowTitle(), "Detección de rectángulos");
   // The panel's own controls at the left, as they always were, the player's and the tuning
-  // ones in two columns beside them.
-  EXPECT_EQ(form.size(), QSize(960, 289));
+  // ones in two columns beside them, the cameras and the network stream in a row under them.
+  EXPECT_EQ(form.size(), QSize(960, 326));
   EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "not resizable";
   const Qt::WindowFlags flags = form.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);

@@ -1,8 +1,6 @@
 #include "app/capture_loop.h"
 
 #include "app/playback.h"
-#include "text/name_characters.h"
-#include "text/video_messages.h"
 
 using analysis::FrameAnalyser;
 
@@ -10,19 +8,23 @@ bool StopRequested = false;
 
 namespace {
 
-// The selected source: the camera, or the file chosen at path when one was.
-OpenedVideo OpenSelectedSource(bool camera, const std::optional<std::string>& path,
-                               const SourceOpeners& open) {
-  if (camera) return {open.camera()};
-  return path ? open.file(*path) : OpenedVideo{};
-}
+using Kind = SourceChoice::Kind;
 
-// What the user is told when the selected source could not be opened: for a file, its name and
-// why; with the file dialog cancelled, the bad-file text alone.
-std::string OpenFailureText(bool camera, const std::optional<std::string>& path,
-                            VideoOpenFailure failure) {
-  if (camera) return kNoCameraMessage;
-  return path ? FileNotOpenedMessage(failure, ShownText(*path)) : kBadFileMessage;
+// What the panel has picked: a stream when an address is given for one, else the camera, else
+// what the file dialog chooses.
+SourceChoice ChoiceOf(CapturePanel& panel) {
+  SourceChoice choice;
+  if (const std::optional<std::string> address = panel.StreamAddress()) {
+    choice.kind = Kind::kStream;
+    choice.address = *address;
+  } else if (panel.CameraSelected()) {
+    choice.kind = Kind::kCamera;
+    choice.camera = panel.CameraChoice();
+  } else {
+    choice.kind = Kind::kFiles;
+    choice.files = panel.ChooseInput();
+  }
+  return choice;
 }
 
 // Keeps the start button disabled for as long as it lives, however the run ends.
@@ -37,23 +39,39 @@ class StartButtonDisabled {
   CapturePanel& panel_;
 };
 
+// Opens the source picked; while a stream connects, the panel's events are delivered with the
+// start button off.
+OpenedRun OpenPicked(CapturePanel& panel, const SourceChoice& choice, const SourceOpeners& open) {
+  if (choice.kind != Kind::kStream) return OpenRunSource(choice, open, nullptr);
+  const StartButtonDisabled disabled(panel);
+  return OpenRunSource(choice, open, [&panel] { panel.ProcessPendingMessages(); });
+}
+
 }  // namespace
+
+ChosenInput CapturePanel::ChooseInput() {
+  ChosenInput chosen;
+  if (const std::optional<std::string> file = ChooseFile()) chosen.paths.push_back(*file);
+  return chosen;
+}
 
 void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open,
                 const FrameAnalyser& analyse) {
   StopRequested = false;
-  const bool camera = panel.CameraSelected();
-  const std::optional<std::string> path = camera ? std::nullopt : panel.ChooseFile();
-  OpenedVideo opened = OpenSelectedSource(camera, path, open);
-  if (!opened.source) {
-    panel.ShowMessage(OpenFailureText(camera, path, opened.failure));
+  OpenedRun run = OpenPicked(panel, ChoiceOf(panel), open);
+  if (!run.source) {
+    panel.ShowMessage(run.message);
     return;
   }
-  if (path) panel.VideoOpened(*path);
+  // "Parar vídeo", or the panel closed, while a stream connected.
+  if (StopRequested) return;
+  if (run.note) panel.ShowMessage(*run.note);
+  if (run.file) panel.VideoOpened(*run.file);
+  const PlaybackSource about{run.name, run.images, run.address};
   std::optional<std::string> ending;
   {
     const StartButtonDisabled disabled(panel);
-    ending = Playback(std::move(opened.source), panel, windows, analyse).Play();
+    ending = Playback(std::move(run.source), panel, windows, analyse, about).Play();
   }
   if (ending) panel.ShowMessage(*ending);
 }

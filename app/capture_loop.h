@@ -17,10 +17,9 @@
 #include "analysis/frame_analyser.h"
 #include "app/analysis_seams.h"
 #include "app/player/player_commands.h"
+#include "app/source_opening.h"
 #include "rectangulos/filters.h"
-#include "video/capture_source.h"
 #include "video/frame_source.h"
-#include "video/read_ahead_source.h"
 
 /// Set by "Parar vídeo" and by closing the panel; cleared when a capture run starts and tested
 /// before every frame.
@@ -50,14 +49,21 @@ struct RunPosition {
 };
 
 /// The panel values and operations a capture run uses, besides those the analysis reads.
-/// Those of the player have defaults: a panel without them plays as fast as it can, never
-/// pauses and filters nothing.
+/// Those of the player, the sources beyond any camera and one file, and tracking have defaults:
+/// a panel without them plays as fast as it can, never pauses, filters and tracks nothing.
 class CapturePanel : public AnalysisPanel {
  public:
   /// True when the camera is the source, false when a video file is.
   virtual bool CameraSelected() const = 0;
   /// Asks the user for a file: its full path, or nothing when the user cancels.
   virtual std::optional<std::string> ChooseFile() = 0;
+  /// Asks the user for what to play from files: by default ChooseFile's one file.
+  virtual ChosenInput ChooseInput();
+  /// The camera asked for when the camera is the source: by default any available one.
+  virtual CameraRequest CameraChoice() const { return {}; }
+  /// The address typed when a network stream is the source, which then goes before the camera
+  /// and the files; none when it is not.
+  virtual std::optional<std::string> StreamAddress() const { return std::nullopt; }
   /// Enables or disables the start button.
   virtual void SetStartButtonEnabled(bool enabled) = 0;
   /// Shows text in a modal box with one OK button and returns when it is closed.
@@ -79,6 +85,10 @@ class CapturePanel : public AnalysisPanel {
   virtual void VideoOpened(const std::string&) {}
   /// Has the GUI thread's event loop wake up soon; any thread (the frame index's, once read).
   virtual void WakeUp() {}
+  /// Whether the frames shown are tracked ("Seguimiento").
+  virtual bool TrackingOn() const { return false; }
+  /// Asks the user for the folder to save crops into: its path, or nothing when cancelled.
+  virtual std::optional<std::string> ChooseCropFolder() { return std::nullopt; }
 };
 
 /// The image windows: they show images and a line of text under them, and are polled for a key
@@ -95,23 +105,18 @@ class ImageWindows : public ImageDisplay {
   virtual int WaitForEvents(std::optional<std::chrono::steady_clock::time_point>) {
     return PollKey(1);
   }
-};
-
-/// How a capture run opens its source; OpenCamera, and OpenVideoFile read one frame ahead,
-/// unless a test says otherwise.
-struct SourceOpeners {
-  std::function<std::unique_ptr<FrameSource>()> camera = OpenCamera;
-  std::function<OpenedVideo(const std::string&)> file = [](const std::string& path) {
-    return ReadAhead(OpenVideoFile(path));
-  };
+  /// The time waits are measured against and frames are due by: the steady clock's in every
+  /// loop but a test's, whose own clock moves only as its waits and analyses let it.
+  virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 };
 
 /// Performs one capture run from beginning to end, each frame analysed by analyse (Analyse,
 /// unless a test or benchmark says otherwise) on the run's analysis thread, with the panel's
 /// settings as they were when its analysis started; returns when it is over, with the start
-/// button enabled again and no analysis running. A file that cannot be opened is told with its
-/// name and reason (FileNotOpenedMessage); one that turns out damaged or cut short, or a frame the
-/// analysis fails on, ends the run with a message.
+/// button enabled again and no analysis running. A source that cannot be opened is told with its
+/// name and reason (app/source_opening.h); one that turns out damaged or cut short, a stream
+/// that breaks or stalls, or a frame the analysis fails on, ends the run with a message, and so
+/// do images of which none could be shown.
 void RunCapture(CapturePanel& panel, ImageWindows& windows, const SourceOpeners& open = {},
                 const analysis::FrameAnalyser& analyse = rectangulos::Analyse);
 

@@ -1,11 +1,14 @@
 #include "app/form_library.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -26,6 +29,9 @@ namespace {
 
 // The form whose closing ends the program, like a Windows application's main form.
 TForm* main_form = nullptr;
+
+// Where a dialog keeps the folder its button took.
+constexpr const char* kFolderProperty = "carpeta_elegida";
 
 // A box titled with the main form's caption and centred over it: the program's own, wherever
 // the focus was.
@@ -185,19 +191,56 @@ void OnClick(QAbstractButton* button, std::function<void()> handler) {
 }
 
 TOpenDialog::TOpenDialog(TForm& owner, bool save, const QString& title)
-    : QObject(&owner), owner_(owner), save_(save), title_(title) {}
+    : TOpenDialog(owner, save ? DialogChoice::kFileToSave : DialogChoice::kFile, title) {}
+
+TOpenDialog::TOpenDialog(TForm& owner, DialogChoice choice, const QString& title)
+    : QObject(&owner), owner_(owner), choice_(choice), title_(title) {}
 
 bool TOpenDialog::Execute() {
   QFileDialog dialog(&owner_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  const bool folders = choice_ == DialogChoice::kFolder;
+  dialog.setFileMode(folders ? QFileDialog::Directory : QFileDialog::AnyFile);
+  if (folders) dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setAcceptMode(choice_ == DialogChoice::kFileToSave ? QFileDialog::AcceptSave
+                                                            : QFileDialog::AcceptOpen);
   if (!title_.isEmpty()) dialog.setWindowTitle(title_);
   if (!directory_.isEmpty()) dialog.setDirectory(directory_);
+  folder_chosen_ = false;
+  if (choice_ == DialogChoice::kFilesOrFolder) OfferSeveralAndFolders(dialog);
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   directory_ = dialog.directory().absolutePath();
-  if (chosen) file_name_ = dialog.selectedFiles().value(0);
+  if (chosen) {
+    folder_chosen_ = folders || dialog.property(kFolderProperty).isValid();
+    file_names_ = dialog.property(kFolderProperty).isValid()
+                      ? QStringList{dialog.property(kFolderProperty).toString()}
+                      : dialog.selectedFiles();
+  }
   return chosen;
+}
+
+// Several files selected together in its lists, and a button that takes a folder: the one
+// selected, else the one shown.
+void TOpenDialog::OfferSeveralAndFolders(QFileDialog& dialog) {
+  for (const char* name : {"listView", "treeView"}) {
+    if (auto* view = dialog.findChild<QAbstractItemView*>(name)) {
+      view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+  }
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  if (!buttons) return;
+  QPushButton* folder = buttons->addButton(QString::fromUtf8("Abrir &carpeta de imágenes"),
+                                           QDialogButtonBox::ActionRole);
+  folder->setToolTip(QString::fromUtf8(
+      "Reproduce las imágenes de la carpeta seleccionada o, sin ninguna, de la que se muestra"));
+  QObject::connect(folder, &QPushButton::clicked, &dialog, [&dialog] {
+    const QStringList selected = dialog.selectedFiles();
+    const bool one_folder = selected.size() == 1 && QFileInfo(selected[0]).isDir();
+    dialog.setProperty(kFolderProperty,
+                       one_folder ? selected[0] : dialog.directory().absolutePath());
+    // Accepted as it is, past the file dialog's own accept, which would go into the folder.
+    dialog.QDialog::accept();
+  });
 }
 
 void ShowMessage(const QString& text) { ShowModalBox(QMessageBox::NoIcon, text); }

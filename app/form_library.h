@@ -16,6 +16,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -79,7 +80,20 @@ std::function<void()> ShowValueTip(QSlider* bar, const QString& name,
 /// Runs handler when button is clicked; an exception it throws is shown, not thrown.
 void OnClick(QAbstractButton* button, std::function<void()> handler);
 
-/// A file-open dialog: Qt's own on every platform, no filter, the caption bar's default title,
+/// What a file dialog chooses.
+enum class DialogChoice {
+  /// One file to open.
+  kFile,
+  /// One file to write, asking before one is replaced.
+  kFileToSave,
+  /// One file, or several selected together, or (its button "Abrir carpeta de imágenes") the
+  /// folder selected, else the one shown.
+  kFilesOrFolder,
+  /// A folder, among folders alone.
+  kFolder,
+};
+
+/// A file dialog: Qt's own on every platform, no filter, the caption bar's default title,
 /// first showing the current directory, later the one it showed last. A name typed
 /// is taken in the directory shown and need not exist; the caller finds out. Owned by its form;
 /// Qt's dialog lives only while shown, so that nothing of it (the folders it watches, the
@@ -89,17 +103,26 @@ class TOpenDialog : public QObject {
   /// A dialog that opens a file, or with save, one that names a file to write (asking before
   /// one is replaced), titled title when one is given.
   explicit TOpenDialog(TForm& owner, bool save = false, const QString& title = QString());
-  /// Shows the dialog modally; true when the user chose a file, then named by FileName.
+  /// A dialog that chooses as choice says, titled title when one is given.
+  TOpenDialog(TForm& owner, DialogChoice choice, const QString& title = QString());
+  /// Shows the dialog modally; true when the user chose, then named by FileName.
   bool Execute();
-  /// The full path of the file chosen last.
-  QString FileName() const { return file_name_; }
+  /// The full path of the file (or folder) chosen last, the first of several.
+  QString FileName() const { return file_names_.value(0); }
+  /// The full paths chosen last.
+  QStringList FileNames() const { return file_names_; }
+  /// Whether what was chosen last is a folder chosen as one (kFilesOrFolder's button, kFolder).
+  bool FolderChosen() const { return folder_chosen_; }
 
  private:
+  void OfferSeveralAndFolders(QFileDialog& dialog);
+
   TForm& owner_;
-  const bool save_;
+  const DialogChoice choice_;
   const QString title_;
   QString directory_;  // the one shown last; empty before the first
-  QString file_name_;
+  QStringList file_names_;
+  bool folder_chosen_ = false;
 };
 
 /// Shows text, as plain text, in a modal box with one OK button, titled with the main form's

@@ -4,9 +4,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include "analysis/frame_region.h"
+#include "app/crop_files.h"
 #include "app/player/position_text.h"
 #include "app/process_frame.h"
 #include "app/status_text.h"
+#include "app/track_drawing.h"
+#include "text/name_characters.h"
 #include "text/video_messages.h"
 
 using rectangulos::AnalysisSettings;
@@ -25,8 +28,9 @@ constexpr long kKeptBefore = 7;
 }  // namespace
 
 Playback::Playback(std::unique_ptr<FrameSource> source, CapturePanel& panel, ImageWindows& windows,
-                   const FrameAnalyser& analyse)
+                   const FrameAnalyser& analyse, PlaybackSource about)
     : source_(std::move(source)),
+      about_(std::move(about)),
       seekable_(dynamic_cast<SeekableSource*>(source_.get())),
       panel_(panel),
       windows_(windows),
@@ -45,9 +49,8 @@ std::optional<std::string> Playback::Play() {
   while (read_ == FrameRead::kFrame && !key_ && windows_.PollKey(1) == -1 && !StopRequested) {
     if (!ShowNext() || !Control()) break;
   }
-  // A frame read ahead of one that failed tells nothing of how the run ended.
-  if (!failure_ && read_ == FrameRead::kError) failure_ = ReadFailureMessage(source_->Failure());
   if (analysing_) Take();
+  if (!failure_) failure_ = Ending();
   const bool ended = !failure_ && !key_ && read_ == FrameRead::kEnd;
   if (rate_.FramesCounted() > 0) {
     std::string text = ClosingStatusText(ended ? RunEnding::kSourceEnded : RunEnding::kStopped,
@@ -57,6 +60,21 @@ std::optional<std::string> Playback::Play() {
   }
   panel_.ShowPosition(RunPosition());
   return failure_;
+}
+
+// What the user is told of a run that ended without a failure of its frames: the source's own
+// failure (a frame read ahead of it tells nothing of how the run ended), or images none of
+// which could be shown.
+std::optional<std::string> Playback::Ending() {
+  if (read_ == FrameRead::kError) {
+    const ReadFailure failure = source_->Failure();
+    return about_.address ? StreamReadFailureMessage(*about_.address, failure)
+                          : ReadFailureMessage(failure);
+  }
+  if (about_.images && read_ == FrameRead::kEnd && rate_.FramesCounted() == 0) {
+    return NoImagesMessage(*about_.images, source_->SkippedFiles(), source_->SkippedFrames());
+  }
+  return std::nullopt;
 }
 
 // Shows the frame loaded while the one after it is loaded and analysed; false when the run
@@ -73,7 +91,7 @@ bool Playback::ShowNext() {
   read_ = Load(showing.number + 1, slots_[next_]);
   if (read_ == FrameRead::kFrame) Start(slots_[next_]);
   if (!paused_) Pace(showing.time);
-  if (paused_) recent_.Put(showing.number, showing.frame, showing.time);
+  if (paused_) recent_.Put(showing.number, showing.frame, showing.time, showing.name);
   if (!ShowFrame(showing, *found)) {
     failure_ = kAnalysisFailedMessage;
     return false;
@@ -105,8 +123,10 @@ void Playback::Apply(const PlayerCommand& command) {
     case Kind::kPauseOrResume:
       paused_ = !paused_;
       clock_.Restart();
-      if (paused_)
-        recent_.Put(slots_[1 - next_].number, slots_[1 - next_].frame, slots_[1 - next_].time);
+      if (paused_) {
+        const Slot& shown = slots_[1 - next_];
+        recent_.Put(shown.number, shown.frame, shown.time, shown.name);
+      }
       ShowStatus(shown_found_);
       ShowPosition();
       return;
@@ -128,6 +148,9 @@ void Playback::Apply(const PlayerCommand& command) {
     case Kind::kRedrawInput:
       ShowInput(slots_[1 - next_]);
       return;
+    case Kind::kSaveCrops:
+      SaveCrops();
+      return;
   }
 }
 
@@ -135,9 +158,9 @@ void Playback::Apply(const PlayerCommand& command) {
 // command or a key comes.
 void Playback::Pace(double time) {
   clock_.SetSpeed(panel_.Speed());
-  const std::optional<Clock::time_point> due = clock_.Due(time, Clock::now());
+  const std::optional<Clock::time_point> due = clock_.Due(time, windows_.Now());
   if (!due) return;
-  while (Clock::now() < *due && !StopRequested) {
+  while (windows_.Now() < *due && !StopRequested) {
     if (windows_.WaitForEvents(*due) != -1) {
       key_ = true;
       return;
@@ -158,17 +181,48 @@ bool Playback::ShowFrame(const Slot& slot, const FrameAnalysis& found) {
   ShowInput(slot);
   panel_.ProcessPendingMessages();
   try {
-    ShowFrameAnalysis(found, windows_);
-    const Clock::time_point now = Clock::now();
-    rate_.FrameShown(now);
-    if (!paused_) clock_.Shown(slot.time, now);
-    shown_found_ = found;
+    ShowAnalysis(slot, found);
+    // The rate told is the machine's; the pacing follows the loop's clock.
+    rate_.FrameShown(Clock::now());
+    if (!paused_) clock_.Shown(slot.time, windows_.Now());
     ShowStatus(found);
     ShowPosition();
     return true;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// What the frame's analysis found in "Cuadrados" (and its edges), with its tracks drawn over it
+// when tracking: the tracker takes each frame as it is shown, in the order shown.
+void Playback::ShowAnalysis(const Slot& slot, const FrameAnalysis& found) {
+  tracking_.Follow(slot.frame, slot.number, slot.time, found, panel_.TrackingOn());
+  shown_found_ = found;
+  if (!tracking_.On() || found.annotated.empty()) {
+    ShowFrameAnalysis(found, windows_);
+    return;
+  }
+  FrameAnalysis drawn = found;
+  drawn.annotated = found.annotated.clone();
+  DrawTracks(tracking_.Tracked(), drawn.annotated);
+  ShowFrameAnalysis(drawn, windows_);
+}
+
+// "Guardar recortes": the stable rectangles of the frame on show, into the folder the user
+// chooses, and what was saved or why not.
+void Playback::SaveCrops() {
+  const Slot& shown = slots_[1 - next_];
+  const std::vector<rectangulos::Track> stable = tracking_.Stable();
+  if (const std::optional<std::string> why =
+          NoCropsReason(tracking_.On(), shown_found_.mode, stable.size())) {
+    panel_.ShowMessage(*why);
+  } else if (const std::optional<std::string> folder = panel_.ChooseCropFolder()) {
+    const std::string& name = about_.images ? shown.name : about_.name;
+    panel_.ShowMessage(
+        CropsSavedMessage(::SaveCrops(*folder, name, shown.number, shown.frame, stable)));
+  }
+  // The time in the dialogs is no frame's lateness.
+  clock_.Restart();
 }
 
 // The frame in "Entrada", with the region marked on a copy, and the one being dragged.
@@ -186,9 +240,18 @@ void Playback::ShowInput(const Slot& slot) {
 }
 
 void Playback::ShowStatus(const FrameAnalysis& found) {
-  std::string text = StatusText(found, paused_ ? std::nullopt : rate_.FramesPerSecond());
+  const std::optional<size_t> objects =
+      tracking_.On() ? std::optional<size_t>(tracking_.Stable().size()) : std::nullopt;
+  std::string text = StatusText(found, paused_ ? std::nullopt : rate_.FramesPerSecond(), objects);
+  // A still image by its file's name: images chosen one by one are named by their paths.
+  if (const std::string& name = slots_[1 - next_].name; !name.empty())
+    text += " · " + ShownText(name.substr(name.rfind('/') + 1));
+  if (const long dropped = source_->DroppedFrames(); dropped > 0) {
+    text += " · " + std::to_string(dropped) +
+            (dropped == 1 ? " fotograma descartado" : " fotogramas descartados");
+  }
   if (paused_) text += " · en pausa";
-  if (!paused_ && clock_.BehindLately(Clock::now())) text += " · va más lento que el vídeo";
+  if (!paused_ && clock_.BehindLately(windows_.Now())) text += " · va más lento que el vídeo";
   if (region_outside_) text += " · la región queda fuera del fotograma";
   windows_.ShowStatus(kQuadsWindow, text);
 }
@@ -204,6 +267,8 @@ void Playback::ShowPosition() {
     position.frames = index_->Frames();
     position.duration = index_->Duration();
     position.seekable = true;
+  } else if (about_.images) {
+    position.no_bar = "Sin barra de posición: las imágenes se muestran una tras otra, en orden.";
   } else {
     position.no_bar = NoBarText(index_ ? why : NoFrameIndex::kNotAFile);
   }
@@ -241,6 +306,7 @@ FrameRead Playback::Load(long number, Slot& slot, bool kept_ones) {
     kept->frame.copyTo(slot.frame);
     slot.number = number;
     slot.time = kept->time;
+    slot.name = kept->name;
     return FrameRead::kFrame;
   }
   if (number != source_next_) {
@@ -251,7 +317,9 @@ FrameRead Playback::Load(long number, Slot& slot, bool kept_ones) {
   const FrameRead read = source_->NextFrame(slot.frame);
   if (read != FrameRead::kFrame) return read;
   slot.number = source_next_++;
-  slot.time = source_->FrameTime();
+  // Still images have no time of their own: they are paced one a second at ×1.
+  slot.time = about_.images ? slot.number * kImageSeconds : source_->FrameTime();
+  slot.name = source_->FrameName();
   return read;
 }
 
@@ -291,7 +359,8 @@ void Playback::KeepBefore(long number) {
       read_ = read == FrameRead::kEnd ? FrameRead::kError : read;
       return;
     }
-    recent_.Put(n, scratch_, source_->FrameTime());
+    recent_.Put(n, scratch_, about_.images ? n * kImageSeconds : source_->FrameTime(),
+                source_->FrameName());
     source_next_ = n + 1;
   }
 }
@@ -308,8 +377,7 @@ void Playback::Reanalyse() {
   }
   ShowInput(shown);
   try {
-    ShowFrameAnalysis(*found, windows_);
-    shown_found_ = *found;
+    ShowAnalysis(shown, *found);
     ShowStatus(*found);
   } catch (const std::exception&) {
     failure_ = kAnalysisFailedMessage;

@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "app/fake_capture.h"
 #include "app/process_frame.h"
@@ -57,16 +58,26 @@ struct FakePlayerPanel : FakeCapturePanel {
 };
 
 // Image windows whose event loop is the test's script: each wait runs the next step, then
-// returns; when the steps run out, the run is stopped. A wait until a time sleeps until then,
-// as the loop would until its timer fires.
+// returns; when the steps run out, the run is stopped. Their clock moves only when a wait until
+// a time lets it pass (at once, to that time) or a test's analysis says it took some, so that
+// when a frame is due never hangs on how busy the machine is.
 struct ScriptedWindows : FakeImageWindows {
+  using Clock = std::chrono::steady_clock;
   std::vector<std::function<void()>> steps;
-  std::vector<std::optional<std::chrono::steady_clock::time_point>> waits;
+  std::vector<std::optional<Clock::time_point>> waits;
+  std::atomic<Clock::rep> ticks{0};
 
-  int WaitForEvents(std::optional<std::chrono::steady_clock::time_point> until) override {
+  Clock::time_point Now() override { return Clock::time_point(Clock::duration(ticks.load())); }
+  // Time an analysis takes, on whichever thread it runs.
+  void Pass(Clock::duration spent) { ticks += spent.count(); }
+
+  int WaitForEvents(std::optional<Clock::time_point> until) override {
     waits.push_back(until);
     if (until) {
-      std::this_thread::sleep_until(*until);
+      Clock::rep now = ticks.load();
+      while (now < until->time_since_epoch().count() &&
+             !ticks.compare_exchange_weak(now, until->time_since_epoch().count())) {
+      }
       return -1;
     }
     const size_t step = waits.size() - 1;
@@ -197,10 +208,7 @@ TEST(Playback, AtASpeedEachFrameIsDueAtItsTimeOverTheSpeed) {
     const auto step = std::chrono::duration<double>(0.04 / speed);
     for (size_t i = 1; i < due.size(); ++i) {
       const std::chrono::duration<double> apart = due[i] - due[i - 1];
-      // A frame late on a busy machine takes the pacing up again from where it was shown.
-      if (windows.statuses.back().second.find("fue más lento") == std::string::npos) {
-        EXPECT_NEAR(apart.count(), step.count(), 1e-6) << speed << " frame " << i;
-      }
+      EXPECT_NEAR(apart.count(), step.count(), 1e-6) << speed << " frame " << i;
     }
   }
   FakePlayerPanel fastest;
@@ -268,8 +276,9 @@ TEST(Playback, SaysWhenItFallsBehindTheVideo) {
   ScriptedWindows windows;
   StopRequested = false;
   // An analysis three frames long: no frame after the first can be on time.
-  const FrameAnalyser slow = [](const cv::Mat& frame, const rectangulos::AnalysisSettings& s) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  const FrameAnalyser slow = [&windows](const cv::Mat& frame,
+                                        const rectangulos::AnalysisSettings& s) {
+    windows.Pass(std::chrono::milliseconds(120));
     return Analyse(frame, s);
   };
   Playback(ReadAhead(OpenVideoFile(dir / "lento.avi")).source, panel, windows, slow).Play();

@@ -2,8 +2,10 @@
 # The panel's player on a virtual screen under openbox, driven by xdotool and read as a screen
 # reader reads it (AT-SPI): at ×1 the sample clip takes its own time, paused the frame on screen
 # holds with the program idle, a seek back to a frame shows what playing to it showed, and the
-# settings saved in the panel open back identically. Leaves a screenshot of the player's
-# controls, player_WIDTHxHEIGHT.png, in the current folder.
+# settings saved in the panel open back identically, and with "Seguimiento" ticked a sheet
+# moving over a photograph is drawn in its track's colour and counted as "N objetos". Leaves
+# screenshots of the player's controls and of the tracking, player_WIDTHxHEIGHT.png and
+# seguimiento_WIDTHxHEIGHT.png, in the current folder.
 # Usage: player_desktop_test.sh RECTANGULOS SCRIPTS MEDIA [WIDTHxHEIGHT]
 set -u
 program=$1 scripts=$2 media=$3 screen=${4:-1920x1080}
@@ -50,6 +52,21 @@ window_sum() {
     /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
   ffmpeg -v error -f x11grab -draw_mouse 0 -video_size "${w}x$h" -i "$DISPLAY+$x,$y" \
     -frames:v 1 -f rawvideo - | md5sum | cut -d' ' -f1
+}
+# How many pixels of the visible window titled $1 are near a track colour (app/track_drawing.cc,
+# as RGB).
+track_pixels() {
+  local id; id=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
+  read -r x y w h < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF}
+    /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+  ffmpeg -v error -f x11grab -draw_mouse 0 -video_size "${w}x$h" -i "$DISPLAY+$x,$y" \
+    -frames:v 1 -pix_fmt rgb24 -f rawvideo - | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+colours = [(255, 140, 0), (150, 0, 255), (255, 220, 0), (255, 0, 255), (0, 90, 255),
+           (255, 0, 140), (150, 150, 255)]
+print(sum(1 for i in range(0, len(data) - 2, 3)
+          if any(all(abs(a - b) <= 30 for a, b in zip(data[i:i + 3], c)) for c in colours)))'
 }
 # Waits up to 20 s for the position text to match $1.
 await_position() {
@@ -142,6 +159,34 @@ sleep 0.5
 [ "$(window_sum Entrada)" = "$entrada" ] || fail "tras saltar, «Entrada» no es lo de antes"
 xdotool mousemove --window "$panel" 168 200 click 1     # "Parar vídeo"
 sleep 1
+
+step "«Seguimiento»: la hoja con su color y su número, y «N objetos» en la barra de estado"
+# A white sheet moving slowly over a photograph, with a little noise.
+ffmpeg -v error -loop 1 -framerate 25 -i "$media/chambord_castle_640x480.jpg" \
+  -f lavfi -i "color=c=0xf0f0ec:s=220x150:r=25" -t 12 \
+  -filter_complex "[0][1]overlay=x='120+t*12':y=170,noise=alls=6:allf=t" \
+  -c:v mpeg4 -q:v 3 "$work/hoja.avi" || fail "no se pudo crear el vídeo de la hoja"
+xdotool windowactivate "$panel"; sleep 0.3
+xdotool mousemove --window "$panel" 680 225 click 1     # "Seguimiento"
+open_file "$work/hoja.avi"
+for _ in $(seq 200); do [[ $(closing) =~ \ [1-9][0-9]*\ objetos?\ · ]] && break; sleep 0.1; done
+xdotool windowactivate "$panel"; sleep 0.3; xdotool key p
+for _ in $(seq 100); do [[ $(closing) == *"en pausa"* ]] && break; sleep 0.1; done
+sleep 0.5
+tracked=$(closing)
+echo "con seguimiento: «$tracked»"
+[[ $tracked =~ \ [1-9][0-9]*\ objetos?\ ·\ .*en\ pausa ]] || fail "sin «N objetos»: «$tracked»"
+# The outlines and ids drawn in the track colours on "Cuadrados", beyond what of those colours
+# the frame itself has ("Entrada").
+drawn=$(($(track_pixels Cuadrados) - $(track_pixels Entrada)))
+echo "píxeles de los colores de seguimiento dibujados en «Cuadrados»: $drawn"
+((drawn >= 300)) || fail "«Cuadrados» no muestra los objetos seguidos ($drawn píxeles)"
+ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size "$screen" -i "$DISPLAY" -frames:v 1 \
+  "seguimiento_$screen.png"
+xdotool mousemove --window "$panel" 168 200 click 1     # "Parar vídeo"
+sleep 1
+xdotool mousemove --window "$panel" 680 225 click 1     # "Seguimiento", off again
+sleep 0.3
 
 step "los ajustes guardados se abren tal cual"
 xdotool mousemove --window "$panel" 200 120 click 1; xdotool key End   # "Umbral:" 100

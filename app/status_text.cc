@@ -40,9 +40,11 @@ std::string RateText(double frames_per_second) { return OneDecimal(frames_per_se
 
 }  // namespace
 
-std::string StatusText(const FrameAnalysis& found, std::optional<double> frames_per_second) {
-  const std::string count = CountText(found);
-  return frames_per_second ? count + " · " + RateText(*frames_per_second) : count;
+std::string StatusText(const FrameAnalysis& found, std::optional<double> frames_per_second,
+                       std::optional<size_t> objects) {
+  std::string text = CountText(found);
+  if (objects) text += " · " + Counted(*objects, "objeto", "objetos");
+  return frames_per_second ? text + " · " + RateText(*frames_per_second) : text;
 }
 
 std::string ClosingStatusText(RunEnding ending, size_t frames,

@@ -12,9 +12,11 @@
 /// "3 rectángulos · 28,4 fps" in the contours mode, counting rectangulos::DistinctQuadrilaterals
 /// ("6 rectángulos (23 hallazgos) · …" when the detector found some more than once), "12 líneas ·
 /// …" in the standard and multi-scale Hough modes, "5 segmentos · …" in the probabilistic one; the
-/// count alone while there is no rate yet.
+/// count alone while there is no rate yet. With tracking, the stable objects after the count:
+/// "3 rectángulos · 2 objetos · 28,4 fps".
 std::string StatusText(const rectangulos::FrameAnalysis& found,
-                       std::optional<double> frames_per_second);
+                       std::optional<double> frames_per_second,
+                       std::optional<size_t> objects = std::nullopt);
 
 /// How a capture run ended.
 enum class RunEnding {

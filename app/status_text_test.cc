@@ -50,6 +50,23 @@ TEST(StatusText, CountsARectangleFoundSeveralTimesOnceAndSaysHowOftenItWasFound)
   EXPECT_EQ(StatusText(detections, 24.3), "2 rectángulos (5 hallazgos) · 24,3 fps");
 }
 
+TEST(StatusText, CountsTheStableObjectsAfterWhatWasFoundWhenTracking) {
+  const struct Case {
+    int mode;
+    size_t objects;
+    std::optional<double> rate;
+    const char* text;
+  } cases[] = {
+      {0, 2, 28.44, "3 rectángulos · 2 objetos · 28,4 fps"},
+      {0, 1, std::nullopt, "3 rectángulos · 1 objeto"},
+      {1, 0, 30, "3 líneas · 0 objetos · 30,0 fps"},
+      {2, 3, 1, "3 segmentos · 3 objetos · 1,0 fps"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StatusText(Found(c.mode, 3), c.rate, c.objects), c.text) << c.text;
+  }
+}
+
 TEST(ClosingStatusText, SaysHowTheRunEndedHowManyFramesItShowedAndTheirAverageRate) {
   const struct Case {
     RunEnding ending;

@@ -19,6 +19,10 @@ constexpr int kClipFrames = 50;
 
 // Short waits for the tests whose servers never send what is waited for.
 constexpr StreamWaits kShortWaits = {1, 1};
+// Waits for the tests whose servers do answer, or whose refusal comes before any wait: long
+// enough that a busy machine (a TLS handshake under a sanitizer) never turns the answer into a
+// timeout, and no longer for it, since each test ends as the answer comes.
+constexpr StreamWaits kAnsweredWaits = {60, 60};
 
 // What reading a source to its end gave.
 struct ReadToTheEnd {
@@ -200,7 +204,7 @@ TEST_F(StreamTest, TellsAPortWhereNothingListens) {
   for (const char* scheme : {"rtsp", "http"}) {
     const std::string url =
         std::string(scheme) + "://127.0.0.1:" + std::to_string(port.port()) + "/video";
-    EXPECT_EQ(OpenStream(url, kShortWaits).failure.kind,
+    EXPECT_EQ(OpenStream(url, kAnsweredWaits).failure.kind,
               StreamOpenFailure::Kind::kConnectionRefused)
         << scheme;
   }
@@ -212,7 +216,7 @@ TEST_F(StreamTest, NeverFollowsARedirectionToAnotherProtocol) {
        {"file://" + (*dir_ / "secreto.txt"), std::string("rtsp://127.0.0.1:1/x"),
         "concat:" + Clip() + "|" + Clip()}) {
     LoopbackServer server("http_test_server.py", {"redirect", target});
-    const OpenedStream opened = OpenStream(server.Address("http", "/video"), kShortWaits);
+    const OpenedStream opened = OpenStream(server.Address("http", "/video"), kAnsweredWaits);
     EXPECT_FALSE(opened.source) << target;
     EXPECT_EQ(opened.failure.kind, StreamOpenFailure::Kind::kRefusedRedirect) << target;
   }
@@ -225,7 +229,7 @@ TEST_F(StreamTest, RefusesAPlaylistAndFetchesNothingItNames) {
                           << segments.Address("http", "/segmento.ts") << "\n#EXTINF:2,\nfile://"
                           << Clip() << "\n#EXT-X-ENDLIST\n";
   LoopbackServer server("http_test_server.py", {"file", playlist, "application/vnd.apple.mpegurl"});
-  const OpenedStream opened = OpenStream(server.Address("http", "/lista.m3u8"), kShortWaits);
+  const OpenedStream opened = OpenStream(server.Address("http", "/lista.m3u8"), kAnsweredWaits);
   EXPECT_FALSE(opened.source);
   EXPECT_EQ(opened.failure.kind, StreamOpenFailure::Kind::kPlaylist);
   server.Stop();
@@ -242,7 +246,7 @@ TEST_F(StreamTest, RefusesAnHttpsServerWhoseCertificateNoAuthorityVouchesFor) {
   LoopbackServer server(
       "http_test_server.py",
       {"tls", *dir_ / "certificado.pem", *dir_ / "clave.pem", "file", Clip(), "video/x-matroska"});
-  const OpenedStream opened = OpenStream(server.Address("https", "/clip.mkv"), kShortWaits);
+  const OpenedStream opened = OpenStream(server.Address("https", "/clip.mkv"), kAnsweredWaits);
   EXPECT_FALSE(opened.source);
   EXPECT_EQ(opened.failure.kind, StreamOpenFailure::Kind::kNetwork);
   server.Stop();
@@ -253,7 +257,7 @@ TEST_F(StreamTest, TellsAWebPageIsNoVideo) {
   const std::string page = *dir_ / "pagina.html";
   std::ofstream(page) << "<!DOCTYPE html><html><body><img src=\"video.mjpg\"></body></html>\n";
   LoopbackServer server("http_test_server.py", {"file", page, "text/html"});
-  EXPECT_EQ(OpenStream(server.Address("http", "/"), kShortWaits).failure.kind,
+  EXPECT_EQ(OpenStream(server.Address("http", "/"), kAnsweredWaits).failure.kind,
             StreamOpenFailure::Kind::kNotVideo);
 }
 
@@ -261,7 +265,7 @@ TEST(OpenStream, RefusesAddressesOfOtherProtocolsOrWithNoServer) {
   for (const char* url : {"file:///etc/passwd", "concat:a.avi|b.avi", "pipe:0", "udp://127.0.0.1:9",
                           "rtsp://", "http:///x", "http://127.0.0.1:99999/x",
                           "http://127.0.0.1/x\r\nCookie: 1", "subfile:,,start,0,end,0,,:a.avi"}) {
-    const OpenedStream opened = OpenStream(url, kShortWaits);
+    const OpenedStream opened = OpenStream(url, kAnsweredWaits);
     EXPECT_FALSE(opened.source) << url;
     EXPECT_EQ(opened.failure.kind, StreamOpenFailure::Kind::kRefusedAddress) << url;
   }

@@ -1,6 +1,7 @@
 // What the user asks of a run beside its settings: pause and resume, a frame forward or back, a
 // seek to a frame or by some seconds, the settings changed (a paused frame is analysed again),
-// the input window to draw again (a region being dragged). The panel's controls give them; the
+// the input window to draw again (a region being dragged), the crops of the objects shown to be
+// saved ("Guardar recortes"). The panel's controls give them; the
 // run takes them between frames. One thread (the GUI thread).
 #ifndef APP_PLAYER_PLAYER_COMMANDS_H_
 #define APP_PLAYER_PLAYER_COMMANDS_H_
@@ -18,6 +19,7 @@ struct PlayerCommand {
     kSeekBySeconds,  ///< `amount` seconds forward (back when negative)
     kSettingsChanged,
     kRedrawInput,
+    kSaveCrops,
   };
   Kind kind;
   double amount = 0;

@@ -8,7 +8,7 @@ size_t BytesOf(const cv::Mat& frame) { return frame.total() * frame.elemSize(); 
 
 }  // namespace
 
-void RecentFrames::Put(long n, const cv::Mat& frame, double time) {
+void RecentFrames::Put(long n, const cv::Mat& frame, double time, const std::string& name) {
   const auto same = std::find_if(frames_.begin(), frames_.end(),
                                  [n](const auto& kept) { return kept.first == n; });
   if (same != frames_.end()) {
@@ -19,7 +19,7 @@ void RecentFrames::Put(long n, const cv::Mat& frame, double time) {
     bytes_ -= BytesOf(frames_.front().second.frame);
     frames_.pop_front();
   }
-  frames_.emplace_back(n, Kept{frame.clone(), time});
+  frames_.emplace_back(n, Kept{frame.clone(), time, name});
   bytes_ += BytesOf(frame);
 }
 

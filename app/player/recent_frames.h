@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <opencv2/core.hpp>
+#include <string>
 #include <utility>
 
 /// Copies of recently decoded frames, by number.
@@ -15,14 +16,15 @@ class RecentFrames {
   /// alone.
   static constexpr size_t kMaxBytes = 8 * 1920 * 1080 * 3;
 
-  /// A frame kept, and when it is shown (seconds).
+  /// A frame kept, when it is shown (seconds) and, for a still image, its file's name.
   struct Kept {
     cv::Mat frame;
     double time = 0;
+    std::string name;
   };
 
   /// Keeps a copy of frame as frame number n, shown at time, replacing one of that number.
-  void Put(long n, const cv::Mat& frame, double time = 0);
+  void Put(long n, const cv::Mat& frame, double time = 0, const std::string& name = {});
   /// Frame n, or null; valid until the next Put or Clear.
   const Kept* Find(long n) const;
   /// Forgets every frame (a new source, or frames of other settings).
