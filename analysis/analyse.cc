@@ -13,7 +13,7 @@
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
 
-using analysis::ClippedRegion;
+using analysis::AnalyseWithin;
 using analysis::DetectEdges;
 using analysis::DrawLines;
 using analysis::DrawQuadrilaterals;
@@ -22,7 +22,6 @@ using analysis::EdgeStage;
 using analysis::FindLines;
 using analysis::FindQuadrilaterals;
 using analysis::FindSegments;
-using analysis::InFrame;
 using analysis::IsKnownMode;
 using analysis::MakesEdgeImage;
 using analysis::RecordOf;
@@ -136,16 +135,6 @@ cv::Mat Drawn(const cv::Mat& frame, const FrameAnalysis& found) {
   return drawn;
 }
 
-// The region alone, cut out as a frame of its own: OpenCV's filters read the pixels around a
-// view's edges, which the region's analysis must not see.
-FrameAnalysis AnalyseRegion(const cv::Mat& frame, const AnalysisSettings& settings) {
-  const cv::Rect region = ClippedRegion(*settings.region, frame.size());
-  if (region.empty()) throw std::invalid_argument("the region has no pixel inside the frame");
-  AnalysisSettings whole = settings;
-  whole.region.reset();
-  return InFrame(rectangulos::Analyse(frame(region).clone(), whole), frame, region);
-}
-
 }  // namespace
 
 // The version this library was built as, whatever header a program was compiled against.
@@ -153,7 +142,6 @@ const char* rectangulos::Version() { return RECTANGULOS_VERSION; }
 
 FrameAnalysis rectangulos::Analyse(const cv::Mat& frame, const AnalysisSettings& settings) {
   CheckArguments(frame, settings);
-  if (settings.region) return AnalyseRegion(frame, settings);
   FrameAnalysis found;
   found.mode = settings.mode;
   if (frame.empty()) return found;
@@ -166,4 +154,11 @@ FrameAnalysis rectangulos::Analyse(const cv::Mat& frame, const AnalysisSettings&
   }
   if (settings.images) found.annotated = Drawn(frame, found);
   return found;
+}
+
+FrameAnalysis rectangulos::AnalyseRegion(const cv::Mat& frame, const AnalysisSettings& settings,
+                                         const cv::Rect& region) {
+  // A wrong mode or threshold is told as Analyse tells it, whatever the region.
+  CheckArguments(frame, settings);
+  return AnalyseWithin(frame, settings, region, rectangulos::Analyse);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
@@ -40,6 +41,16 @@ TEST(Version, IsTheLibrarysVersionMadeOfItsThreeNumbers) {
                 std::to_string(RECTANGULOS_VERSION_MINOR) + "." +
                 std::to_string(RECTANGULOS_VERSION_PATCH),
             RECTANGULOS_VERSION);
+}
+
+// Programs built against 1.0 allocate and pass AnalysisSettings themselves: its fields, their
+// places and its size stay what 1.0 made them (a region is AnalyseRegion's argument).
+TEST(AnalysisSettings, KeepsTheLayoutOfVersion1_0) {
+  EXPECT_EQ(offsetof(AnalysisSettings, mode), 0u);
+  EXPECT_EQ(offsetof(AnalysisSettings, threshold), sizeof(int));
+  EXPECT_EQ(offsetof(AnalysisSettings, images), 2 * sizeof(int));
+  EXPECT_EQ(sizeof(AnalysisSettings), 3 * sizeof(int));
+  EXPECT_EQ(alignof(AnalysisSettings), alignof(int));
 }
 
 TEST(Analyse, ContoursModeReturnsAMarkedCopyAndNoEdges) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 using rectangulos::FrameAnalysis;
 
@@ -56,6 +57,16 @@ FrameAnalysis InFrame(FrameAnalysis found, const cv::Mat& frame, const cv::Rect&
   for (cv::Vec2f& line : found.lines) line[0] = RhoInFrame(line[0], line[1], corner);
   PlaceImages(found, frame, region);
   return found;
+}
+
+FrameAnalysis AnalyseWithin(const cv::Mat& frame, const rectangulos::AnalysisSettings& settings,
+                            const std::optional<cv::Rect>& region, const FrameAnalyser& analyse) {
+  if (!region) return analyse(frame, settings);
+  const cv::Rect clipped = ClippedRegion(*region, frame.size());
+  if (clipped.empty()) throw std::invalid_argument("the region has no pixel inside the frame");
+  // Cut out as a frame of its own: OpenCV's filters read the pixels around a view's edges,
+  // which the region's analysis must not see.
+  return InFrame(analyse(frame(clipped).clone(), settings), frame, clipped);
 }
 
 }  // namespace analysis

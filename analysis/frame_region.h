@@ -1,11 +1,13 @@
-// The region of a frame the analysis is limited to (AnalysisSettings::region): clipped to the
-// frame, and what the analysis of the region found moved back into the frame's coordinates.
-// Plain functions over their arguments; any thread.
+// The region of a frame the analysis is limited to (rectangulos::AnalyseRegion): clipped to the
+// frame, the region cut out and analysed, and what its analysis found moved back into the
+// frame's coordinates. Plain functions over their arguments; any thread.
 #ifndef ANALYSIS_FRAME_REGION_H_
 #define ANALYSIS_FRAME_REGION_H_
 
 #include <opencv2/core.hpp>
+#include <optional>
 
+#include "analysis/frame_analyser.h"
 #include "rectangulos/analysis.h"
 
 namespace analysis {
@@ -22,6 +24,14 @@ float RhoInFrame(float rho, float theta, cv::Point corner);
 /// coordinates, with images of the frame's size when the region's have any.
 rectangulos::FrameAnalysis InFrame(rectangulos::FrameAnalysis found, const cv::Mat& frame,
                                    const cv::Rect& region);
+
+/// frame analysed through analyse with settings, within region when one is given, as
+/// rectangulos::AnalyseRegion does (analyse is given the region cut out); std::invalid_argument
+/// for a region with no pixel of the frame.
+rectangulos::FrameAnalysis AnalyseWithin(const cv::Mat& frame,
+                                         const rectangulos::AnalysisSettings& settings,
+                                         const std::optional<cv::Rect>& region,
+                                         const FrameAnalyser& analyse);
 
 }  // namespace analysis
 

@@ -15,6 +15,7 @@
 #include "testing/same_image.h"
 
 using rectangulos::Analyse;
+using rectangulos::AnalyseRegion;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
@@ -55,9 +56,8 @@ FrameAnalysis LegacyInFrame(const cv::Mat& frame, const cv::Rect& region, int mo
 
 void ExpectRegionAsLegacy(const cv::Mat& frame, const cv::Rect& region, const cv::Rect& clipped,
                           int mode, int slider) {
-  AnalysisSettings settings{static_cast<AnalysisMode>(mode), slider};
-  settings.region = region;
-  const FrameAnalysis found = Analyse(frame, settings);
+  const AnalysisSettings settings{static_cast<AnalysisMode>(mode), slider};
+  const FrameAnalysis found = AnalyseRegion(frame, settings, region);
   const FrameAnalysis expected = LegacyInFrame(frame, clipped, mode, slider);
   const std::string where = "region " + std::to_string(region.x) + "," + std::to_string(region.y) +
                             "," + std::to_string(region.width) + "," +
@@ -68,7 +68,6 @@ void ExpectRegionAsLegacy(const cv::Mat& frame, const cv::Rect& region, const cv
   EXPECT_EQ(found.lines, expected.lines) << where;
 
   // The images: the frame's size, the region's own drawing in its place, the rest untouched.
-  settings.region.reset();
   const FrameAnalysis alone = Analyse(frame(clipped).clone(), settings);
   ASSERT_EQ(found.annotated.size(), frame.size()) << where;
   EXPECT_TRUE(SameImage(found.annotated(clipped), alone.annotated)) << where;
@@ -128,23 +127,24 @@ TEST(FrameRegion, ARegionWithNoPixelOfTheFrameIsRefused) {
   const cv::Mat frame(120, 160, CV_8UC3, cv::Scalar::all(90));
   for (const cv::Rect& region : {cv::Rect(160, 0, 10, 10), cv::Rect(0, 0, 0, 10),
                                  cv::Rect(-20, -20, 20, 20), cv::Rect(5, 5, 10, -1)}) {
-    AnalysisSettings settings;
-    settings.region = region;
-    EXPECT_THROW(Analyse(frame, settings), std::invalid_argument) << region;
+    EXPECT_THROW(AnalyseRegion(frame, {}, region), std::invalid_argument) << region;
   }
-  AnalysisSettings settings;
-  settings.region = cv::Rect(0, 0, 10, 10);
-  EXPECT_THROW(Analyse(cv::Mat(), settings), std::invalid_argument) << "an empty frame";
+  EXPECT_THROW(AnalyseRegion(cv::Mat(), {}, cv::Rect(0, 0, 10, 10)), std::invalid_argument)
+      << "an empty frame";
+  AnalysisSettings wrong;
+  wrong.threshold = 0;
+  EXPECT_THROW(AnalyseRegion(frame, wrong, cv::Rect(0, 0, 10, 10)), std::invalid_argument)
+      << "a threshold out of range, as Analyse refuses it";
 }
 
 TEST(FrameRegion, WithoutImagesFindsTheSameAndDrawsNothing) {
   const cv::Mat frame = Photo("raccoon_640x480.jpg", cv::Size(640, 480));
   for (int mode : {0, 1, 2, 3}) {
     AnalysisSettings settings{static_cast<AnalysisMode>(mode), 20};
-    settings.region = cv::Rect(50, 40, 300, 200);
-    const FrameAnalysis drawn = Analyse(frame, settings);
+    const cv::Rect region(50, 40, 300, 200);
+    const FrameAnalysis drawn = AnalyseRegion(frame, settings, region);
     settings.images = false;
-    const FrameAnalysis bare = Analyse(frame, settings);
+    const FrameAnalysis bare = AnalyseRegion(frame, settings, region);
     EXPECT_EQ(bare.quads, drawn.quads) << mode;
     EXPECT_EQ(bare.lines, drawn.lines) << mode;
     EXPECT_EQ(bare.segments, drawn.segments) << mode;

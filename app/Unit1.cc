@@ -223,9 +223,7 @@ WindowRow TForm1::ImageWindowRow() const {
 
 AnalysisSettings TForm1::CurrentSettings() const {
   // The list holds the modes in their order and always has one selected.
-  AnalysisSettings settings{ModeAtListIndex(ComboBox1->currentIndex()).value(), TrackBar1->value()};
-  settings.region = Tuning->Region();
-  return settings;
+  return {ModeAtListIndex(ComboBox1->currentIndex()).value(), TrackBar1->value()};
 }
 
 std::optional<PlayerCommand> TForm1::TakeCommand() { return Player->TakeCommand(); }
@@ -233,6 +231,8 @@ std::optional<PlayerCommand> TForm1::TakeCommand() { return Player->TakeCommand(
 std::optional<double> TForm1::Speed() const { return Player->Speed(); }
 
 rectangulos::DetectionFilters TForm1::CurrentFilters() const { return Tuning->Filters(); }
+
+std::optional<cv::Rect> TForm1::CurrentRegion() const { return Tuning->Region(); }
 
 std::optional<cv::Rect> TForm1::RegionBeingDrawn() const { return Tuning->RegionBeingDrawn(); }
 
@@ -267,7 +267,7 @@ SharedSettings TForm1::PanelSettings() const {
   SharedSettings settings;
   settings.mode = analysis.mode;
   settings.threshold = analysis.threshold;
-  settings.region = analysis.region;
+  settings.region = CurrentRegion();
   settings.filters = Tuning->Filters();
   settings.speed = Player->Speed();
   settings.tracking = tracking_;

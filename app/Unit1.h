@@ -86,6 +86,7 @@ class TForm1 : public TForm, public CapturePanel {
   std::optional<PlayerCommand> TakeCommand() override;
   std::optional<double> Speed() const override;
   rectangulos::DetectionFilters CurrentFilters() const override;
+  std::optional<cv::Rect> CurrentRegion() const override;
   std::optional<cv::Rect> RegionBeingDrawn() const override;
   void ShowPosition(const RunPosition& position) override;
   void VideoOpened(const std::string& path) override;

@@ -3,8 +3,11 @@
 #include <cassert>
 #include <utility>
 
-#include "app/process_frame.h"
+#include "analysis/frame_region.h"
+#include "analysis/tuned_analysis.h"
 
+using analysis::AnalyseWithin;
+using analysis::FilteredAnalysis;
 using analysis::FrameAnalyser;
 using rectangulos::AnalysisSettings;
 using rectangulos::FrameAnalysis;
@@ -24,12 +27,14 @@ AnalysisAhead::~AnalysisAhead() {
 }
 
 void AnalysisAhead::Start(const cv::Mat& frame, const AnalysisSettings& settings,
+                          const std::optional<cv::Rect>& region,
                           const rectangulos::DetectionFilters& filters) {
   {
     const MutexLock lock(mutex_);
     assert(state_ == State::kIdle);
     frame_ = frame;
     settings_ = settings;
+    region_ = region;
     filters_ = filters;
     state_ = State::kStarted;
   }
@@ -54,9 +59,9 @@ void AnalysisAhead::Work() {
     FrameAnalysis found;
     std::exception_ptr failure;
     try {
-      found = analyse_(frame_, settings_);
+      found = AnalyseWithin(frame_, settings_, region_, analyse_);
       if (rectangulos::AnyFilter(filters_)) {
-        found = FilteredAnalysis(frame_, settings_, found, filters_);
+        found = FilteredAnalysis(frame_, region_, found, filters_);
       }
     } catch (...) {
       failure = std::current_exception();

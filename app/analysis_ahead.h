@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <exception>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <thread>
 
 #include "analysis/frame_analyser.h"
@@ -26,9 +27,11 @@ class AnalysisAhead {
   AnalysisAhead(const AnalysisAhead&) = delete;
   AnalysisAhead& operator=(const AnalysisAhead&) = delete;
 
-  /// Starts analysing frame with settings, then keeping what passes filters (FilteredAnalysis);
-  /// the frame started before must have been taken.
+  /// Starts analysing frame with settings, within region when one is given (it must have a
+  /// pixel of the frame), then keeping what passes filters (analysis/tuned_analysis.h); the frame
+  /// started before must have been taken.
   void Start(const cv::Mat& frame, const rectangulos::AnalysisSettings& settings,
+             const std::optional<cv::Rect>& region = std::nullopt,
              const rectangulos::DetectionFilters& filters = {});
   /// Waits for the frame started last and returns what its analysis found, or rethrows what the
   /// analysis threw.
@@ -46,6 +49,7 @@ class AnalysisAhead {
   // kStarted.
   cv::Mat frame_;  // shares the caller's pixels
   rectangulos::AnalysisSettings settings_;
+  std::optional<cv::Rect> region_;
   rectangulos::DetectionFilters filters_;
   rectangulos::FrameAnalysis found_ GUARDED_BY(mutex_);
   std::exception_ptr failure_ GUARDED_BY(mutex_);

@@ -77,6 +77,8 @@ class CapturePanel : public AnalysisPanel {
   virtual std::optional<double> Speed() const { return std::nullopt; }
   /// The filters after the analysis that are on, read with the settings.
   virtual rectangulos::DetectionFilters CurrentFilters() const { return {}; }
+  /// The part of the frame analysed, read with the settings; none for the whole frame.
+  virtual std::optional<cv::Rect> CurrentRegion() const { return std::nullopt; }
   /// The rectangle being dragged on "Entrada" for a region, in the frame's pixels.
   virtual std::optional<cv::Rect> RegionBeingDrawn() const { return std::nullopt; }
   /// Tells where the run is; once more with running false when it is over.

@@ -227,7 +227,7 @@ void Playback::SaveCrops() {
 
 // The frame in "Entrada", with the region marked on a copy, and the one being dragged.
 void Playback::ShowInput(const Slot& slot) {
-  const std::optional<cv::Rect> region = panel_.CurrentSettings().region;
+  const std::optional<cv::Rect> region = panel_.CurrentRegion();
   const std::optional<cv::Rect> drawn = panel_.RegionBeingDrawn();
   if ((!region && !drawn) || slot.frame.empty()) {
     windows_.ShowImage(kInputWindow, slot.frame);
@@ -278,14 +278,14 @@ void Playback::ShowPosition() {
 // Starts analysing the frame with the panel's settings and filters as they are; a region with
 // no pixel of this frame (one drawn on another video) is left out, and the status says so.
 void Playback::Start(Slot& slot) {
-  AnalysisSettings settings = panel_.CurrentSettings();
+  std::optional<cv::Rect> region = panel_.CurrentRegion();
   region_outside_ = false;
-  if (settings.region && !slot.frame.empty() &&
-      ClippedRegion(*settings.region, slot.frame.size()).empty()) {
-    settings.region.reset();
-    region_outside_ = true;
+  if (region && ClippedRegion(*region, slot.frame.size()).empty()) {
+    region.reset();
+    // An empty frame is analysed as having nothing, region or none.
+    region_outside_ = !slot.frame.empty();
   }
-  ahead_.Start(slot.frame, settings, panel_.CurrentFilters());
+  ahead_.Start(slot.frame, panel_.CurrentSettings(), region, panel_.CurrentFilters());
   analysing_ = true;
 }
 

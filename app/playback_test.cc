@@ -11,8 +11,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "analysis/tuned_analysis.h"
 #include "app/fake_capture.h"
-#include "app/process_frame.h"
 #include "testing/avi_files.h"
 #include "testing/same_image.h"
 
@@ -20,6 +20,7 @@ using rectangulos::Analyse;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 using Kind = PlayerCommand::Kind;
+using analysis::FilteredAnalysis;
 using analysis::FrameAnalyser;
 
 namespace {
@@ -36,11 +37,7 @@ struct FakePlayerPanel : FakeCapturePanel {
   std::condition_variable woken;
   bool woke = false;
 
-  rectangulos::AnalysisSettings CurrentSettings() const override {
-    rectangulos::AnalysisSettings settings{mode, slider};
-    settings.region = region;
-    return settings;
-  }
+  std::optional<cv::Rect> CurrentRegion() const override { return region; }
   std::optional<PlayerCommand> TakeCommand() override { return commands.Take(); }
   std::optional<double> Speed() const override { return speed; }
   rectangulos::DetectionFilters CurrentFilters() const override { return filters; }
@@ -244,19 +241,18 @@ TEST(Playback, ShowsWhatPassesTheFiltersAndMarksTheRegion) {
   const std::vector<cv::Mat> frames = MovingRectangleFrames(2);
   panel.mode = AnalysisMode::kProbabilisticHough;
   panel.region = cv::Rect(10, 10, 200, 150);
-  rectangulos::AnalysisSettings settings{AnalysisMode::kProbabilisticHough};
-  settings.region = panel.region;
+  const rectangulos::AnalysisSettings settings{AnalysisMode::kProbabilisticHough};
+  const FrameAnalysis found = rectangulos::AnalyseRegion(frames[0], settings, *panel.region);
   // The longest segment alone is kept.
   double longest = 0;
-  for (const cv::Vec4i& s : Analyse(frames[0], settings).segments) {
+  for (const cv::Vec4i& s : found.segments) {
     longest = std::max(longest, rectangulos::SegmentLength(s));
   }
   panel.filters.min_segment_length = longest;
   Play(std::make_unique<FakeFrameSource>(frames), panel, windows);
-  const FrameAnalysis expected =
-      FilteredAnalysis(frames[0], settings, Analyse(frames[0], settings), panel.filters);
+  const FrameAnalysis expected = FilteredAnalysis(frames[0], panel.region, found, panel.filters);
   ASSERT_FALSE(expected.segments.empty());
-  EXPECT_LT(expected.segments.size(), Analyse(frames[0], settings).segments.size());
+  EXPECT_LT(expected.segments.size(), found.segments.size());
   EXPECT_TRUE(SameImage(windows.In(kQuadsWindow)[0], expected.annotated));
   EXPECT_EQ(windows.statuses[0].second, std::to_string(expected.segments.size()) + " segmentos");
   const cv::Mat input = windows.In(kInputWindow)[0];

@@ -170,15 +170,15 @@ TEST_F(PlayerPanel, ARegionDraggedOnEntradaIsTypedInAndTheRightButtonClearsIt) {
   EXPECT_EQ(form.RegionBeingDrawn(), cv::Rect(10, 20, 50, 50));
   form.Tuning->InputMouse(cv::EVENT_LBUTTONUP, 110, 100, 0);
   EXPECT_EQ(form.Tuning->RegionField->text(), "10,20,100,80");
-  EXPECT_EQ(form.CurrentSettings().region, cv::Rect(10, 20, 100, 80));
+  EXPECT_EQ(form.CurrentRegion(), cv::Rect(10, 20, 100, 80));
   EXPECT_FALSE(form.RegionBeingDrawn());
   form.Tuning->InputMouse(cv::EVENT_LBUTTONDOWN, 5, 5, cv::EVENT_FLAG_LBUTTON);
   form.Tuning->InputMouse(cv::EVENT_LBUTTONUP, 5, 5, 0);
-  EXPECT_EQ(form.CurrentSettings().region, cv::Rect(10, 20, 100, 80)) << "a click is no region";
+  EXPECT_EQ(form.CurrentRegion(), cv::Rect(10, 20, 100, 80)) << "a click is no region";
   form.Tuning->InputMouse(cv::EVENT_RBUTTONDOWN, 5, 5, cv::EVENT_FLAG_RBUTTON);
-  EXPECT_FALSE(form.CurrentSettings().region);
+  EXPECT_FALSE(form.CurrentRegion());
   form.Tuning->RegionField->setText("1,2,3");
-  EXPECT_FALSE(form.CurrentSettings().region) << "a text that is no region: the whole frame";
+  EXPECT_FALSE(form.CurrentRegion()) << "a text that is no region: the whole frame";
 }
 
 TEST_F(PlayerPanel, TheBarMovedByTheUserSeeksAndMovedByTheRunDoesNot) {

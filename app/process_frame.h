@@ -9,21 +9,12 @@
 
 #include "analysis/frame_analyser.h"
 #include "app/analysis_seams.h"
-#include "rectangulos/filters.h"
 
 /// Analyses an upright 8-bit BGR frame with settings through analyse; an empty frame is left
 /// alone, nothing found in it. Any thread.
 rectangulos::FrameAnalysis ProcessFrame(
     const cv::Mat& frame, const rectangulos::AnalysisSettings& settings,
     const analysis::FrameAnalyser& analyse = rectangulos::Analyse);
-
-/// What found (frame's analysis with settings) holds that passes filters, its annotated copy
-/// drawn again with that alone (within the region, as the analysis draws), the edges as they
-/// are. Any thread.
-rectangulos::FrameAnalysis FilteredAnalysis(const cv::Mat& frame,
-                                            const rectangulos::AnalysisSettings& settings,
-                                            const rectangulos::FrameAnalysis& found,
-                                            const rectangulos::DetectionFilters& filters);
 
 /// Shows the frame with what was found in "Cuadrados" and, in the Hough modes, the edge image
 /// in "Bordes de Canny"; nothing for an empty frame. GUI thread.

@@ -66,8 +66,8 @@ expect "--salida=" "$(lines "clip uno.avi" clip2.avi)" "$(offered --salida = cl)
 expect "ENTRADA tras --" "-x.avi" "$(offered --umbral 30 -- -x)"
 expect "--json -- --mo" "--modo" "$(offered --json -- --mo)"
 
-# Each option's value as the help calls it: the modes, a number, a directory, a file or "-",
-# a file. After an option with a value, "--" is that value; after one without, it ends the
+# Each option's value as the help calls it: the modes, a number or numbers ("X,Y,ANCHO,ALTO"),
+# a directory, a file or "-", a file. After an option with a value, "--" is that value; after one without, it ends the
 # options.
 for option in "${!value_of[@]}"; do
   value=${value_of[$option]}
@@ -79,7 +79,7 @@ for option in "${!value_of[@]}"; do
   expect "$option -- --mo" "--modo" "$(offered "$option" -- --mo)"
   case $value in
     M) wanted=$modes ;;
-    N) wanted= ;;
+    N | *,*) wanted= ;;
     DIR) wanted=carpeta ;;
     *'|-') wanted=$(lines - "$files") ;;
     RUTA* | ARCHIVO*) wanted=$files ;;

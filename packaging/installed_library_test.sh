@@ -17,6 +17,7 @@ library=$prefix/$libdir/librectangulos.so
 
 exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | c++filt | sort)
 expected="rectangulos::Analyse(cv::Mat const&, rectangulos::AnalysisSettings const&)@@RECTANGULOS_1
+rectangulos::AnalyseRegion(cv::Mat const&, rectangulos::AnalysisSettings const&, cv::Rect_<int> const&)@@RECTANGULOS_1.1
 rectangulos::AnyFilter(rectangulos::DetectionFilters const&)@@RECTANGULOS_1
 rectangulos::Crop(cv::Mat const&, std::array<cv::Point_<float>, 4ul> const&, int)@@RECTANGULOS_1
 rectangulos::DistinctQuadrilaterals(std::vector<cv::Point_<int>, std::allocator<cv::Point_<int> > > const&)@@RECTANGULOS_1
@@ -79,7 +80,8 @@ for program in cmake-consumer/consumer pkg-config-consumer rpath-consumer; do
 done
 
 # A program with its own FrameAnalysis, QuadList and Analyse, and the version's macros, that
-# also follows a rectangle and crops it through the installed tracking header.
+# also analyses a region, and follows a rectangle and crops it through the installed tracking
+# header.
 cat >"$work/own_names.cc" <<'PROGRAM'
 #include <rectangulos/analysis.h>
 #include <rectangulos/tracking.h>
@@ -108,8 +110,12 @@ int main() {
                         std::strcmp(rectangulos::TrackStateName(tracked.tracks[0].state),
                                     "estable") == 0 &&
                         !rectangulos::Crop(frame, tracked.tracks[0].corners).empty();
+  // The region's call, 1.1's, finds the rectangle in the frame's coordinates.
+  const rectangulos::QuadList in_region =
+      rectangulos::AnalyseRegion(frame, {}, cv::Rect(30, 20, 80, 60)).quads;
+  const bool placed = !in_region.empty() && in_region[0].x >= 30 && in_region[0].y >= 20;
   return own.frames + none + std::strcmp(rectangulos::Version(), RECTANGULOS_VERSION) +
-         (followed ? 0 : 1);
+         (followed && placed ? 0 : 1);
 }
 PROGRAM
 # shellcheck disable=SC2086

@@ -133,7 +133,7 @@ TEST_F(DebianPackageDependencies, NameWhatEachPackageNeeds) {
       {"rectangulos-cli", {"libavformat", "libavcodec", "libopencv-core", "libopencv-videoio"}},
       {"librectangulos1", {"libopencv-core", "libopencv-imgproc"}},
       {"librectangulos-dev",
-       {"librectangulos1 (= 1.0.0-1)", "libopencv-core-dev", "libopencv-imgproc-dev"}},
+       {"librectangulos1 (= 1.1.0-1)", "libopencv-core-dev", "libopencv-imgproc-dev"}},
       {"python3-rectangulos", {"python3 (>= 3.11)", "python3 (<< 3.12)", "python3-numpy"}}};
   for (const auto& [package, needed] : needs) {
     if (!packages.debs().count(package)) continue;  // the Python module, under the sanitizers
@@ -235,7 +235,7 @@ TEST_F(DebianPackageDependencies, RunLdconfigThroughTheLibrarysTriggerAlone) {
       << "no maintainer script";
   EXPECT_EQ(RunCommand("/bin/cat", {control + "/triggers"}).out, "activate-noawait ldconfig\n");
   EXPECT_EQ(RunCommand("/bin/cat", {control + "/shlibs"}).out,
-            "librectangulos 1 librectangulos1 (>= 1.0.0-1)\n");
+            "librectangulos 1 librectangulos1 (>= 1.1.0-1)\n");
 }
 
 TEST_F(DebianPackageDependencies, AndEverythingElseLintianChecks) {

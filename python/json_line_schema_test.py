@@ -27,17 +27,33 @@ def validator():
     return jsonschema.Draft202012Validator(schema())
 
 
+# Every filter, and the object a line then holds of them, as the settings file writes it.
+FILTERS = ("--area", "100,50000", "--aspecto", "1,3.5", "--direccion", "170,10",
+           "--longitud-minima", "12.5")
+FILTERS_RAN = {"area": [100, 50000], "aspecto": [1, 3.5], "direccion": [170, 10],
+               "longitud_minima": 12.5}
+
+
 @lru_cache(maxsize=None)
-def lines_of(mode, folder):
+def lines_of(mode, folder, *options):
     """The JSON lines of a run of mode over the sample frames, at 30 frames a second."""
     video = Path(folder) / "frames.avi"
     if not video.exists():
         write_avi(video, sample_frames(), fps=30)
     run = subprocess.run(
         [os.environ["RECTANGULOS_CLI"], "--modo", mode, "--umbral", str(THRESHOLD),
-         "--json", "-", str(video)],
+         *options, "--json", "-", str(video)],
         capture_output=True, text=True, check=True)
     return [json.loads(line) for line in run.stdout.splitlines()]
+
+
+# The keys only --seguimiento adds, as their descriptions say.
+TRACKING = "Con --seguimiento"
+
+
+def tracking_keys():
+    return [key for key, value in schema()["properties"].items()
+            if value["description"].startswith(TRACKING)]
 
 
 @pytest.fixture(scope="module")
@@ -54,6 +70,33 @@ def test_every_line_passes_the_schema_with_its_time(folder, mode):
         assert list(line) == [key for key in schema()["properties"] if key in line]
         assert list(line)[:2] == ["frame", "t"]
         assert line["t"] == round(number / 30, 6)
+
+
+@pytest.mark.parametrize("mode", rectangulos.modes)
+def test_a_filtered_line_passes_the_schema_and_says_which_filters_ran(folder, mode):
+    lines = lines_of(mode, folder, *FILTERS)
+    assert len(lines) == 3
+    for line in lines:
+        validator().validate(line)
+        assert list(line) == [key for key in schema()["properties"] if key in line]
+        assert line["filters"] == FILTERS_RAN
+
+
+@pytest.mark.parametrize("mode", rectangulos.modes)
+def test_every_line_with_tracks_passes_the_schema_with_the_trackers_fields(folder, mode):
+    lines = lines_of(mode, folder, "--seguimiento")
+    assert [{k: v for k, v in line.items() if k not in tracking_keys()} for line in lines] == \
+        lines_of(mode, folder)
+    stubs = (Path(rectangulos.__file__).parent / "__init__.pyi").read_text()
+    track = re.search(r"^class Track:\n((?:    .*\n|\n)*)", stubs, re.M)[1]
+    properties = re.findall(r"def (\w+)\(self\)", track)
+    for line in lines:
+        validator().validate(line)
+        assert list(line) == [key for key in schema()["properties"] if key in line]
+        assert "tracks" in line
+        # A track's keys are those of the package's Track, its place under the mode's kind.
+        for tracked in line["tracks"]:
+            assert set(tracked) <= set(properties), tracked
 
 
 def modes_holding(key, folder):
@@ -79,7 +122,8 @@ def test_the_package_documents_what_a_line_holds_for_the_modes_that_write_it(fol
     assert every_line == [key for key in described["properties"] if
                           all(key in lines_of(mode, folder)[0] for mode in rectangulos.modes)]
     for key in described["properties"]:
-        if key in every_line:
+        # The filters that ran are no finding of the analysis (a filtered run's lines hold them).
+        if key in every_line or key == "filters" or key in tracking_keys():
             continue
         modes = modes_holding(key, folder)
         assert modes, key
@@ -98,6 +142,13 @@ def test_the_package_documents_what_a_line_holds_for_the_modes_that_write_it(fol
     {"frame": 0, "t": 0, "quads": [[[1, 2], [3, 4], [5, 6]]]},
     {"frame": 0, "t": 0, "segments": [[1, 2, 3]]},
     {"frame": 0, "t": 0, "lines": [[1.5, 0.1]], "extra": 1},
+    {"frame": 0, "t": 0, "quads": [], "tracks": [{"id": 1, "state": "estable", "seen": 1,
+                                                  "age": 1}]},
+    {"frame": 0, "t": 0, "quads": [], "tracks": [{"id": 0, "state": "nuevo", "seen": 1, "age": 1,
+                                                  "line": [1, 0.5]}]},
+    {"frame": 0, "t": 0, "quads": [], "tracks": [{"id": 1, "state": "quieto", "seen": 1,
+                                                  "age": 1, "line": [1, 0.5]}]},
+    {"frame": 0, "t": 0, "quads": [], "tracks": [], "ended": []},
 ])
 def test_the_schema_refuses_lines_the_command_never_writes(line):
     with pytest.raises(jsonschema.ValidationError):

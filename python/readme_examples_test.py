@@ -128,7 +128,8 @@ def run_as_shown(folder, first):
 def test_the_commands_single_runs_print_what_the_readme_shows(tmp_path):
     checkout_like(tmp_path)
     for first in ["build/cli/rectangulos-cli --modo hough --json - media/",
-                  "build/cli/rectangulos-cli --modo hough-prob --umbral 60 --json segmentos.jsonl"]:
+                  "build/cli/rectangulos-cli --modo hough-prob --umbral 60 --json segmentos.jsonl",
+                  "build/cli/rectangulos-cli --seguimiento --max-fotogramas 13"]:
         run_as_shown(tmp_path, first)
 
 

@@ -38,6 +38,7 @@ using analysis::ResultKind;
 using analysis::ShapeRefusal;
 using analysis::ShapeRefusalMessage;
 using rectangulos::Analyse;
+using rectangulos::AnalyseRegion;
 using rectangulos::AnalysisMode;
 using rectangulos::AnalysisSettings;
 using rectangulos::DistinctQuadrilaterals;
@@ -270,14 +271,16 @@ PythonAnalysis AnalyseImage(const py::object& image, const py::object& mode,
                             const py::object& region) {
   const py::array array = CheckedImage(image);
   const AnalysisSettings settings{ModeArgument(mode), ThresholdArgument(threshold),
-                                  ImagesArgument(images), RegionArgument(region, array)};
+                                  ImagesArgument(images)};
+  const std::optional<cv::Rect> within = RegionArgument(region, array);
   CheckShape(array, settings.mode);
   const Image pixels = Contiguous(array);
   FrameAnalysis found;
   {
     // pixels holds a reference to the array, so its memory stays while the lock is released.
     const py::gil_scoped_release release;
-    found = Analyse(BgrFrame(pixels), settings);
+    found = within ? AnalyseRegion(BgrFrame(pixels), settings, *within)
+                   : Analyse(BgrFrame(pixels), settings);
   }
   return Converted(found);
 }

@@ -264,9 +264,7 @@ std::string FiltersJson(const DetectionFilters& filters) {
 }
 
 AnalysisSettings AnalysisSettingsOf(const SharedSettings& settings) {
-  AnalysisSettings analysis{settings.mode, settings.threshold};
-  analysis.region = settings.region;
-  return analysis;
+  return AnalysisSettings{settings.mode, settings.threshold};
 }
 
 std::optional<std::string> FiltersOutOfRange(const DetectionFilters& filters) {
@@ -298,6 +296,11 @@ std::variant<cv::Rect, std::string> RegionFromText(std::string_view text) {
   return std::string(
       "la región debe ser X,Y,ANCHO,ALTO: cuatro números enteros, X e Y de 0 en adelante, ANCHO "
       "y ALTO de 1 en adelante");
+}
+
+std::string RegionText(const cv::Rect& region) {
+  return std::to_string(region.x) + "," + std::to_string(region.y) + "," +
+         std::to_string(region.width) + "," + std::to_string(region.height);
 }
 
 std::variant<Range, std::string> RangeFromText(std::string_view text) {

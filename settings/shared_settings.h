@@ -54,12 +54,15 @@ std::string SettingsJson(const SharedSettings& settings);
 /// given alone; {} with none. For the command's lines, to say which filters ran.
 std::string FiltersJson(const rectangulos::DetectionFilters& filters);
 
-/// The analysis's settings of these: mode, threshold and region, with images.
+/// The analysis's settings of these: mode and threshold, with images (the region is
+/// rectangulos::AnalyseRegion's argument, SharedSettings::region).
 rectangulos::AnalysisSettings AnalysisSettingsOf(const SharedSettings& settings);
 
 /// A region from an option's text "X,Y,ANCHO,ALTO" (integers, ANCHO and ALTO from 1), or why
 /// not, as the file's region is checked.
 std::variant<cv::Rect, std::string> RegionFromText(std::string_view text);
+/// A region as an option's text gives it, "X,Y,ANCHO,ALTO": "10,20,320,200".
+std::string RegionText(const cv::Rect& region);
 /// A filter's range from an option's text "MÍNIMO,MÁXIMO" (numbers with a decimal point), or
 /// why not; its ends are checked by FiltersOutOfRange.
 std::variant<rectangulos::Range, std::string> RangeFromText(std::string_view text);

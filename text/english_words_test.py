@@ -201,8 +201,15 @@ def metadata_texts():
 
 
 def json_keys():
-    schema = json.loads(Path(os.environ["RECTANGULOS_LINE_SCHEMA"]).read_text())
-    return frozenset(schema["properties"])
+    """The keys a JSON line may hold, at any depth (a track's within "tracks" too)."""
+    def keys(node):
+        if isinstance(node, list):
+            return frozenset().union(*map(keys, node))
+        if not isinstance(node, dict):
+            return frozenset()
+        own = frozenset(node.get("properties", {}))
+        return own.union(*map(keys, node.values()))
+    return keys(json.loads(Path(os.environ["RECTANGULOS_LINE_SCHEMA"]).read_text()))
 
 
 def english_in(texts, names):

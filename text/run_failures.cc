@@ -40,6 +40,12 @@ Failure Failure::Shape(long frame, int width, int height, const std::string& cau
   return failure;
 }
 
+Failure Failure::RegionOutside(long frame, int width, int height, const std::string& region) {
+  Failure failure = Shape(frame, width, height, region);
+  failure.what = What::kRegionOutside;
+  return failure;
+}
+
 Failure Failure::Read(const ReadFailure& read) {
   Failure failure = About(What::kRead);
   failure.read = read;
@@ -147,6 +153,10 @@ std::string FailureMessage(const Failure& failure) {
       return "El fotograma " + std::to_string(failure.frame) + " (" +
              std::to_string(failure.width) + " x " + std::to_string(failure.height) + ") " +
              kShapeRefused + ": " + failure.detail + ".";
+    case Failure::What::kRegionOutside:
+      return "La región " + failure.detail + " no tiene ningún píxel del fotograma " +
+             std::to_string(failure.frame) + " (" + std::to_string(failure.width) + " x " +
+             std::to_string(failure.height) + ").";
     case Failure::What::kRead:
       return ReadFailureMessage(failure.read);
     case Failure::What::kOpen:

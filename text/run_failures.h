@@ -44,6 +44,9 @@ struct Failure {
     /// The frame numbered frame, width x height, has a shape the mode cannot analyse, for the
     /// cause in detail (analysis/frame_cost.h).
     kShape,
+    /// The region in detail ("X,Y,ANCHO,ALTO") has no pixel of the frame numbered frame, width
+    /// x height.
+    kRegionOutside,
     /// The input stopped being readable before its end, as read says.
     kRead,
     /// The input could not be opened as a video, as open says.
@@ -90,6 +93,8 @@ struct Failure {
   static Failure Analyse(long frame);
   /// The frame numbered frame, width x height, has a shape the mode cannot analyse, for cause.
   static Failure Shape(long frame, int width, int height, const std::string& cause);
+  /// The region (as "X,Y,ANCHO,ALTO") has no pixel of the frame numbered frame, width x height.
+  static Failure RegionOutside(long frame, int width, int height, const std::string& region);
   /// The input failed before its end.
   static Failure Read(const ReadFailure& read);
   /// The input could not be opened.

@@ -11,6 +11,7 @@
 #include "analysis/modes.h"
 #include "cli/names/input_digest.h"
 #include "cli/names/input_identity.h"
+#include "cli/outputs/crop_files.h"
 #include "cli/outputs/json_output.h"
 #include "cli/run/frame_loop.h"
 #include "cli/runtime/signals.h"
@@ -70,14 +71,15 @@ CliOptions OptionsWriting(const CliOptions& options, const OutputDirectory& dire
 
 // Analyses the source into temporary files; why it failed, or nothing.
 std::optional<Failure> WriteTemporaries(FrameSource& source, const CliOptions& own,
-                                        TemporaryOutputs& files, const FrameAnalyser& analyse,
-                                        BatchProgress& progress, long& frames) {
+                                        TemporaryOutputs& files, CropFiles* crops,
+                                        const FrameAnalyser& analyse, BatchProgress& progress,
+                                        long& frames) {
   JsonOutput json;
   if (!json.Open(own.json, files)) return Failure::Write(*own.json, json.error());
   VideoOutputs videos(source.FramesPerSecond(), files);
   WriteVideosOf(own, videos);
   // The inputs already run side by side, one per core: one frame at a time each.
-  FrameLoop loop(own, source, json, videos, analyse, 1);
+  FrameLoop loop(own, source, json, videos, analyse, 1, crops);
   std::optional<Failure> failure = loop.Run([&progress](long) { progress.FrameDone(); });
   const std::optional<Failure> unfinished = loop.Finish();
   if (!failure) failure = unfinished;
@@ -87,13 +89,21 @@ std::optional<Failure> WriteTemporaries(FrameSource& source, const CliOptions& o
 }
 
 // Gives each complete output its name, the old record removed first and the new one named
-// last: from the first rename on, no record says the outputs there are done until all of them
-// are this run's, wherever the run stops. A record that cannot be removed (a folder, another
-// user's file in a folder with the sticky bit) fails the input before anything is renamed.
+// last, the crops first of all, those the old record listed and this run did not make removed: from
+// the first rename on, no record says the outputs there are done until all of them are this run's,
+// wherever the run stops. A record that cannot be removed (a folder, another user's file in a
+// folder with the sticky bit) fails the input before anything is renamed.
 std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNames& names,
-                               const CliOptions& options, TemporaryOutputs& files) {
+                               const CliOptions& options, TemporaryOutputs& files,
+                               CropFiles* crops) {
+  const std::vector<long long> old_crops =
+      RecordedCrops(directory.ReadSmallFile(names.record, kMaxRecordBytes).value_or(""));
   if (!directory.RemoveEntry(names.record)) {
     return Failure::Write(directory.PathOf(names.record), errno);
+  }
+  if (crops) {
+    if (!crops->PublishAll()) return Failure::Write(crops->failed_path(), crops->failed_error());
+    crops->RemoveOthers(old_crops);
   }
   for (const std::string& name : OutputsOf(names, options)) {
     if (!files.Publish(directory.PathOf(name))) {
@@ -110,7 +120,7 @@ std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNam
 std::optional<Failure> RecordAndPublish(const std::string& input, const struct stat& info,
                                         const OutputDirectory& directory, const OutputNames& names,
                                         const CliOptions& options, TemporaryOutputs& files,
-                                        bool& interrupted) {
+                                        CropFiles* crops, bool& interrupted) {
   const InputDigest digest = DigestOfInput(input, info);
   switch (digest.end) {
     case InputDigest::End::kRead:
@@ -123,10 +133,11 @@ std::optional<Failure> RecordAndPublish(const std::string& input, const struct s
     case InputDigest::End::kUnreadable:
       return Failure::Read(ReadFailure{});
   }
-  const std::optional<Failure> unwritten = WriteSmallFile(
-      names.record, IdentityRecord(input, info, digest.hex, options), directory, files);
+  const std::string record =
+      IdentityRecord(input, info, digest.hex, options, crops ? &crops->ids() : nullptr);
+  const std::optional<Failure> unwritten = WriteSmallFile(names.record, record, directory, files);
   if (unwritten) return unwritten;
-  return Publish(directory, names, options, files);
+  return Publish(directory, names, options, files, crops);
 }
 
 }  // namespace
@@ -140,8 +151,25 @@ std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& o
   return wanted;
 }
 
+namespace {
+
+// Whether the crops a record lists, when options ask for crops, are all in crops (null: not
+// there).
+bool CropsDone(const RecordMatch& match, const OutputNames& names, const CliOptions& options,
+               const OutputDirectory* crops) {
+  if (!options.crops) return true;
+  if (!match.crops) return false;
+  for (const long long id : *match.crops) {
+    if (!crops || !crops->HoldsFile(CropName(names, id))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool OutputsDone(const OutputDirectory& directory, const std::string& input,
-                 const OutputNames& names, const CliOptions& options) {
+                 const OutputNames& names, const CliOptions& options,
+                 const OutputDirectory* crops) {
   for (const std::string& name : OutputsOf(names, options)) {
     if (!directory.HoldsFile(name)) return false;
   }
@@ -149,6 +177,7 @@ bool OutputsDone(const OutputDirectory& directory, const std::string& input,
   const std::optional<std::string> record = directory.ReadSmallFile(names.record, kMaxRecordBytes);
   if (!record || stat(input.c_str(), &info) != 0) return false;
   const RecordMatch match = MatchRecord(*record, input, info, options);
+  if (!CropsDone(match, names, options, crops)) return false;
   switch (match.verdict) {
     case RecordMatch::Verdict::kDiffers:
       return false;
@@ -164,7 +193,8 @@ bool OutputsDone(const OutputDirectory& directory, const std::string& input,
 
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
                                    const OutputNames& names, const CliOptions& options,
-                                   const FrameAnalyser& analyse, BatchProgress& progress) {
+                                   const FrameAnalyser& analyse, BatchProgress& progress,
+                                   const OutputDirectory* crops_directory) {
   const auto start = std::chrono::steady_clock::now();
   InputOutcome outcome;
   // Taken before the input is read, and held to the input once its outputs are made: one that
@@ -186,15 +216,17 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
     return outcome;
   }
   progress.InputStarted(ExpectedFrames(options, *source));
-  // Whatever is not published is removed when this goes.
+  // Whatever is not published is removed when these go.
   TemporaryOutputs files(directory);
+  std::unique_ptr<CropFiles> crops;
+  if (crops_directory) crops = std::make_unique<CropFiles>(*crops_directory, names, false);
   outcome.failure = WriteTemporaries(*source, OptionsWriting(options, directory, names), files,
-                                     analyse, progress, outcome.frames);
+                                     crops.get(), analyse, progress, outcome.frames);
   // An input interrupted at its very end is done again next time rather than kept unsure.
   outcome.interrupted = !outcome.failure && Interrupted();
   if (!outcome.failure && !outcome.interrupted) {
-    outcome.failure =
-        RecordAndPublish(input, info, directory, names, options, files, outcome.interrupted);
+    outcome.failure = RecordAndPublish(input, info, directory, names, options, files, crops.get(),
+                                       outcome.interrupted);
   }
   KeepOutcome(outcome, directory, names);
   outcome.skipped = source->SkippedFrames();

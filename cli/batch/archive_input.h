@@ -5,7 +5,8 @@
 // whatever moment a run stops at. An input that is interrupted leaves nothing behind; one that
 // fails leaves only its reason (NAME.fallo), removed once it is done; and an output already
 // there is only ever replaced whole.
-// Every file is made and renamed inside the directory itself (cli/outputs/output_directory.h).
+// Every file is made and renamed inside the directory itself (cli/outputs/output_directory.h);
+// the crops (--recortes) in theirs, named first, and listed in the record.
 // Reads the input only. Any thread; several inputs may run at once on several threads.
 #ifndef CLI_BATCH_ARCHIVE_INPUT_H_
 #define CLI_BATCH_ARCHIVE_INPUT_H_
@@ -40,18 +41,23 @@ std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& o
 /// True when the outputs options asks of input, named names, are all in directory (its JSON
 /// and, with --videos, its videos, the edges only in the Hough modes), and their record says
 /// they were made from input as it is now under these settings (cli/names/input_identity.h), which
-/// reads the input for its digest only when the record cannot tell it otherwise.
+/// reads the input for its digest only when the record cannot tell it otherwise; with
+/// --recortes, also that the record lists its crops and each is in crops (null: the crops'
+/// directory is not there).
 bool OutputsDone(const OutputDirectory& directory, const std::string& input,
-                 const OutputNames& names, const CliOptions& options);
+                 const OutputNames& names, const CliOptions& options,
+                 const OutputDirectory* crops = nullptr);
 
 /// The most bytes a failure's reason may hold, as read back: a message about a path of PATH_MAX
 /// bytes in UTF-8, and more.
 constexpr size_t kMaxFailureBytes = 16 * 1024;
 
-/// Analyses input into directory under options, telling progress of its length and frames; the
-/// reason of a failure is left in names.failure, which is removed when the input is done.
+/// Analyses input into directory, and its crops into crops with --recortes, under options,
+/// telling progress of its length and frames; the reason of a failure is left in names.failure,
+/// which is removed when the input is done.
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
                                    const OutputNames& names, const CliOptions& options,
-                                   const analysis::FrameAnalyser& analyse, BatchProgress& progress);
+                                   const analysis::FrameAnalyser& analyse, BatchProgress& progress,
+                                   const OutputDirectory* crops = nullptr);
 
 #endif  // CLI_BATCH_ARCHIVE_INPUT_H_

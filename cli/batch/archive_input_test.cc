@@ -9,7 +9,7 @@ namespace {
 // An input is done when its record is there, matching it, so the record of what the outputs
 // were made from is given its name last, after the JSON, after the videos.
 TEST(OutputsOf, NamesTheVideosFirstThenTheJsonAndTheRecordLast) {
-  const OutputNames names{"a.jsonl", "a.cuadrados.avi", "a.bordes.avi", "a.origen", "a.fallo"};
+  const OutputNames names{"a.jsonl", "a.cuadrados.avi", "a.bordes.avi", "a.origen", "a.fallo", "a"};
   const struct {
     AnalysisMode mode;
     bool videos;

@@ -70,7 +70,7 @@ namespace {
 // instead of overwriting them. With 128 bits of the path's SHA-256 in each name, only a true
 // collision of the digest does that, which no archive will meet; refused all the same.
 std::vector<Item> Plan(const std::vector<std::string>& inputs, const OutputDirectory& directory,
-                       const CliOptions& options) {
+                       const OutputDirectory* crops, const CliOptions& options) {
   std::vector<Item> items;
   std::map<std::string, std::string> owner;
   for (const std::string& input : inputs) {
@@ -79,7 +79,7 @@ std::vector<Item> Plan(const std::vector<std::string>& inputs, const OutputDirec
     if (!fresh) {
       item.outcome.failure = Failure::NamesTaken(taken->second);
     } else {
-      item.done_before = OutputsDone(directory, input, item.names, options);
+      item.done_before = OutputsDone(directory, input, item.names, options, crops);
       // Failed once on a host whose outputs were brought back with those of a later success.
       if (item.done_before) directory.RemoveEntry(item.names.failure);
     }
@@ -106,8 +106,9 @@ std::string LineOf(const Item& item) {
 // process's memory budget (cli/run/frame_budget.h), and runs it on a thread of its own, whose
 // working buffers for the analysis end with it instead of staying, at the item's size, with the
 // worker; the item holds its bytes of the budget until that thread has ended.
-void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const CliOptions& options,
-              const FrameAnalyser& analyse, BatchProgress& progress) {
+void RunItems(std::vector<Item>& items, const OutputDirectory& directory,
+              const OutputDirectory* crops, const CliOptions& options, const FrameAnalyser& analyse,
+              BatchProgress& progress) {
   std::vector<Item*> to_do;
   for (Item& item : items) {
     if (!item.done_before && !item.outcome.failure) to_do.push_back(&item);
@@ -122,8 +123,8 @@ void RunItems(std::vector<Item>& items, const OutputDirectory& directory, const 
       // threads left, in the order they left them, rather than new ones beside them.
       std::thread([&] {
         FrameBudget::AttachThread(file);
-        item.outcome =
-            RunInputIntoDirectory(item.input, directory, item.names, options, analyse, progress);
+        item.outcome = RunInputIntoDirectory(item.input, directory, item.names, options, analyse,
+                                             progress, crops);
       }).join();
       // What the item's thread freed goes back before another item may start.
       ReturnFreedMemory();
@@ -169,14 +170,19 @@ int RunArchive(const CliOptions& options, const FrameAnalyser& analyse) {
   if (inputs.end != InputList::End::kRead) return ListNotRead(inputs, *options.list);
   const std::unique_ptr<OutputDirectory> directory = OutputDirectory::Open(*options.directory);
   if (!directory) return Fail(Failure::Directory(*options.directory));
-  std::vector<Item> items = Plan(inputs.paths, *directory, options);
+  // Opened once, as the outputs' directory, so that every crop lands in it.
+  std::unique_ptr<OutputDirectory> crops;
+  if (options.crops && !(crops = OutputDirectory::Open(*options.crops))) {
+    return Fail(Failure::Directory(*options.crops));
+  }
+  std::vector<Item> items = Plan(inputs.paths, *directory, crops.get(), options);
   long done_before = 0;
   for (const Item& item : items) done_before += item.done_before || item.outcome.failure;
   BatchProgress progress(items.size(), done_before, stderr);
   for (const Item& item : items) {
     if (item.done_before || item.outcome.failure) progress.InputEnded(LineOf(item));
   }
-  RunItems(items, *directory, options, analyse, progress);
+  RunItems(items, *directory, crops.get(), options, analyse, progress);
   progress.Erase();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -25,9 +25,15 @@ int WithStandings(const CliOptions& options, Done done) {
   const std::unique_ptr<OutputDirectory> directory =
       OutputDirectory::OpenExisting(*options.directory);
   if (!directory && errno != ENOENT) return Fail(Failure::DirectoryUnread(*options.directory));
+  // The crops' directory not there holds no crop: only inputs that had none are done.
+  std::unique_ptr<OutputDirectory> crops;
+  if (options.crops && !(crops = OutputDirectory::OpenExisting(*options.crops)) &&
+      errno != ENOENT) {
+    return Fail(Failure::DirectoryUnread(*options.crops));
+  }
   std::vector<InputStanding> standings;
   for (const std::string& input : inputs.paths) {
-    standings.push_back(StandingOf(directory.get(), input, options));
+    standings.push_back(StandingOf(directory.get(), input, options, crops.get()));
   }
   // An input read for its digest when the interrupt came was taken as not done: nothing is told.
   if (Interrupted()) {
@@ -46,11 +52,11 @@ int Flushed() {
 }  // namespace
 
 InputStanding StandingOf(const OutputDirectory* directory, const std::string& input,
-                         const CliOptions& options) {
+                         const CliOptions& options, const OutputDirectory* crops) {
   InputStanding standing;
   if (!directory) return standing;
   const OutputNames names = OutputNamesFor(input, options);
-  if (OutputsDone(*directory, input, names, options)) {
+  if (OutputsDone(*directory, input, names, options, crops)) {
     standing.state = InputStanding::State::kDone;
     return standing;
   }

@@ -21,10 +21,11 @@ struct InputStanding {
   std::string reason;
 };
 
-/// Where input stands in directory (null: a directory not there) under options: done as a run
-/// would skip it, failed when not done and its last run left a reason, pending otherwise.
+/// Where input stands in directory (null: a directory not there) under options, its crops in
+/// crops with --recortes (null: not there): done as a run would skip it, failed when not done
+/// and its last run left a reason, pending otherwise.
 InputStanding StandingOf(const OutputDirectory* directory, const std::string& input,
-                         const CliOptions& options);
+                         const CliOptions& options, const OutputDirectory* crops = nullptr);
 
 /// Prints the inputs of options not done in its directory to standard output, one a line, in
 /// the order given, as they are (to a terminal, as ShownText shows them); nothing is printed

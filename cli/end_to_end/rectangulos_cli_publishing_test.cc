@@ -72,25 +72,39 @@ void ReplaceKeepingTimes(const std::string& path, const std::string& bytes) {
   fs::rename(path + ".nuevo", path);
 }
 
+// The batch run of input into out under settings.
+std::vector<std::string> BatchWith(const std::string& out, const std::string& input,
+                                   const std::vector<std::string>& settings) {
+  std::vector<std::string> args = settings;
+  args.insert(args.end(), {"--directorio", out, input});
+  return args;
+}
+
 // Publishing is the run's renames and removals in the directory. Killed as it enters each of
-// them in turn, the run must leave nothing that a report or a resume takes as done but the new
-// clip's outputs whole; and the resumed run must end with what a clean run writes.
-TEST(RectangulosCliPublishing, AKillAtAnyStepOfPublishingLeavesNothingStaleTakenAsDone) {
+// them in turn, the run of settings over outputs it made of an older clip must leave nothing
+// that a report or a resume takes as done but the new clip's outputs whole; and the resumed run
+// must end with what a clean run writes. steps: how many of each call publishing makes. The
+// settings name the outputs' directory as "OUT".
+void ExpectNoKillLeavesStaleOutputsTakenAsDone(const std::vector<std::string>& settings, int frames,
+                                               const std::map<std::string, int>& steps) {
   ASSERT_EQ(access(kStrace, X_OK), 0) << "strace (scripts/debian-packages.txt)";
   TemporaryDirectory dir;
+  const auto batch = [&](const std::string& out, const std::vector<std::string>& before = {}) {
+    std::vector<std::string> args = before;
+    for (const std::string& setting : settings) args.push_back(setting == "OUT" ? out : setting);
+    return BatchWith(out, dir / "clip.avi", args);
+  };
   const std::string input = dir / "clip.avi";
-  WriteUncompressedAvi(input, MovingRectangleFrames(3), true, 10);
-  ASSERT_EQ(RunCommand(RECTANGULOS_CLI, Batch(dir / "antes", input)).status, 0);
-  std::vector<cv::Mat> frames = MovingRectangleFrames(3);
-  std::reverse(frames.begin(), frames.end());
-  WriteUncompressedAvi(dir / "otro.avi", frames, true, 10);
+  WriteUncompressedAvi(input, MovingRectangleFrames(frames), true, 10);
+  ASSERT_EQ(RunCommand(RECTANGULOS_CLI, batch(dir / "antes")).status, 0);
+  std::vector<cv::Mat> reversed = MovingRectangleFrames(frames);
+  std::reverse(reversed.begin(), reversed.end());
+  WriteUncompressedAvi(dir / "otro.avi", reversed, true, 10);
   ReplaceKeepingTimes(input, ReadFile(dir / "otro.avi"));
-  ASSERT_EQ(RunCommand(RECTANGULOS_CLI, Batch(dir / "limpia", input)).status, 0);
+  ASSERT_EQ(RunCommand(RECTANGULOS_CLI, batch(dir / "limpia")).status, 0);
   const std::map<std::string, std::string> clean = OutputsIn(dir / "limpia");
   ASSERT_NE(clean, OutputsIn(dir / "antes"));
-  // Renamed: the two videos, the JSON, the record; removed: the old record, the reason of a
-  // failure.
-  for (const auto& [call, steps] : {std::pair<std::string, int>{"renameat", 4}, {"unlinkat", 2}}) {
+  for (const auto& [call, count] : steps) {
     int kills = 0;
     for (int n = 1; n < 20; ++n) {
       SCOPED_TRACE(call + " " + std::to_string(n));
@@ -99,12 +113,12 @@ TEST(RectangulosCliPublishing, AKillAtAnyStepOfPublishingLeavesNothingStaleTaken
       const CommandResult killed =
           RunTraced({"-o", "/dev/null", "-e", "trace=" + call, "-e",
                      "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)},
-                    Batch(out, input));
-      const CommandResult report = RunCommand(RECTANGULOS_CLI, Batch(out, input, {"--informe"}));
+                    batch(out));
+      const CommandResult report = RunCommand(RECTANGULOS_CLI, batch(out, {"--informe"}));
       if (report.status == 0) {
         EXPECT_EQ(OutputsIn(out), clean) << report.out;
       }
-      const CommandResult resumed = RunCommand(RECTANGULOS_CLI, Batch(out, input));
+      const CommandResult resumed = RunCommand(RECTANGULOS_CLI, batch(out));
       EXPECT_EQ(resumed.status, 0) << resumed.err;
       EXPECT_EQ(resumed.err.find("ya estaba hecho") != std::string::npos, report.status == 0)
           << resumed.err;
@@ -115,8 +129,23 @@ TEST(RectangulosCliPublishing, AKillAtAnyStepOfPublishingLeavesNothingStaleTaken
       }
       ++kills;
     }
-    EXPECT_EQ(kills, steps) << call;
+    EXPECT_EQ(kills, count) << call;
   }
+}
+
+TEST(RectangulosCliPublishing, AKillAtAnyStepOfPublishingLeavesNothingStaleTakenAsDone) {
+  // Renamed: the two videos, the JSON, the record; removed: the old record, the reason of a
+  // failure.
+  ExpectNoKillLeavesStaleOutputsTakenAsDone({"--modo", "hough", "--videos"}, 3,
+                                            {{"renameat", 4}, {"unlinkat", 2}});
+}
+
+// With crops, in the directory of the other outputs: renamed, the rectangle's crop and the
+// frame outline's, the video, the JSON, the record; removed, the old record, the reason of a
+// failure.
+TEST(RectangulosCliPublishing, AKillAtAnyStepOfPublishingCropsLeavesNothingStaleTakenAsDone) {
+  ExpectNoKillLeavesStaleOutputsTakenAsDone({"--videos", "--recortes", "OUT"}, 8,
+                                            {{"renameat", 5}, {"unlinkat", 2}});
 }
 
 // An input that changes while it is analysed may have given its outputs either content: it gets

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/modes.h"
+#include "cli/names/output_names.h"
 #include "text/name_characters.h"
 
 using analysis::RecordOf;
@@ -65,8 +66,35 @@ std::string RecordWith(const std::string& input, const struct stat& info, const 
     record += "umbral: " + std::to_string(options.threshold) + "\n";
   }
   if (options.max_frames) record += "max-fotogramas: " + std::to_string(*options.max_frames) + "\n";
+  record += TuningLines(options);
   record += std::string("videos: ") + (options.videos ? "sí" : "no") + "\n";
+  if (options.tracking) record += "seguimiento: sí\n";
   return record;
+}
+
+constexpr char kCropsKey[] = "recortes:";
+
+std::string CropsLine(const std::vector<long long>& crops) {
+  std::string line = kCropsKey;
+  for (const long long id : crops) line += " " + std::to_string(id);
+  return line + "\n";
+}
+
+// The ids of a crops line as CropsLine writes it; nothing when it is not one.
+std::optional<std::vector<long long>> CropsOf(const std::string& line) {
+  std::vector<long long> ids;
+  size_t at = sizeof kCropsKey - 1;
+  while (at + 1 < line.size()) {
+    const size_t end = line.find_first_of(" \n", at + 1);
+    const std::string digits = line.substr(at + 1, end - at - 1);
+    if (line[at] != ' ' || digits.empty() || digits.size() > 18 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      return std::nullopt;
+    }
+    ids.push_back(std::stoll(digits));
+    at = end;
+  }
+  return ids;
 }
 
 // The whole line of text that starts with key, with its "\n"; empty when there is none. A
@@ -85,13 +113,38 @@ bool IsDigest(const std::string& text) {
 }  // namespace
 
 std::string IdentityRecord(const std::string& input, const struct stat& info,
-                           const std::string& digest, const CliOptions& options) {
-  return RecordWith(input, info, digest, FileLine(info), options);
+                           const std::string& digest, const CliOptions& options,
+                           const std::vector<long long>* crops) {
+  const std::string record = RecordWith(input, info, digest, FileLine(info), options);
+  return crops ? record + CropsLine(*crops) : record;
 }
 
-RecordMatch MatchRecord(const std::string& record_text, const std::string& input,
-                        const struct stat& info, const CliOptions& options) {
+namespace {
+
+// The crops' line of a record, when it is its last line; empty otherwise.
+std::string LastCropsLine(const std::string& text) {
+  const std::string line = LineOf(text, kCropsKey);
+  const bool last = !line.empty() && text.size() >= line.size() &&
+                    text.compare(text.size() - line.size(), line.size(), line) == 0;
+  return last ? line : std::string();
+}
+
+}  // namespace
+
+std::vector<long long> RecordedCrops(const std::string& record_text) {
   if (record_text.size() > kMaxRecordBytes) return {};
+  return CropsOf(LastCropsLine(record_text)).value_or(std::vector<long long>());
+}
+
+RecordMatch MatchRecord(const std::string& text, const std::string& input, const struct stat& info,
+                        const CliOptions& options) {
+  if (text.size() > kMaxRecordBytes) return {};
+  // The crops' line is the last; the rest is matched whole, as a record without crops (a
+  // damaged crops' line, or one not last, is left in it, and so matches nothing).
+  const std::string crops_line = LastCropsLine(text);
+  const std::optional<std::vector<long long>> crops =
+      crops_line.empty() ? std::nullopt : CropsOf(crops_line);
+  const std::string record_text = crops ? text.substr(0, text.size() - crops_line.size()) : text;
   const std::string digest_line = LineOf(record_text, "sha256: ");
   const std::string file_line = LineOf(record_text, "archivo: ");
   // "sha256: ", the digest and "\n".
@@ -104,8 +157,8 @@ RecordMatch MatchRecord(const std::string& record_text, const std::string& input
     if (record_text != RecordWith(input, info, digest, file_line, made)) continue;
     // A change time kept to the second only cannot tell a file rewritten within that second.
     const bool same_file = file_line == FileLine(info) && info.st_ctim.tv_nsec != 0;
-    if (same_file) return {RecordMatch::Verdict::kSameFile, digest};
-    return {RecordMatch::Verdict::kSameIfDigestIs, digest};
+    if (same_file) return {RecordMatch::Verdict::kSameFile, digest, crops};
+    return {RecordMatch::Verdict::kSameIfDigestIs, digest, crops};
   }
   return {};
 }

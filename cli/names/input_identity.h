@@ -16,7 +16,11 @@
 //   modo: hough
 //   umbral: 40                   (the Hough modes only)
 //   max-fotogramas: 100          (only with --max-fotogramas)
+//   region: 10,20,320,200        (only with a region)
+//   filtros: {"area":[1000,5e4]} (only with a filter)
 //   videos: sí                   (or "no")
+//   seguimiento: sí              (only with --seguimiento)
+//   recortes: 1 4 7              (only with --recortes: the ids of the crops written, maybe none)
 // In the path, a byte that is not printable ASCII nor part of a letter, digit or mark
 // (text/name_characters.h), and "\" itself, is written "\xHH", so that the record is one line per
 // field and shows nothing a terminal would act on. Records of version 1, which held no digest,
@@ -27,7 +31,9 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/program/cli_options.h"
 
@@ -36,9 +42,11 @@
 constexpr size_t kMaxRecordBytes = 4 * 4096 + 1024;
 
 /// The record of input, whose stat was info and whose bytes have the SHA-256 digest (64
-/// lowercase hexadecimal digits), made under options.
+/// lowercase hexadecimal digits), made under options; with crops, the ids of the crops written
+/// (--recortes).
 std::string IdentityRecord(const std::string& input, const struct stat& info,
-                           const std::string& digest, const CliOptions& options);
+                           const std::string& digest, const CliOptions& options,
+                           const std::vector<long long>* crops = nullptr);
 
 /// How a record stands to an input as it is now.
 struct RecordMatch {
@@ -58,15 +66,22 @@ struct RecordMatch {
   Verdict verdict = Verdict::kDiffers;
   /// For kSameIfDigestIs, the digest the record holds.
   std::string digest;
+  /// The ids of the crops the record says were written, when it was made with --recortes.
+  std::optional<std::vector<long long>> crops;
 };
 
 /// Where record_text, as read back, stands to input as info says it is now under options. A
 /// record made with --videos also covers a run without them (the JSON lines are the same); a
-/// record made without them does not cover a run with them. Anything truncated, changed, of
+/// record made without them does not cover a run with them; its crops (--recortes) are told in
+/// RecordMatch::crops, for the caller to look for. Anything truncated, changed, of
 /// another version or longer than kMaxRecordBytes differs, except in its "archivo" line, which
 /// only tells whether the digest must be read.
 RecordMatch MatchRecord(const std::string& record_text, const std::string& input,
                         const struct stat& info, const CliOptions& options);
+
+/// The ids of the crops record_text lists (--recortes), whatever else it says; none when it
+/// lists none or is no record.
+std::vector<long long> RecordedCrops(const std::string& record_text);
 
 /// Whether a and b are the same file in the same state: device, inode, size, modification and
 /// change times. Taken before and after a file is read, it tells that nothing changed it.

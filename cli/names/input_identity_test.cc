@@ -57,6 +57,15 @@ TEST(IdentityRecord, WritesTheVersionPathSizeTimeDigestFileAndSettingsOneALine) 
       "rectangulos-cli origen 2\nentrada: a.avi\ntamaño: 7\nmodificado: 5\nsha256: " + kDigest +
           "\narchivo: inodo 131074, modificado 5.000000003, cambiado 6.987654321\n"
           "modo: contornos\nvideos: no\n");
+  // A region and filters, after the frame limit.
+  CliOptions tuned = Hough();
+  tuned.region = cv::Rect(10, 20, 300, 200);
+  tuned.filters.direction = rectangulos::Range{170, 10};
+  const std::string tuned_record = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, tuned);
+  EXPECT_NE(tuned_record.find("max-fotogramas: 100\nregion: 10,20,300,200\n"
+                              "filtros: {\"direccion\":[170,10]}\nvideos: sí\n"),
+            std::string::npos)
+      << tuned_record;
 }
 
 TEST(IdentityRecord, WritesThePathOnOneLineShowingNothingATerminalWouldActOn) {
@@ -231,6 +240,66 @@ TEST(SameFileState, HoldsOnlyWhenDeviceInodeSizeAndBothTimesAreTheSame) {
     struct stat changed = info;
     changes[i](changed);
     EXPECT_FALSE(SameFileState(info, changed)) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Tracks change the lines, so a record says so; crops are listed last, whatever their number.
+TEST(IdentityRecord, EndsWithTheTrackingAndTheCropsWrittenWhenAskedFor) {
+  CliOptions tracked;
+  tracked.tracking = true;
+  const std::string plain = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, CliOptions());
+  const std::string with = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, tracked);
+  EXPECT_EQ(with, plain + "seguimiento: sí\n");
+  const std::vector<long long> none, some = {1, 4, 12};
+  EXPECT_EQ(IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, tracked, &some),
+            with + "recortes: 1 4 12\n");
+  EXPECT_EQ(IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, tracked, &none),
+            with + "recortes:\n");
+}
+
+// A record's crops are told for the caller to look for; a record made with crops covers a run
+// without, one made without them tells none, and one whose crops' line is damaged, or not last,
+// matches nothing.
+TEST(MatchRecord, TellsTheCropsOfARecordAndRefusesADamagedList) {
+  const struct stat info = InfoOf(7, 5, 3);
+  const CliOptions options;
+  const std::string plain = IdentityRecord("a.avi", info, kDigest, options);
+  const std::vector<long long> ids = {2, 3};
+  const std::string cropped = IdentityRecord("a.avi", info, kDigest, options, &ids);
+  const RecordMatch with = MatchRecord(cropped, "a.avi", info, options);
+  EXPECT_EQ(with.verdict, Verdict::kSameFile);
+  ASSERT_TRUE(with.crops.has_value());
+  EXPECT_EQ(*with.crops, ids);
+  const RecordMatch without = MatchRecord(plain, "a.avi", info, options);
+  EXPECT_EQ(without.verdict, Verdict::kSameFile);
+  EXPECT_FALSE(without.crops.has_value());
+  for (const std::string& damaged :
+       {plain + "recortes: 2 x\n", plain + "recortes: 2  3\n", plain + "recortes: -2\n",
+        plain + "recortes: 2 3", plain + "recortes: 1\nvideos: no\n",
+        plain + "recortes: 1234567890123456789\n"}) {
+    EXPECT_EQ(MatchRecord(damaged, "a.avi", info, options).verdict, Verdict::kDiffers) << damaged;
+  }
+  CliOptions tracked = options;
+  tracked.tracking = true;
+  EXPECT_EQ(MatchRecord(cropped, "a.avi", info, tracked).verdict, Verdict::kDiffers);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecordedCrops, AreTheIdsOfAWellFormedLastCropsLine) {
+  const std::string plain = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, CliOptions());
+  const std::vector<long long> ids = {3, 8};
+  EXPECT_EQ(RecordedCrops(IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, CliOptions(), &ids)),
+            ids);
+  for (const std::string& none :
+       {plain, std::string(), plain + "recortes: 3 x\n", plain + "recortes: 3\nvideos: no\n"}) {
+    EXPECT_TRUE(RecordedCrops(none).empty()) << none;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "analysis/modes.h"
 #include "cli/names/sha256.h"
+#include "settings/shared_settings.h"
 #include "text/name_characters.h"
 
 using analysis::RecordOf;
@@ -58,17 +59,33 @@ std::string SafeBaseName(const std::string& path) {
 
 std::string PathDigest(const std::string& path) { return HexDigits(Sha256(path), 16); }
 
+std::string TuningLines(const CliOptions& options) {
+  std::string lines;
+  if (options.region) lines += "region: " + RegionText(*options.region) + "\n";
+  if (rectangulos::AnyFilter(options.filters)) {
+    lines += "filtros: " + FiltersJson(options.filters) + "\n";
+  }
+  return lines;
+}
+
 std::string SettingsTag(const CliOptions& options) {
   std::string tag = RecordOf(options.mode).command_name;
   // A mode that does not use the threshold makes the same outputs for any.
   if (UsesThreshold(options.mode)) tag += "-u" + std::to_string(options.threshold);
   if (options.max_frames) tag += "-max" + std::to_string(*options.max_frames);
+  const std::string tuning = TuningLines(options);
+  if (!tuning.empty()) tag += "-r" + HexDigits(Sha256(tuning), 4);
+  if (options.tracking) tag += "-seg";
   return tag;
 }
 
 OutputNames OutputNamesFor(const std::string& input, const CliOptions& options) {
   const std::string stem =
       SafeBaseName(input) + "-" + PathDigest(input) + "." + SettingsTag(options);
-  return {stem + ".jsonl", stem + ".cuadrados.avi", stem + ".bordes.avi", stem + ".origen",
-          stem + ".fallo"};
+  return {stem + ".jsonl",  stem + ".cuadrados.avi", stem + ".bordes.avi",
+          stem + ".origen", stem + ".fallo",         stem};
+}
+
+std::string CropName(const OutputNames& names, long long id) {
+  return names.stem + ".recorte-" + std::to_string(id) + ".png";
 }

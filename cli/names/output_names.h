@@ -24,7 +24,12 @@ struct OutputNames {
   std::string record;
   /// "NOMBRE-DIGEST.AJUSTES.fallo": why the input's last run failed, until it is done.
   std::string failure;
+  /// "NOMBRE-DIGEST.AJUSTES": what every name above starts with, and each crop's name.
+  std::string stem;
 };
+
+/// "NOMBRE-DIGEST.AJUSTES.recorte-ID.png": the crop of the track numbered id (--recortes).
+std::string CropName(const OutputNames& names, long long id);
 
 /// The last component of path without its extension, at most 80 bytes of it cut between
 /// characters: letters and digits of any script, "-", "_", "+" and "." kept, and combining
@@ -37,9 +42,17 @@ std::string SafeBaseName(const std::string& path);
 /// inputs of one base name in different folders.
 std::string PathDigest(const std::string& path);
 
+/// The region and the filters of options as the record of an input's outputs holds them, a line
+/// each when given: "region: 10,20,320,200\n", "filtros: {\"area\":[1000,50000]}\n"; empty
+/// without either.
+std::string TuningLines(const CliOptions& options);
+
 /// What in options changes the outputs: the mode's command name, "-u" and the threshold in the
-/// Hough modes, "-max" and the limit when frames are limited. An output made with other
-/// settings thus has another name and is never taken as done.
+/// Hough modes, "-max" and the limit when frames are limited, "-r" and 8 hexadecimal digits of
+/// the SHA-256 of TuningLines with a region or a filter (in full in the record, and kept short
+/// here so that the longest name still leaves room for a temporary one), "-seg" with
+/// --seguimiento. An output made with other settings thus has another name and is never taken
+/// as done.
 std::string SettingsTag(const CliOptions& options);
 
 /// The names of input's outputs under options.

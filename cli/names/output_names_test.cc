@@ -6,6 +6,8 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <regex>
+#include <set>
 
 #include "testing/name_checks.h"
 
@@ -117,6 +119,56 @@ TEST(OutputNamesFor, DependsOnThePathAsGivenAndTheSettingsOnly) {
   EXPECT_EQ(SettingsTag(other), "hough-u90");
   other.max_frames = 5;
   EXPECT_EQ(SettingsTag(other), "hough-u90-max5");
+  // Tracks change the JSON lines; crops are outputs of their own, named after the same stem.
+  other.tracking = true;
+  EXPECT_EQ(SettingsTag(other), "hough-u90-max5-seg");
+  other.crops = "recortes";
+  EXPECT_EQ(SettingsTag(other), "hough-u90-max5-seg");
+  EXPECT_EQ(CropName(names, 12), stem + ".recorte-12.png");
+}
+
+// The region and the filters change the outputs: each other value another name, the same
+// values the same one, and no name of a run without them changes.
+TEST(OutputNamesFor, TellsApartEveryRegionAndFilterAndKeepsTheNamesWithoutThem) {
+  CliOptions hough;
+  hough.mode = AnalysisMode::kStandardHough;
+  EXPECT_EQ(SettingsTag(hough), "hough-u40");
+  const auto tag = [&hough](const std::function<void(CliOptions&)>& change) {
+    CliOptions options = hough;
+    change(options);
+    return SettingsTag(options);
+  };
+  const std::vector<std::function<void(CliOptions&)>> changes = {
+      [](CliOptions& o) { o.region = cv::Rect(0, 0, 100, 100); },
+      [](CliOptions& o) { o.region = cv::Rect(0, 0, 100, 101); },
+      [](CliOptions& o) { o.region = cv::Rect(1, 0, 100, 100); },
+      [](CliOptions& o) {
+        o.filters.quad_area = rectangulos::Range{0, 100};
+      },
+      [](CliOptions& o) {
+        o.filters.quad_aspect = rectangulos::Range{1, 2};
+      },
+      [](CliOptions& o) {
+        o.filters.direction = rectangulos::Range{0, 100};
+      },
+      [](CliOptions& o) {
+        o.filters.direction = rectangulos::Range{100, 0};
+      },
+      [](CliOptions& o) { o.filters.min_segment_length = 100; },
+      [](CliOptions& o) { o.filters.min_segment_length = 100.5; },
+  };
+  std::set<std::string> tags;
+  for (const auto& change : changes) {
+    const std::string changed = tag(change);
+    EXPECT_TRUE(std::regex_match(changed, std::regex("hough-u40-r[0-9a-f]{8}"))) << changed;
+    EXPECT_TRUE(tags.insert(changed).second) << changed;
+    EXPECT_EQ(tag(change), changed) << "the same settings, the same name";
+  }
+  EXPECT_EQ(TuningLines(hough), "");
+  CliOptions tuned = hough;
+  changes[0](tuned);
+  changes[8](tuned);
+  EXPECT_EQ(TuningLines(tuned), "region: 0,0,100,100\nfiltros: {\"longitud_minima\":100.5}\n");
 }
 
 TEST(OutputNamesFor, TellsApartPathsWhoseOldEightDigitHashesWereEqual) {
@@ -132,6 +184,9 @@ TEST(OutputNamesFor, LeavesRoomForATemporaryPrefixUnderTheLongestSettings) {
   longest.mode = AnalysisMode::kProbabilisticHough;
   longest.threshold = 100;
   longest.max_frames = LONG_MAX;
+  longest.region = cv::Rect(INT_MAX, INT_MAX, INT_MAX, INT_MAX);
+  longest.filters.quad_area = rectangulos::Range{1e-300, 1e300};
+  longest.tracking = true;
   std::string path;
   for (int i = 0; i < 100; ++i) path += "\U00020000";
   const OutputNames names = OutputNamesFor(path + ".avi", longest);
@@ -139,6 +194,9 @@ TEST(OutputNamesFor, LeavesRoomForATemporaryPrefixUnderTheLongestSettings) {
        {names.json, names.annotated, names.edges, names.record, names.failure}) {
     EXPECT_LE(name.size() + 64, 255u) << name;
   }
+  // A crop of the highest id under all of these may leave no room for the prefix (its temporary
+  // name is then the prefix alone, as for any long name), but is still a name Linux takes.
+  EXPECT_LE(CropName(names, LLONG_MAX).size(), 255u);
 }
 
 TEST(PathDigest, IsTheFirst128BitsOfTheSha256OfThePathInHex) {

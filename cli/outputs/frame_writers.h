@@ -1,5 +1,6 @@
 // What a frame loop (cli/run/frame_loop.h) writes each frame to: its JSON line and its videos'
-// images, already encoded as JPEG where the frame was analysed, through these small interfaces so
+// images, already encoded as JPEG where the frame was analysed, and the crops of the tracks that
+// end (--recortes), through these small interfaces so
 // that the order of writes and the rule that a frame reaches every output or none can be checked
 // with fakes. JsonOutput and VideoOutputs are the real ones. Used on the thread of the loop that
 // writes through them.
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "rectangulos/tracking.h"
 
 /// Which image of a frame's analysis a video holds.
 enum class VideoKind { kAnnotated, kEdges };
@@ -54,6 +57,18 @@ class VideoSink {
   /// The path of the first video that failed, if any.
   virtual const std::optional<std::string>& failed_path() const = 0;
   /// The system's cause (an errno value) of that failure, 0 when unknown.
+  virtual int failed_error() const = 0;
+};
+
+/// Where the crops of a run's stable tracks go, each once, as its track ends.
+class CropSink {
+ public:
+  virtual ~CropSink() = default;
+  /// Writes one track's crop; false when it could not be written whole.
+  virtual bool Keep(const rectangulos::TrackCrop& crop) = 0;
+  /// The path of the crop that could not be written, and the system's cause (an errno value, 0
+  /// when unknown).
+  virtual const std::string& failed_path() const = 0;
   virtual int failed_error() const = 0;
 };
 

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include "cli/outputs/track_json.h"
+
 using analysis::RecordOf;
 using analysis::ResultKind;
 using rectangulos::AnalysisMode;
 using rectangulos::FrameAnalysis;
 using rectangulos::QuadList;
+using rectangulos::TrackedFrame;
 
 namespace {
 
@@ -70,6 +73,46 @@ std::string FoundSegments(const LineFacts& facts) {
   return "[" + Segments(facts.found.segments) + "]";
 }
 
+std::string FiltersThatRan(const LineFacts& facts) { return facts.filters; }
+
+std::string Tracks(const LineFacts& facts) { return TracksJson(*facts.tracked); }
+
+std::string Ended(const LineFacts& facts) {
+  return facts.tracked->ended.empty() ? "" : EndedJson(*facts.tracked);
+}
+
+// A track: its id, state, place (of the mode's kind) and counts.
+constexpr char kTrackItems[] = R"("items": {
+  "type": "object",
+  "properties": {
+    "id": {"type": "integer", "minimum": 1},
+    "state": {"enum": ["nuevo", "estable", "perdido"]},
+    "corners": {
+      "type": "array",
+      "items": {
+        "type": "array",
+        "prefixItems": [{"type": "number"}, {"type": "number"}],
+        "minItems": 2,
+        "maxItems": 2
+      },
+      "minItems": 4,
+      "maxItems": 4
+    },
+    "line": {
+      "type": "array",
+      "prefixItems": [{"type": "number"}, {"type": "number"}],
+      "minItems": 2,
+      "maxItems": 2
+    },
+    "segment": {"type": "array", "items": {"type": "number"}, "minItems": 4, "maxItems": 4},
+    "seen": {"type": "integer", "minimum": 1},
+    "age": {"type": "integer", "minimum": 1}
+  },
+  "required": ["id", "state", "seen", "age"],
+  "oneOf": [{"required": ["corners"]}, {"required": ["line"]}, {"required": ["segment"]}],
+  "additionalProperties": false
+})";
+
 std::vector<JsonField> MakeFields() {
   return {
       {"frame", "integer", "\"minimum\": 0",
@@ -112,6 +155,32 @@ std::vector<JsonField> MakeFields() {
 })",
        "Segmentos [x1, y1, x2, y2], sus extremos en píxeles.", true, ResultKind::kSegments,
        FoundSegments},
+      {"filters", "object",
+       R"("properties": {
+  "area": {"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2},
+  "aspecto": {"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2},
+  "direccion": {"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2},
+  "longitud_minima": {"type": "number", "minimum": 0}
+},
+"additionalProperties": false)",
+       "Los filtros que se aplicaron a lo hallado, como en el archivo de ajustes: area y aspecto "
+       "de los cuadriláteros, direccion (en grados) de las rectas y los segmentos, "
+       "longitud_minima de los segmentos; cada uno [mínimo, máximo] salvo el último. Solo con "
+       "algún filtro: lo hallado es entonces lo que pasa todos.",
+       true, std::nullopt, FiltersThatRan, nullptr, true},
+      {"tracks", "array", kTrackItems,
+       "Con --seguimiento: los objetos seguidos en el fotograma, por orden de id: id (desde 1, "
+       "nunca repetido en la ejecución), state (nuevo, estable o perdido: llevado según su "
+       "movimiento sin hallarlo), su sitio suavizado (corners, cuatro esquinas [x, y] desde la "
+       "de arriba a la izquierda en el sentido de las agujas del reloj, en el modo contornos; "
+       "line, [rho, theta], en los modos hough y hough-multiescala; segment, [x1, y1, x2, y2], "
+       "en el modo hough-prob), seen (en cuántos fotogramas se halló) y age (cuántos lleva).",
+       true, std::nullopt, Tracks, "--seguimiento"},
+      {"ended", "array", R"("items": {"type": "integer", "minimum": 1},
+"minItems": 1)",
+       "Con --seguimiento, solo si alguno acabó: los id de los objetos que acabaron con este "
+       "fotograma, en orden; los que siguen al final de la entrada acaban con ella.",
+       true, std::nullopt, Ended, "--seguimiento"},
   };
 }
 
@@ -122,16 +191,21 @@ const std::vector<JsonField>& JsonFields() {
   return fields;
 }
 
-bool LineHolds(const JsonField& field, AnalysisMode mode) {
+bool LineHolds(const JsonField& field, AnalysisMode mode, bool filtered) {
+  if (field.option || (field.only_when_filtered && !filtered)) return false;
   return !field.only_for || *field.only_for == RecordOf(mode).result;
 }
 
-std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found) {
-  const LineFacts facts{frame, seconds, found};
+std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found,
+                               const std::string& filters, const TrackedFrame* tracked) {
+  const LineFacts facts{frame, seconds, found, filters, tracked};
   std::string line;
   for (const JsonField& field : JsonFields()) {
-    if (!LineHolds(field, found.mode)) continue;
-    line += (line.empty() ? "{\"" : ",\"") + std::string(field.name) + "\":" + field.write(facts);
+    const bool held =
+        field.option ? tracked != nullptr : LineHolds(field, found.mode, !filters.empty());
+    const std::string value = held ? field.write(facts) : "";
+    if (value.empty()) continue;
+    line += (line.empty() ? "{\"" : ",\"") + std::string(field.name) + "\":" + value;
   }
   return line + "}\n";
 }

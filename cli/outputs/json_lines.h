@@ -14,6 +14,7 @@
 
 #include "analysis/modes.h"
 #include "rectangulos/analysis.h"
+#include "rectangulos/tracking.h"
 
 /// What a line is written from.
 struct LineFacts {
@@ -22,6 +23,11 @@ struct LineFacts {
   /// When the frame is shown, in seconds.
   double seconds;
   const rectangulos::FrameAnalysis& found;
+  /// The filters that ran, as a JSON object (settings/shared_settings.h's FiltersJson); empty
+  /// when none did.
+  const std::string& filters;
+  /// The frame's tracks, with --seguimiento; null without.
+  const rectangulos::TrackedFrame* tracked = nullptr;
 };
 
 /// One field of the JSON line.
@@ -39,19 +45,27 @@ struct JsonField {
   bool rerun_reproduces;
   /// The kind of result whose modes write it; nothing when every line has it.
   std::optional<analysis::ResultKind> only_for;
-  /// Its value, as JSON.
+  /// Its value, as JSON; empty when this line leaves the field out.
   std::string (*write)(const LineFacts& facts);
+  /// The option whose lines alone hold it ("--seguimiento"); nullptr when every line may.
+  const char* option = nullptr;
+  /// Whether only the lines of a run with filters hold it.
+  bool only_when_filtered = false;
 };
 
 /// Every field, in the order a line holds them.
 const std::vector<JsonField>& JsonFields();
 
-/// Whether the line of a frame analysed in mode holds field.
-bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode);
+/// Whether the line of a frame analysed in mode, filtered or not, without the options that add
+/// fields, holds field.
+bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode, bool filtered = false);
 
-/// One JSON object with a newline: the fields the frame's mode holds, in order. Floats (the lines'
-/// [rho,theta]) read back as the same floats; the time is written to the microsecond, without
-/// trailing zeros.
-std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found);
+/// One JSON object with a newline: the fields the frame's mode holds, in order, the filters that
+/// ran (filters, a JSON object) unless it is empty, and with tracked (--seguimiento) the tracks'
+/// fields. Floats (the lines' [rho,theta]) read back as the same floats; the time is written to
+/// the microsecond, without trailing zeros.
+std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found,
+                               const std::string& filters = "",
+                               const rectangulos::TrackedFrame* tracked = nullptr);
 
 #endif  // CLI_OUTPUTS_JSON_LINES_H_

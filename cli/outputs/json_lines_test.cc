@@ -153,6 +153,25 @@ const char* KeyOf(ResultKind result) {
   return "";
 }
 
+// The filters that ran, last, and only when some did: a line without them is as it always was.
+TEST(DetectionsJsonLine, SaysWhichFiltersRanAfterWhatPassedThem) {
+  for (const ModeRecord& record : kModes) {
+    FrameAnalysis found;
+    found.mode = record.mode;
+    const std::string plain = DetectionsJsonLine(2, 0.5, found);
+    const std::string filtered = DetectionsJsonLine(2, 0.5, found, "{\"area\":[1,2]}");
+    EXPECT_EQ(filtered, plain.substr(0, plain.size() - 2) + ",\"filters\":{\"area\":[1,2]}}\n");
+    EXPECT_EQ(KeysOf(plain), FieldNames(record.mode));
+    std::vector<std::string> only_filtered;
+    for (const JsonField& field : JsonFields()) {
+      if (LineHolds(field, record.mode, true) && !LineHolds(field, record.mode)) {
+        only_filtered.push_back(field.name);
+      }
+    }
+    EXPECT_EQ(only_filtered, std::vector<std::string>{"filters"});
+  }
+}
+
 TEST(DetectionsJsonLine, WritesTheKeyOfEachModeEvenWhenNothingWasFound) {
   for (const ModeRecord& record : kModes) {
     FrameAnalysis none;

@@ -52,7 +52,7 @@ std::string KeysInOrder() {
       if (!of_modes.empty())
         keys.push_back("la lista del modo (" + Listed(of_modes, "; ", "; ") + ")");
       of_modes.clear();
-      keys.push_back(field.name);
+      keys.push_back(field.name + std::string(field.only_when_filtered ? " (con filtros)" : ""));
     } else {
       of_modes.push_back(std::string(field.name) + " en " + ModesFinding(*field.only_for));
     }
@@ -87,11 +87,14 @@ std::string Properties() {
   return properties;
 }
 
-// ["frame", "t"]: the keys of the fields that kind of line holds (every line's when nothing).
+// ["frame", "t"]: the keys of the fields that kind of line holds (every line's when nothing),
+// whether filtered or not, without those an option adds.
 std::string KeysOf(std::optional<ResultKind> only_for) {
   std::string keys;
   for (const JsonField& field : JsonFields()) {
-    if (field.only_for == only_for) keys += (keys.empty() ? "" : ", ") + Quoted(field.name);
+    if (field.only_for == only_for && !field.only_when_filtered && !field.option) {
+      keys += (keys.empty() ? "" : ", ") + Quoted(field.name);
+    }
   }
   return "[" + keys + "]";
 }

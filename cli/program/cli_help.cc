@@ -9,15 +9,23 @@ namespace {
 // Where an entry's text starts, its label two columns in.
 constexpr size_t kTextColumn = 22;
 
+// The columns text takes on a terminal: its characters, UTF-8's continuation bytes not counted
+// ("MÍN,MÁX" is seven).
+size_t Columns(const std::string& text) {
+  size_t columns = 0;
+  for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return columns;
+}
+
 // One entry of the help: its label, then its text's lines one under the other from kTextColumn
 // (from the next line when the label leaves no two spaces before it).
 std::string Entry(const std::string& label, const std::string& text) {
   const std::string margin(kTextColumn, ' ');
   std::string entry = "  " + label;
-  if (entry.size() + 2 > kTextColumn) {
+  if (Columns(entry) + 2 > kTextColumn) {
     entry += "\n" + margin;
   } else {
-    entry.append(kTextColumn - entry.size(), ' ');
+    entry.append(kTextColumn - Columns(entry), ' ');
   }
   for (const char c : text) entry += c == '\n' ? "\n" + margin : std::string(1, c);
   return entry + "\n";
@@ -45,12 +53,19 @@ std::string Entries(std::initializer_list<OptionUse> uses) {
 }  // namespace
 
 std::string CliSynopsis() {
-  return "Uso: rectangulos-cli [--modo " + ModeNames("|", "|") +
-         "] [--umbral N]\n"
+  const std::string tuning =
+      "                     [--ajustes ARCHIVO] [--region X,Y,ANCHO,ALTO] [--area MÍN,MÁX]\n"
+      "                     [--aspecto MÍN,MÁX] [--direccion DESDE,HASTA]\n"
+      "                     [--longitud-minima N]\n";
+  return "Uso: rectangulos-cli [--modo " + ModeNames("|", "|") + "] [--umbral N]\n" + tuning +
          "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
-         "                     [--max-fotogramas N] (--camara | ENTRADA)\n"
-         "       rectangulos-cli [--modo M] [--umbral N] [--max-fotogramas N] [--videos]\n"
-         "                     [--trabajos N] [--pendientes | --informe] --directorio DIR\n"
+         "                     [--max-fotogramas N] [--seguimiento] [--recortes DIR]\n"
+         "                     (--camara | ENTRADA)\n"
+         "       rectangulos-cli [--modo M] [--umbral N]\n" +
+         tuning +
+         "                     [--max-fotogramas N] [--seguimiento] [--recortes DIR]\n"
+         "                     [--videos] [--trabajos N] [--pendientes | --informe]\n"
+         "                     --directorio DIR\n"
          "                     [--lista ARCHIVO|-] [ENTRADA...]\n";
 }
 

@@ -2,18 +2,24 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <variant>
 
 #include "analysis/modes.h"
 #include "cli/outputs/avi_path.h"
+#include "settings/settings_file.h"
+#include "settings/shared_settings.h"
 #include "text/name_characters.h"
 
 using analysis::kModes;
 using analysis::ModeWithCommandName;
 using analysis::RecordOf;
 using rectangulos::AnalysisMode;
+using rectangulos::DetectionFilters;
 using rectangulos::kDefaultThreshold;
 using rectangulos::kMaxThreshold;
 using rectangulos::kMinThreshold;
+using rectangulos::Range;
 
 namespace {
 
@@ -62,6 +68,12 @@ std::optional<std::string> ReadWorkers(const std::string& value, CliOptions& opt
   return std::nullopt;
 }
 
+std::optional<std::string> ReadCrops(const std::string& value, CliOptions& options) {
+  if (value.empty()) return "--recortes espera la ruta de un directorio";
+  options.crops = value;
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadDirectory(const std::string& value, CliOptions& options) {
   if (value.empty()) return "--directorio espera la ruta de un directorio";
   options.directory = value;
@@ -93,6 +105,74 @@ std::optional<std::string> ReadEdgesVideo(const std::string& value, CliOptions& 
   return ReadVideo("--bordes", value, options.edges_video);
 }
 
+// The region and the filters: the settings a user tunes in the panel, here as options and as the
+// panel's settings file. The ranges' ends are held to the file's rules (FiltersOutOfRange), so
+// that an option takes what a file may hold and no more.
+
+std::optional<std::string> ReadRegion(const std::string& value, CliOptions& options) {
+  const std::variant<cv::Rect, std::string> region = RegionFromText(value);
+  if (const std::string* why = std::get_if<std::string>(&region)) {
+    return "--region: " + *why + ", no " + ShownPath(value);
+  }
+  options.region = std::get<cv::Rect>(region);
+  return std::nullopt;
+}
+
+// A filter's range MÍN,MÁX into its field, refused with rule as the option's own words.
+template <std::optional<Range> DetectionFilters::*kField>
+std::optional<std::string> ReadRange(const char* option, const char* rule, const std::string& value,
+                                     CliOptions& options) {
+  const std::variant<Range, std::string> range = RangeFromText(value);
+  DetectionFilters alone;
+  if (const Range* read = std::get_if<Range>(&range)) alone.*kField = *read;
+  if (!(alone.*kField) || FiltersOutOfRange(alone)) {
+    return std::string(option) + " espera " + rule + ", no " + ShownPath(value);
+  }
+  options.filters.*kField = alone.*kField;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadArea(const std::string& value, CliOptions& options) {
+  return ReadRange<&DetectionFilters::quad_area>(
+      "--area", "MÍN,MÁX, dos números con 0 <= MÍN <= MÁX", value, options);
+}
+
+std::optional<std::string> ReadAspect(const std::string& value, CliOptions& options) {
+  return ReadRange<&DetectionFilters::quad_aspect>(
+      "--aspecto", "MÍN,MÁX, dos números con 1 <= MÍN <= MÁX", value, options);
+}
+
+std::optional<std::string> ReadDirection(const std::string& value, CliOptions& options) {
+  return ReadRange<&DetectionFilters::direction>(
+      "--direccion", "DESDE,HASTA, dos ángulos de 0 a 180 grados", value, options);
+}
+
+std::optional<std::string> ReadMinLength(const std::string& value, CliOptions& options) {
+  double length = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, failure] = std::from_chars(value.data(), end, length);
+  if (value.empty() || failure != std::errc() || stop != end || !std::isfinite(length) ||
+      length < 0) {
+    return "--longitud-minima espera un número de 0 en adelante, no " + ShownPath(value);
+  }
+  options.filters.min_segment_length = length;
+  return std::nullopt;
+}
+
+// The file's settings replace what the options before it gave; those after it replace them.
+std::optional<std::string> ReadSettings(const std::string& value, CliOptions& options) {
+  const SettingsRead read = ReadSettingsFile(value);
+  if (!read.settings) {
+    return "--ajustes: no se pueden tomar los ajustes de " + ShownPath(value) + ": " + read.error;
+  }
+  options.mode = read.settings->mode;
+  options.threshold = read.settings->threshold;
+  options.region = read.settings->region;
+  options.filters = read.settings->filters;
+  if (read.settings->tracking) options.tracking = *read.settings->tracking;
+  return std::nullopt;
+}
+
 // "contornos (por omisión), hough, hough-prob o hough-multiescala".
 std::string ModesHelp() {
   const std::string default_mode = RecordOf(CliOptions().mode).command_name;
@@ -119,6 +199,25 @@ std::vector<CliOption> MakeTable() {
   return {
       {"--modo", nullptr, "M", Use::kBoth, nullptr, ReadMode, ModesHelp()},
       {"--umbral", nullptr, "N", Use::kBoth, nullptr, ReadThreshold, ThresholdHelp()},
+      // The region, the filters and the panel's settings file.
+      {"--ajustes", nullptr, "ARCHIVO", Use::kBoth, nullptr, ReadSettings,
+       "toma el modo, el umbral, la región, los filtros y, si lo dice, el\n"
+       "seguimiento del archivo que guarda el panel («Guardar ajustes…»);\n"
+       "las opciones que le siguen mandan sobre él, y él sobre las que le\n"
+       "preceden"},
+      {"--region", nullptr, "X,Y,ANCHO,ALTO", Use::kBoth, nullptr, ReadRegion,
+       "analiza solo esa parte de cada fotograma, en sus píxeles (recortada\n"
+       "a él); lo hallado va en las coordenadas del fotograma"},
+      {"--area", nullptr, "MÍN,MÁX", Use::kBoth, nullptr, ReadArea,
+       "deja los cuadriláteros de MÍN a MÁX píxeles cuadrados de área"},
+      {"--aspecto", nullptr, "MÍN,MÁX", Use::kBoth, nullptr, ReadAspect,
+       "deja los cuadriláteros cuyo lado largo entre el corto, de media,\n"
+       "va de MÍN a MÁX (de 1 en adelante)"},
+      {"--direccion", nullptr, "DESDE,HASTA", Use::kBoth, nullptr, ReadDirection,
+       "deja las rectas y los segmentos de DESDE a HASTA grados (0 es\n"
+       "horizontal, hasta 180; de 170 a 10 da la vuelta por 0)"},
+      {"--longitud-minima", nullptr, "N", Use::kBoth, nullptr, ReadMinLength,
+       "deja los segmentos de N píxeles de largo o más"},
       {"--json", nullptr, "RUTA|-", Use::kSingleRun, nullptr, ReadPath<&CliOptions::json>,
        "lo detectado, una línea JSON por fotograma (-: salida estándar)"},
       {"--salida", nullptr, "RUTA.avi", Use::kSingleRun, nullptr, ReadAnnotatedVideo,
@@ -128,6 +227,13 @@ std::vector<CliOption> MakeTable() {
        "la imagen de «Bordes de Canny», en vídeo MJPG (modos de Hough)"},
       {"--max-fotogramas", nullptr, "N", Use::kBoth, nullptr, ReadMaxFrames,
        "para tras N fotogramas"},
+      {"--seguimiento", nullptr, nullptr, Use::kBoth, &CliOptions::tracking, nullptr,
+       "sigue lo hallado de un fotograma a otro: cada línea JSON lleva\n"
+       "también los objetos seguidos (tracks) y los que acabaron (ended)"},
+      {"--recortes", nullptr, "DIR", Use::kBoth, nullptr, ReadCrops,
+       "escribe en DIR un recorte enderezado, en PNG, de cada objeto que\n"
+       "llegó a estable, de su mejor fotograma (modo contornos), en\n"
+       "NOMBRE-HASH.AJUSTES.recorte-ID.png"},
       {"--camara", nullptr, nullptr, Use::kSingleRun, &CliOptions::camera, nullptr,
        "lee de cualquier cámara disponible"},
       {"--help", "-h", nullptr, Use::kAnswer, &CliOptions::help, nullptr, "muestra esta ayuda"},
@@ -137,8 +243,8 @@ std::vector<CliOption> MakeTable() {
        "escribe en DIR las líneas JSON de cada entrada, en\n"
        "NOMBRE-HASH.AJUSTES.jsonl: NOMBRE, el de la entrada sin extensión;\n"
        "HASH, 32 cifras del SHA-256 de su ruta tal como se da; AJUSTES,\n"
-       "el modo, el umbral en los de Hough y --max-fotogramas. Hace falta\n"
-       "con varias entradas"},
+       "el modo, el umbral en los de Hough, --max-fotogramas, la región y\n"
+       "los filtros. Hace falta con varias entradas"},
       {"--lista", nullptr, "ARCHIVO|-", Use::kBatch, nullptr, ReadPath<&CliOptions::list>,
        "lee más entradas de ARCHIVO, una ruta por línea (-: entrada\n"
        "estándar), hasta 1 000 000 de líneas de 4095 bytes como mucho",

@@ -79,6 +79,14 @@ std::optional<std::string> Apply(const GivenOption& given, const CliOption* opti
   return option->read(*given.value, options);
 }
 
+// Crops are of rectangles, which the contours mode alone finds.
+std::optional<std::string> CheckCrops(const CliOptions& options) {
+  if (options.crops && RecordOf(options.mode).result != analysis::ResultKind::kQuadrilaterals) {
+    return "--recortes solo vale en el modo contornos: los modos de Hough no hallan rectángulos";
+  }
+  return std::nullopt;
+}
+
 // With --directorio each input's outputs are named after it in the directory, so the options
 // that name one output, or read the camera, which has no name, do not apply; the reason when one
 // is given, or nothing.
@@ -94,7 +102,7 @@ std::optional<std::string> CheckArchive(const CliOptions& options,
   if (options.inputs.empty() && !options.list) {
     return "falta la entrada: archivos de vídeo o --lista ARCHIVO";
   }
-  return std::nullopt;
+  return CheckCrops(options);
 }
 
 // The reason the options, given in that order, cannot go together, or nothing.
@@ -117,7 +125,7 @@ std::optional<std::string> CheckCombination(const CliOptions& options,
   if (options.edges_video && !RecordOf(options.mode).edge_image) {
     return "--bordes solo vale en los modos de Hough: el modo contornos no tiene imagen de bordes";
   }
-  return std::nullopt;
+  return CheckCrops(options);
 }
 
 }  // namespace

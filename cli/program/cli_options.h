@@ -1,5 +1,6 @@
 // The command line of rectangulos-cli read into plain values, as getopt_long reads it, by the
-// rows of the option table (cli_option_table.h). Pure functions, any thread.
+// rows of the option table (cli_option_table.h). Functions of their arguments alone, but for
+// --ajustes, whose file is read where it is given; any thread.
 #ifndef CLI_PROGRAM_CLI_OPTIONS_H_
 #define CLI_PROGRAM_CLI_OPTIONS_H_
 
@@ -8,12 +9,18 @@
 #include <vector>
 
 #include "rectangulos/analysis.h"
+#include "rectangulos/filters.h"
 
 /// What one run of the command was asked to do: a field for each option of the table.
 struct CliOptions {
   rectangulos::AnalysisMode mode = rectangulos::AnalysisMode::kContours;
   /// kMinThreshold to kMaxThreshold.
   int threshold = rectangulos::kDefaultThreshold;
+  /// --region: the part of each frame analysed, in its pixels; the whole frame when none.
+  std::optional<cv::Rect> region;
+  /// --area, --aspecto, --direccion, --longitud-minima: the filters after the analysis, each
+  /// off unless given.
+  rectangulos::DetectionFilters filters;
   /// Where the JSON lines go: a file, "-" for standard output, or nowhere.
   std::optional<std::string> json;
   /// The "Cuadrados" video, if wanted.
@@ -22,6 +29,10 @@ struct CliOptions {
   std::optional<std::string> edges_video;
   /// Stop after this many frames, if given.
   std::optional<long> max_frames;
+  /// --seguimiento: each JSON line also holds the frame's tracks and the ids of those that ended.
+  bool tracking = false;
+  /// --recortes: the directory where each stable track's straightened crop goes, as a PNG.
+  std::optional<std::string> crops;
   /// Read from any camera instead of a file.
   bool camera = false;
   /// The video file to read when not the camera: the first of inputs.

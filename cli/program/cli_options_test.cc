@@ -64,6 +64,59 @@ TEST(ParseCliOptions, MapsModeNamesToAnalysisModes) {
   }
 }
 
+TEST(ParseCliOptions, ReadsTheRegionAndTheFiltersInEitherForm) {
+  std::string error;
+  const std::optional<CliOptions> options = ParseCliOptions(
+      {"--region", "10,20,300,200", "--area=1000,5e4", "--aspecto", "1,2.5", "--direccion",
+       "170,10", "--longitud-minima", "30.5", "--directorio", "d", "a.avi"},
+      error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->region, cv::Rect(10, 20, 300, 200));
+  const rectangulos::DetectionFilters& f = options->filters;
+  ASSERT_TRUE(f.quad_area && f.quad_aspect && f.direction && f.min_segment_length);
+  EXPECT_EQ(f.quad_area->low, 1000);
+  EXPECT_EQ(f.quad_area->high, 50000);
+  EXPECT_EQ(f.quad_aspect->high, 2.5);
+  EXPECT_EQ(f.direction->low, 170);
+  EXPECT_EQ(f.direction->high, 10);
+  EXPECT_EQ(*f.min_segment_length, 30.5);
+  const std::optional<CliOptions> plain = ParseCliOptions({"a.avi"}, error);
+  EXPECT_FALSE(plain->region || rectangulos::AnyFilter(plain->filters)) << "each off by default";
+}
+
+// What the panel's settings file would refuse, with the option's own words and the value given.
+TEST(ParseCliOptions, RefusesRegionsAndFiltersOutOfTheirRanges) {
+  const struct Case {
+    const char* option;
+    const char* value;
+    const char* reason;
+  } cases[] = {
+      {"--region", "10,20,300", "--region: la región debe ser X,Y,ANCHO,ALTO"},
+      {"--region", "-1,0,5,5", "--region: la región debe ser"},
+      {"--region", "0,0,0,5", "--region: la región debe ser"},
+      {"--region", "0,0,5,5x", "--region: la región debe ser"},
+      {"--region", "0,0,5,2000000000", "--region: la región debe ser"},
+      {"--area", "5,1", "--area espera MÍN,MÁX, dos números con 0 <= MÍN <= MÁX, no «5,1»"},
+      {"--area", "-1,5", "--area espera"},
+      {"--area", "1,2,3", "--area espera"},
+      {"--area", "1,inf", "--area espera"},
+      {"--aspecto", "0.5,2", "--aspecto espera MÍN,MÁX, dos números con 1 <= MÍN <= MÁX"},
+      {"--direccion", "0,181", "--direccion espera DESDE,HASTA, dos ángulos de 0 a 180 grados"},
+      {"--direccion", "nan,10", "--direccion espera"},
+      {"--direccion", "10", "--direccion espera"},
+      {"--longitud-minima", "-1", "--longitud-minima espera un número de 0 en adelante, no «-1»"},
+      {"--longitud-minima", "inf", "--longitud-minima espera"},
+      {"--longitud-minima", "3,5", "--longitud-minima espera"},
+      {"--longitud-minima", "", "--longitud-minima espera"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.value);
+    std::string error;
+    EXPECT_FALSE(ParseCliOptions({c.option, c.value, "a.avi"}, error));
+    EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+  }
+}
+
 TEST(ParseCliOptions, TakesTheWorkersOnlyWithADirectory) {
   std::string error;
   const std::optional<CliOptions> options =
@@ -94,6 +147,28 @@ TEST(ParseCliOptions, ReadsWhereInputsStandOnlyOverADirectory) {
     EXPECT_TRUE(options->videos);
     EXPECT_FALSE(ParseCliOptions({option, "a.avi"}, error));
     EXPECT_EQ(error, std::string(option) + " pide --directorio DIR, donde están las salidas");
+  }
+}
+
+// Tracks and crops in either form; crops only where rectangles are found.
+TEST(ParseCliOptions, TakesTrackingAndCropsInTheContoursModeInEitherForm) {
+  for (const std::vector<std::string>& form :
+       {std::vector<std::string>{"a.avi"}, {"--directorio", "d", "a.avi", "b.avi"}}) {
+    std::vector<std::string> args = {"--seguimiento", "--recortes", "r"};
+    args.insert(args.end(), form.begin(), form.end());
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions(args, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->tracking);
+    EXPECT_EQ(options->crops, "r");
+    args.insert(args.begin(), {"--modo", "hough-prob"});
+    EXPECT_FALSE(ParseCliOptions(args, error));
+    EXPECT_EQ(
+        error,
+        "--recortes solo vale en el modo contornos: los modos de Hough no hallan rectángulos");
+    EXPECT_TRUE(ParseCliOptions({"--modo", "hough", "--seguimiento", "a.avi"}, error)) << error;
+    EXPECT_FALSE(ParseCliOptions({"--recortes=", "a.avi"}, error));
+    EXPECT_EQ(error, "--recortes espera la ruta de un directorio");
   }
 }
 

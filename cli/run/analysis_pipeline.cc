@@ -50,11 +50,12 @@ int FramesInFlightFor(AnalysisMode mode, bool videos) {
 }
 
 AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings,
-                                   int frames_in_flight, VideoEncoders* encoders,
+                                   int frames_in_flight, VideoEncoders* encoders, bool crops,
                                    DecoderThreads decoder)
     : analyse_(analyse),
       settings_(settings),
       encoders_(encoders),
+      crops_(crops),
       decoder_(decoder),
       slots_(std::max(1, frames_in_flight)),
       states_(slots_.size()) {}
@@ -71,7 +72,7 @@ AnalysisPipeline::~AnalysisPipeline() {
 
 void AnalysisPipeline::Plan(cv::Size size) {
   const FrameCosts costs{settings_.mode, settings_.images, encoders_ ? encoders_->count() : 0,
-                         decoder_};
+                         crops_, decoder_};
   const FramePlan plan = PlanFor(costs, size, static_cast<int>(slots_.size()));
   reserved_ = PlanBytes(costs, plan, size);
   alone_ = plan.search_threads < cv::getNumThreads();
@@ -110,7 +111,7 @@ void AnalysisPipeline::Give() {
 }
 
 FrameAnalysis AnalysisPipeline::TakeOldest(FrameVideos* videos) {
-  const int taken = oldest_;
+  const int taken = taken_ = oldest_;
   Slot& slot = slots_[taken];
   oldest_ = (oldest_ + 1) % static_cast<int>(slots_.size());
   --in_flight_;

@@ -52,9 +52,10 @@ DecoderThreads DecoderThreadsFor(const FrameCosts& costs, const DecodedPicture& 
 class AnalysisPipeline {
  public:
   /// encoders: those of the videos the frames' images go to, if any, which must outlive the
-  /// pipeline; decoder: the frame threads of the source's decoder, counted in the budget.
+  /// pipeline; crops: whether the run's tracker keeps crops, whose bytes the budget holds too;
+  /// decoder: the frame threads of the source's decoder, counted in the budget.
   AnalysisPipeline(const analysis::FrameAnalyser& analyse, rectangulos::AnalysisSettings settings,
-                   int frames_in_flight, VideoEncoders* encoders = nullptr,
+                   int frames_in_flight, VideoEncoders* encoders = nullptr, bool crops = false,
                    DecoderThreads decoder = {});
   /// Waits for the frames still being analysed; their results are dropped.
   ~AnalysisPipeline();
@@ -73,6 +74,8 @@ class AnalysisPipeline {
   /// The oldest frame's analysis, once done, and its videos' images into videos when given
   /// (the analysis then keeps none); throws what the analyser threw. Only when InFlight() > 0.
   rectangulos::FrameAnalysis TakeOldest(FrameVideos* videos = nullptr);
+  /// The frame whose analysis TakeOldest gave last, until the next frame is put in NextFrame().
+  const cv::Mat& TakenFrame() const { return slots_[taken_].frame; }
 
  private:
   // A frame and what its analysis gave: the caller's until given, then the pipeline thread's
@@ -103,6 +106,7 @@ class AnalysisPipeline {
   const analysis::FrameAnalyser analyse_;
   const rectangulos::AnalysisSettings settings_;
   VideoEncoders* const encoders_;
+  const bool crops_;
   const DecoderThreads decoder_;
   bool planned_ = false;
   // The bytes reserved in the process's budget, and whether alone.
@@ -110,7 +114,7 @@ class AnalysisPipeline {
   bool alone_ = false;
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
-  int oldest_ = 0, in_flight_ = 0;
+  int oldest_ = 0, in_flight_ = 0, taken_ = 0;
   Mutex mutex_;
   std::condition_variable changed_;
   // One for each of slots_.

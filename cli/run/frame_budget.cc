@@ -4,6 +4,7 @@
 
 #include "analysis/frame_cost.h"
 #include "cli/outputs/video_encoders.h"
+#include "rectangulos/tracking.h"
 
 using analysis::CostOf;
 using analysis::FrameCost;
@@ -41,6 +42,15 @@ constexpr double kKeptPictures = 9;
 // The largest frame a file may have (the pixel limit, 7680 x 4320).
 constexpr long long kMostPixels = 7680LL * 4320;
 
+// The crops the tracker keeps (--recortes): one for each live track, at most
+// TrackerSettings::max_tracks, each 8-bit BGR of about the pixels its outline covers, no more than
+// the frame's, and at most crop_longest_side (1024) pixels on a side.
+long long CropBytes(cv::Size size) {
+  const rectangulos::TrackerSettings settings;
+  const long long side = settings.crop_longest_side;
+  return settings.max_tracks * 3LL * std::min(side * side, static_cast<long long>(size.area()));
+}
+
 // The file the calling thread runs (FrameBudget::AttachThread), if any.
 thread_local FrameBudget::File* file_here = nullptr;
 
@@ -59,7 +69,8 @@ long long PlanBytes(const FrameCosts& costs, const FramePlan& plan, cv::Size siz
       CostOf({costs.mode, rectangulos::kDefaultThreshold, costs.images}, size, plan.search_threads);
   return static_cast<long long>(per_pixel * static_cast<double>(size.area()) +
                                 kColumnBytes * size.width) +
-         threads * analysis.bytes + (plan.search_threads - 1) * analysis.search_bytes;
+         threads * analysis.bytes + (plan.search_threads - 1) * analysis.search_bytes +
+         (costs.crops ? CropBytes(size) : 0);
 }
 
 FramePlan PlanWithin(const FrameCosts& costs, cv::Size size, int wanted, int cores,

@@ -34,6 +34,8 @@ struct FrameCosts {
   bool images = false;
   /// Videos written, 0 to 2.
   int videos = 0;
+  /// Whether the tracks' best crops are kept (--recortes).
+  bool crops = false;
   DecoderThreads decoder = {};
 };
 

@@ -140,6 +140,22 @@ TEST(FrameBudget, GivesTheDecoderTheFrameThreadsThatFitBesideTheFramesAndItsPict
   }
 }
 
+// The crops a tracker keeps count at most 64 crops of the frame's pixels, of 1024 x 1024 at
+// most, and an 8K frame with them still fits on one thread.
+TEST(FrameBudget, CountsTheTrackersCropsUpToTheirLimit) {
+  const FramePlan plan{0, 1, 1};
+  for (const cv::Size size : {cv::Size(320, 240), kFullHd, kEightK}) {
+    const FrameCosts without{AnalysisMode::kContours, false, 0},
+        with{AnalysisMode::kContours, false, 0, true};
+    const long long pixels = std::min<long long>(size.area(), 1024 * 1024);
+    EXPECT_EQ(PlanBytes(with, plan, size) - PlanBytes(without, plan, size), 64 * 3 * pixels)
+        << size;
+  }
+  const FramePlan eight_k = PlanWithin({AnalysisMode::kContours, false, 0, true}, kEightK, 8, 4, 4);
+  EXPECT_LE(PlanBytes({AnalysisMode::kContours, false, 0, true}, eight_k, kEightK),
+            kFrameBudgetBytes);
+}
+
 TEST(FrameBudget, LetsAStartThroughOnlyWhileAFileAtThePixelLimitFits) {
   FrameBudget budget;
   FrameBudget::File first, second, third;

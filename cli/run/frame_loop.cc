@@ -4,18 +4,39 @@
 #include <utility>
 
 #include "analysis/frame_cost.h"
+#include "analysis/frame_region.h"
+#include "analysis/tuned_analysis.h"
 #include "cli/outputs/json_lines.h"
 #include "cli/runtime/signals.h"
+#include "settings/shared_settings.h"
 
+using analysis::ClippedRegion;
 using analysis::FrameAnalyser;
 using analysis::ShapeRefusal;
+using analysis::TunedAnalyser;
 using rectangulos::FrameAnalysis;
+using rectangulos::TrackCrop;
+using rectangulos::TrackedFrame;
+using rectangulos::Tracker;
+using rectangulos::TrackerSettings;
 
 long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
   const long count = source.FrameCount();
   if (!options.max_frames) return count;
   return count > 0 ? std::min(count, *options.max_frames) : *options.max_frames;
 }
+
+namespace {
+
+// The tracker of a run that tracks (--seguimiento) or writes crops; null otherwise.
+std::unique_ptr<Tracker> TrackerFor(const CliOptions& options, const CropSink* crops) {
+  if (!options.tracking && !crops) return nullptr;
+  TrackerSettings settings;
+  settings.best_crops = crops != nullptr;
+  return std::make_unique<Tracker>(settings);
+}
+
+}  // namespace
 
 void WriteVideosOf(const CliOptions& options, VideoOutputs& videos) {
   if (options.annotated_video) videos.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
@@ -25,19 +46,23 @@ void WriteVideosOf(const CliOptions& options, VideoOutputs& videos) {
 FrameCosts CostsOf(const CliOptions& options) {
   const int videos = options.annotated_video.has_value() + options.edges_video.has_value();
   // Without a video to write, the images would be drawn only to be thrown away.
-  return {options.mode, videos > 0, videos, {}};
+  return {options.mode, videos > 0, videos, options.crops.has_value(), {}};
 }
 
 FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json,
                      VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight,
-                     DecoderThreads decoder)
+                     CropSink* crops, DecoderThreads decoder)
     : options_(options),
       source_(source),
       json_(json),
       videos_(videos),
       encoders_(options.annotated_video.has_value(), options.edges_video.has_value()),
-      pipeline_(analyse, {options.mode, options.threshold, CostsOf(options).images},
-                frames_in_flight, encoders_.count() > 0 ? &encoders_ : nullptr, decoder) {}
+      pipeline_(TunedAnalyser(analyse, options.region, options.filters),
+                {options.mode, options.threshold, CostsOf(options).images}, frames_in_flight,
+                encoders_.count() > 0 ? &encoders_ : nullptr, crops != nullptr, decoder),
+      filters_json_(rectangulos::AnyFilter(options.filters) ? FiltersJson(options.filters) : ""),
+      crops_(crops),
+      tracker_(TrackerFor(options, crops)) {}
 
 std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_done) {
   FrameRead read = FrameRead::kFrame;
@@ -80,8 +105,16 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
   return std::nullopt;
 }
 
+// Within a region, what is analysed is the region cut out.
 std::optional<Failure> FrameLoop::ShapeFailure(cv::Size size, long frame) const {
-  const std::optional<std::string> cause = ShapeRefusal(options_.mode, size);
+  cv::Size analysed = size;
+  if (const std::optional<cv::Rect>& region = options_.region) {
+    analysed = ClippedRegion(*region, size).size();
+    if (analysed.empty()) {
+      return Failure::RegionOutside(frame, size.width, size.height, RegionText(*region));
+    }
+  }
+  const std::optional<std::string> cause = ShapeRefusal(options_.mode, analysed);
   if (!cause) return std::nullopt;
   return Failure::Shape(frame, size.width, size.height, *cause);
 }
@@ -98,7 +131,16 @@ bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
     failure = VideoFailure();
     return false;
   }
-  if (!json_.Write(DetectionsJsonLine(done_, time, found))) {
+  std::optional<TrackedFrame> tracked;
+  try {
+    tracked = Track(found, time);
+  } catch (const std::exception&) {
+    // What the tracker takes is its own; only memory can fail it.
+    failure = Failure::Analyse(done_);
+    return false;
+  }
+  const TrackedFrame* tracks = options_.tracking && tracked ? &*tracked : nullptr;
+  if (!json_.Write(DetectionsJsonLine(done_, time, found, filters_json_, tracks))) {
     // A write cut short by an interrupt is no failure: the run just ends.
     if (!Interrupted()) failure = Failure::Write(*options_.json, json_.error());
     return false;
@@ -107,12 +149,33 @@ bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
     failure = VideoFailure();
     return false;
   }
+  return !tracked || KeepCrops(tracked->crops, failure);
+}
+
+std::optional<TrackedFrame> FrameLoop::Track(const FrameAnalysis& found, double time) {
+  if (!tracker_) return std::nullopt;
+  // A file's times may step back (damaged or reordered timestamps); the tracker takes them as
+  // the last.
+  tracked_time_ = done_ == 0 ? time : std::max(tracked_time_, time);
+  return tracker_->Update(found, tracked_time_, pipeline_.TakenFrame());
+}
+
+bool FrameLoop::KeepCrops(const std::vector<TrackCrop>& crops, std::optional<Failure>& failure) {
+  if (!crops_) return true;
+  for (const TrackCrop& crop : crops) {
+    if (!crops_->Keep(crop)) {
+      failure = Failure::Write(crops_->failed_path(), crops_->failed_error());
+      return false;
+    }
+  }
   return true;
 }
 
 std::optional<Failure> FrameLoop::Finish() {
-  if (videos_.Finish()) return std::nullopt;
-  return VideoFailure();
+  std::optional<Failure> failure;
+  if (tracker_) KeepCrops(tracker_->Finish().crops, failure);
+  if (!videos_.Finish()) return VideoFailure();
+  return failure;
 }
 
 Failure FrameLoop::VideoFailure() const {

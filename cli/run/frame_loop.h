@@ -5,14 +5,19 @@
 // A frame reaches every output or none: the videos take room for it before its JSON line is
 // written, and get it after. Up to frames_in_flight frames are in flight, analysed and their
 // images encoded on threads of the loop's own (cli/run/analysis_pipeline.h), and written in order,
-// through the small interfaces of cli/outputs/frame_writers.h. Borrows the source, the JSON writer,
-// the videos and the analyser, which must outlive it. Used on one thread; several loops may run on
+// through the small interfaces of cli/outputs/frame_writers.h. With --seguimiento or crops to
+// write, the frames' analyses are tracked (rectangulos/tracking.h) as they are written, in their
+// order on the loop's thread, so that the tracks are the same whatever the frames in flight and
+// the threads; a crop is written when its track ends, the crops of the tracks still alive when
+// the loop finishes. Borrows the source, the JSON writer, the videos, the crops' sink and the
+// analyser, which must outlive it. Used on one thread; several loops may run on
 // several threads.
 #ifndef CLI_RUN_FRAME_LOOP_H_
 #define CLI_RUN_FRAME_LOOP_H_
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +27,7 @@
 #include "cli/outputs/video_outputs.h"
 #include "cli/program/cli_options.h"
 #include "cli/run/analysis_pipeline.h"
+#include "rectangulos/tracking.h"
 #include "text/run_failures.h"
 #include "video/frame_source.h"
 
@@ -35,17 +41,18 @@ void WriteVideosOf(const CliOptions& options, VideoOutputs& videos);
 FrameCosts CostsOf(const CliOptions& options);
 
 /// Analyses a source into json and videos, which write the outputs options names (json,
-/// annotated_video, edges_video): options.json is the path a JSON failure names. decoder: the
-/// frame threads of the source's decoder, counted in the memory budget.
+/// annotated_video, edges_video), and crops when given: options.json is the path a JSON failure
+/// names. decoder: the frame threads of the source's decoder, counted in the memory budget.
 class FrameLoop {
  public:
   FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json, VideoSink& videos,
-            const analysis::FrameAnalyser& analyse, int frames_in_flight,
+            const analysis::FrameAnalyser& analyse, int frames_in_flight, CropSink* crops = nullptr,
             DecoderThreads decoder = {});
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
   std::optional<Failure> Run(const std::function<void(long)>& frame_done);
-  /// Finishes the videos; why one could not be, or nothing.
+  /// Finishes the videos and writes the crops of the tracks still alive; why one could not be,
+  /// or nothing.
   std::optional<Failure> Finish();
   /// Frames written to every output.
   long done() const { return done_; }
@@ -55,10 +62,15 @@ class FrameLoop {
   /// failure (none when an interrupt cut the write short).
   bool Write(const rectangulos::FrameAnalysis& found, FrameVideos& images,
              std::optional<Failure>& failure);
+  /// The tracks of the frame just taken, at time; nothing without a tracker.
+  std::optional<rectangulos::TrackedFrame> Track(const rectangulos::FrameAnalysis& found,
+                                                 double time);
+  /// Writes crops to the crops' sink, if any; false with the failure set when one could not be.
+  bool KeepCrops(const std::vector<rectangulos::TrackCrop>& crops, std::optional<Failure>& failure);
   /// The failure of the videos.
   Failure VideoFailure() const;
-  /// Why the frame numbered frame, of size, cannot be analysed in the run's mode; nothing when it
-  /// can.
+  /// Why the frame numbered frame, of size, cannot be analysed in the run's mode and region;
+  /// nothing when it can.
   std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
 
   const CliOptions& options_;
@@ -67,6 +79,12 @@ class FrameLoop {
   VideoSink& videos_;
   VideoEncoders encoders_;
   AnalysisPipeline pipeline_;
+  // The filters that run, as each line tells them; empty when none does.
+  const std::string filters_json_;
+  CropSink* const crops_;
+  // With --seguimiento or crops; fed the frames in their order, at times that never go back.
+  std::unique_ptr<rectangulos::Tracker> tracker_;
+  double tracked_time_ = 0;
   // The times of the frames in flight, oldest first.
   std::deque<double> times_;
   long done_ = 0;

@@ -5,6 +5,7 @@
 #include "analysis/runtime/stop_request.h"
 #include "cli/batch/archive_run.h"
 #include "cli/batch/archive_status.h"
+#include "cli/outputs/crop_files.h"
 #include "cli/outputs/distinct_files.h"
 #include "cli/outputs/json_output.h"
 #include "cli/run/camera_module.h"
@@ -20,6 +21,26 @@
 
 using analysis::FrameAnalyser;
 using analysis::StopAnalysesWhen;
+
+namespace {
+
+// The crops' files of a run over one source (--recortes), each named as soon as it is written,
+// after the input (the camera's as "camara"); null without crops, or, with failure set, when the
+// directory cannot be opened.
+std::unique_ptr<CropFiles> CropsOf(const CliOptions& options,
+                                   std::unique_ptr<OutputDirectory>& directory,
+                                   std::optional<Failure>& failure) {
+  if (!options.crops) return nullptr;
+  directory = OutputDirectory::Open(*options.crops);
+  if (!directory) {
+    failure = Failure::Directory(*options.crops);
+    return nullptr;
+  }
+  const std::string input = options.camera ? "camara" : options.input;
+  return std::make_unique<CropFiles>(*directory, OutputNamesFor(input, options), true);
+}
+
+}  // namespace
 
 int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
              std::optional<int> frames_in_flight) {
@@ -46,13 +67,17 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   if (!source) return Fail(Failure::Open(opened.failure));
   const std::optional<Failure> same_file = CheckDistinctFiles(options);
   if (same_file) return ReportUsageError(FailureMessage(*same_file));
+  std::unique_ptr<OutputDirectory> crops_directory;
+  std::optional<Failure> no_crops;
+  const std::unique_ptr<CropFiles> crops = CropsOf(options, crops_directory, no_crops);
+  if (no_crops) return Fail(*no_crops);
   FilesAtPaths files;
   JsonOutput json;
   if (!json.Open(options.json, files)) return Fail(Failure::Write(*options.json, json.error()));
   VideoOutputs videos(source->FramesPerSecond(), files);
   WriteVideosOf(options, videos);
   ProgressReport progress(ExpectedFrames(options, *source), stderr);
-  FrameLoop loop(options, *source, json, videos, analyse, in_flight, decoder);
+  FrameLoop loop(options, *source, json, videos, analyse, in_flight, crops.get(), decoder);
   std::optional<Failure> failure = loop.Run([&progress](long done) { progress.FrameDone(done); });
   // Finished before the summary, so the files are complete when it is printed.
   const std::optional<Failure> unfinished = loop.Finish();

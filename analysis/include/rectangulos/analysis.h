@@ -7,7 +7,6 @@
 #define RECTANGULOS_ANALYSIS_H_
 
 #include <opencv2/core.hpp>
-#include <optional>
 #include <vector>
 
 #include "rectangulos/version.h"
@@ -46,14 +45,6 @@ struct AnalysisSettings {
   /// found (a batch run saving detections) leave them out: drawing and copying full frames is a
   /// good part of a Hough mode's time.
   bool images = true;
-  /// The part of the frame analysed, in its pixels: (x, y) its top left corner, then its width
-  /// and height; the whole frame when none. It is clipped to the frame. What is found is given
-  /// in the frame's coordinates: the analysis of the frame cut to the region, its quadrilaterals
-  /// and segments moved by the region's corner (x0, y0), its lines (rho, theta) kept at theta
-  /// with rho' = rho + x0·cos(theta) + y0·sin(theta), computed in double and rounded to float.
-  /// The images are the frame's size: the annotated copy shows the region's drawing in its
-  /// place and the rest of the frame as it is, the edge image black outside the region.
-  std::optional<cv::Rect> region = std::nullopt;
 };
 
 /// Vertices of the detected quadrilaterals, four consecutive points each, in contour order.
@@ -78,10 +69,8 @@ struct FrameAnalysis {
 };
 
 /// Analyses an 8-bit BGR frame stored top row first. Throws std::invalid_argument for a frame
-/// of another type, a mode outside AnalysisMode, a threshold outside 1 to 100 or a region with
-/// no pixel of the frame (a width or height under 1, or wholly outside it). An empty frame
-/// without a region gives empty images; a frame (or region) under 2 pixels wide or high is
-/// analysed as having nothing.
+/// of another type, a mode outside AnalysisMode or a threshold outside 1 to 100. An empty frame
+/// gives empty images; a frame under 2 pixels wide or high is analysed as having nothing.
 ///
 /// What a frame takes is known from its width and height before anything is allocated: its
 /// memory grows with its pixels and, in the Hough modes, with its width plus height (their
@@ -99,6 +88,20 @@ struct FrameAnalysis {
 /// (multi-scale) and 30,120,481 x 1 (contours), and as many down as across, give or take a few
 /// thousand pixels in the standard and probabilistic modes (docs/command.md, "Memory").
 FrameAnalysis Analyse(const cv::Mat& frame, const AnalysisSettings& settings);
+
+/// Analyses the part of frame at region alone (since 1.1), in the frame's pixels: (x, y) its top
+/// left corner, then its width and height, clipped to the frame. What is found is given in the
+/// frame's coordinates: Analyse of the frame cut to the region, its quadrilaterals and segments
+/// moved by the region's corner (x0, y0), its lines (rho, theta) kept at theta with
+/// rho' = rho + x0·cos(theta) + y0·sin(theta), computed in double and rounded to float. The
+/// images are the frame's size: the annotated copy shows the region's drawing in its place and
+/// the rest of the frame as it is, the edge image black outside the region. Throws as Analyse
+/// does, and std::invalid_argument for a region with no pixel of the frame (a width or height
+/// under 1, wholly outside it, or any region of an empty frame); the limits of a frame's shape
+/// are those of the region cut out. A distinct name rather than an overload of Analyse, so that
+/// a program passing &Analyse as a function still compiles.
+FrameAnalysis AnalyseRegion(const cv::Mat& frame, const AnalysisSettings& settings,
+                            const cv::Rect& region);
 
 /// How far apart, in pixels, the corners of two found quadrilaterals may lie for them to count
 /// as one rectangle: the contours mode finds one outline in several channels and binarisations,
