@@ -3,33 +3,25 @@
 # virtual screen, keys and clicks from xdotool. Checks that the image windows never cover one
 # another as the mode changes during a run and between runs, that they leave the keyboard focus
 # with the panel, and that the idle program stays idle after the file dialog while files change
-# in the folder it showed last. Usage: desktop_session_test.sh RECTANGULOS [WIDTHxHEIGHT]
+# in the folder it showed last. Every step waits for what it needs to see (app/desktop_testing.sh).
+# Usage: desktop_session_test.sh RECTANGULOS SCRIPTS [WIDTHxHEIGHT]
 set -u
-program=$1
-screen=${2:-1920x1080}
+program=$1 scripts=$2 screen=${3:-1920x1080}
+# The accessibility bus, through which the run's position is read, needs a session bus: the
+# script runs itself again inside one.
+if [ -z "${SESSION_TEST_BUS:-}" ]; then
+  SESSION_TEST_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 work=$(mktemp -d)
-failures=0
 pids=()
+# Waits for them to end: the next test's X server may otherwise start as this one ends.
 finish() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap finish EXIT
-
-fail() { echo "FALLO: $*"; failures=$((failures + 1)); }
-step() { echo "· $*"; }
-
-# Waits up to 20 s for a visible window titled exactly $1; its id.
-visible_window() {
-  local id
-  # A minute: on a loaded machine the program's first start loads Qt and OpenCV slowly.
-  for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/desktop_testing.sh"
 
 # "left top right bottom" of a window's client area on the screen.
 rect() {
@@ -42,8 +34,8 @@ expect_no_overlap() {
   local what=$1; shift
   local rects=()
   for name in "$@"; do
-    local id; id=$(visible_window "$name") || { fail "$what: no hay ventana «$name»"; return; }
-    rects+=("$(rect "$id")")
+    await_window "$name"
+    rects+=("$(rect "$found_window")")
   done
   for ((i = 0; i < ${#rects[@]}; ++i)); do
     for ((j = i + 1; j < ${#rects[@]}; ++j)); do
@@ -55,115 +47,132 @@ expect_no_overlap() {
   done
 }
 
+# Fails unless the panel has the focus once the window manager has done what it was asked:
+# every focus change asked of it is made by then.
 expect_panel_active() {
-  sleep 0.5
+  await_quiet "$window_manager"
   local active; active=$(xdotool getactivewindow getwindowname 2>/dev/null)
   [ "$active" = "Detección de rectángulos" ] || fail "$1: la ventana activa es «$active», no el panel"
 }
 
-expect_hidden() {
-  sleep 0.5
-  [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] || fail "$2: «$1» sigue a la vista"
-}
 
-# The mode list, opened with a click and moved by steps (negative: up), then closed with Enter.
+# The mode list, opened with a click and moved by $2 steps (negative: up), then closed with
+# Enter; waits until it reads mode $3.
 pick_mode() {
   local panel=$1 steps=$2 key=Down
   ((steps < 0)) && { key=Up; steps=$((-steps)); }
   xdotool mousemove --window "$panel" 200 84 click 1
-  sleep 0.5
-  for _ in $(seq "$steps"); do xdotool key "$key"; sleep 0.1; done
+  for _ in $(seq "$steps"); do xdotool key "$key"; done
   xdotool key Return
+  await "el modo «$3»" list_reads "$3"
 }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+await_position() { await_text described "Posición del vídeo" "$1"; }
+# Fails unless the run goes on: the frame shown changes.
+expect_running() {
+  read_text described "Posición del vídeo"
+  [[ $text =~ fotograma ]] || { fail "$1: no hay ejecución («$text»)"; return; }
+  await "$1: otro fotograma" position_is_not "$text"
+}
+position_is_not() {
+  local was=$1
+  read_text described "Posición del vídeo"
+  [ "$text" != "$was" ]
+}
 
-# Fails unless the program is analysing frames ($1 true) or resting (false), by its CPU time
-# over a second: a run takes a good part of a core, a resting program next to nothing.
-expect_busy() {
+# Fails unless the program, its run over, rests: under five ticks of processor time in a
+# second, once it has done what it had to do.
+expect_resting() {
+  await_position '^$'
+  await_quiet "$app"
   local before; before=$(cpu_ticks "$app"); sleep 1
   local used=$(($(cpu_ticks "$app") - before))
-  if [ "$1" = true ]; then ((used >= 5)) || fail "$2: la ejecución se ha detenido ($used ticks/s)"
-  else ((used < 5)) || fail "$2: la ejecución sigue ($used ticks/s)"; fi
+  ((used < 5)) || fail "$1: la ejecución sigue ($used ticks/s)"
 }
 
-# Xvfb picks a free display itself and writes its number once it takes clients, so that tests
-# run at once, or another X server, never share one.
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb no arranca"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
-# The suite runs Qt offscreen; this test wants the real windows on the virtual screen.
-unset QT_QPA_PLATFORM
-openbox >/dev/null 2>&1 & pids+=($!)
-sleep 1
+start_desktop "$screen"
+start_accessibility
 ffmpeg -v error -f lavfi -i testsrc=size=640x480:rate=30 -t 120 -c:v mpeg4 -q:v 20 "$work/clip.avi" ||
-  { echo "no se pudo crear el vídeo de prueba"; exit 1; }
+  give_up "no se pudo crear el vídeo de prueba"
 mkdir "$work/descargas"
 
 step "contornos desde la línea de órdenes"
 # A run in the contours mode from the command line, then the mode changed during it.
-XDG_CONFIG_HOME=$work/config "$program" "$work/clip.avi" >/dev/null 2>&1 & app=$!; pids+=($app)
-panel=$(visible_window "Detección de rectángulos") || { echo "el panel no aparece"; exit 1; }
-visible_window Cuadrados >/dev/null || fail "la ejecución no empieza"
+XDG_CONFIG_HOME=$work/config QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" "$work/clip.avi" \
+  >/dev/null 2>&1 & app=$!; pids+=($app)
+await_window "Detección de rectángulos"
+panel=$found_window
+await_window Cuadrados
+await_position 'fotograma [0-9]+$'
 expect_panel_active "al empezar la ejecución"
 for name in "Detección de rectángulos" Entrada Cuadrados; do
-  xprop -id "$(visible_window "$name")" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
+  await_window "$name"
+  xprop -id "$found_window" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
     fail "«$name» no lleva el icono del programa"
 done
 expect_no_overlap "contornos" Entrada Cuadrados
 step "a un modo Hough"
-pick_mode "$panel" 1
-visible_window "Bordes de Canny" >/dev/null || fail "el modo Hough no muestra bordes"
+pick_mode "$panel" 1 "Transf. Hough"
+await_window "Bordes de Canny"
 expect_panel_active "tras pasar a un modo Hough"
 expect_no_overlap "contornos → Hough" Entrada Cuadrados "Bordes de Canny"
 # The arrows go on picking modes while the list has the focus: the run must not stop.
-xdotool key Down; sleep 0.3; xdotool key Down; sleep 0.5
+xdotool key Down
+await "el modo siguiente con la flecha" list_reads "Transf. Hough Prob."
+xdotool key Down
+await "el modo siguiente con la flecha" list_reads "Tr.. Hough multiescala"
 expect_panel_active "tras cambiar de modo con las flechas"
-expect_busy true "tras cambiar de modo con las flechas"
+expect_running "tras cambiar de modo con las flechas"
 step "de vuelta a contornos"
-pick_mode "$panel" -3
-expect_hidden "Bordes de Canny" "Hough → contornos"
+pick_mode "$panel" -3 Contornos
+await_no_window "Bordes de Canny"
 expect_no_overlap "Hough → contornos" Entrada Cuadrados
 
 step "una tecla en una ventana de imagen"
 # A key in an image window the user clicked into still stops the run, which then rests.
-xdotool mousemove --window "$(visible_window Entrada)" 100 150 click 1; sleep 0.3; xdotool key q
-sleep 1
-expect_busy false "tras una tecla en «Entrada»"
+await_window Entrada
+entrada=$found_window
+xdotool mousemove --window "$entrada" 100 150 click 1
+await "el foco en «Entrada»" has_focus "$entrada"
+xdotool key q
+expect_resting "tras una tecla en «Entrada»"
 
 step "una ejecución Hough y otra de contornos"
 # A run in a Hough mode, then one in the contours mode: the file dialog goes to the downloads
 # folder both times, typed in its name field.
 open_file() {
-  xdotool windowactivate "$panel" 2>/dev/null; sleep 0.5
+  activate "$panel"
   xdotool mousemove --window "$panel" 168 160 click 1   # "Abrir vídeo"
-  sleep 1.5
-  xdotool type --delay 20 "$1"; xdotool key Return
+  answer_dialog Abrir "$1"
 }
-pick_mode "$panel" 1
+activate "$panel"
+pick_mode "$panel" 1 "Transf. Hough"
 xdotool mousemove --window "$panel" 140 52 click 1      # "Entrada de AVI"
 cp "$work/clip.avi" "$work/descargas/clip.avi"
 open_file "$work/descargas/clip.avi"
-visible_window "Bordes de Canny" >/dev/null || fail "la ejecución Hough no muestra bordes"
+await_window "Bordes de Canny"
+await_position 'fotograma [0-9]+$'
 expect_panel_active "tras abrir un vídeo en un modo Hough"
 expect_no_overlap "ejecución Hough" Entrada Cuadrados "Bordes de Canny"
 xdotool mousemove --window "$panel" 168 200 click 1     # "Parar vídeo"
-sleep 1
-pick_mode "$panel" -1
+await_position '^$'
+pick_mode "$panel" -1 Contornos
 open_file "$work/descargas/clip.avi"
-sleep 1.5
-expect_hidden "Bordes de Canny" "ejecución de contornos tras una Hough"
+await_position 'fotograma [0-9]+$'
+await_no_window "Bordes de Canny"
 expect_no_overlap "ejecución de contornos" Entrada Cuadrados
 xdotool mousemove --window "$panel" 168 200 click 1
-sleep 1
+expect_resting "tras «Parar vídeo»"
 
 step "inactivo"
-# Idle after the dialog: ten seconds of files coming and going in its last folder.
+# Idle after the dialog: files coming and going in its last folder, two hundred of them, for
+# ten seconds at least.
 (for i in $(seq 200); do echo "$i" >"$work/descargas/parte$i.tmp"; rm -f "$work/descargas/parte$((i - 1)).tmp"; sleep 0.05; done) &
 churn=$!; pids+=($churn)
-sleep 0.5
+# From its first file on, one of them is always there (the last is left): a look that comes
+# late still sees one.
+churning() { compgen -G "$work/descargas/parte*.tmp" >/dev/null; }
+await "los archivos que cambian" churning
 before=$(cpu_ticks "$app")
 sleep 10
 idle=$(($(cpu_ticks "$app") - before))

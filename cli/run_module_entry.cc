@@ -4,6 +4,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/core/utils/logger.hpp>
 
+#include "cli/run/out_of_memory.h"
 #include "cli/run/single_run.h"
 #include "cli/runtime/failure_report.h"
 #include "video/usable_cpus.h"
@@ -17,10 +18,9 @@ extern "C" int rectangulos_cli_run(const CliOptions& options) {
     // OpenCV's pool would otherwise size itself by its own count of the machine's cores.
     cv::setNumThreads(UsableCpus());
     return RunBatch(options);
-  } catch (const std::bad_alloc&) {
-    ReportFailure(kNoMemoryMessage);
   } catch (const std::exception& failure) {
-    ReportFailure(UnexpectedFailureMessage(failure.what()));
+    ReportFailure(OutOfMemory(failure) ? kNoMemoryMessage
+                                       : UnexpectedFailureMessage(failure.what()));
   } catch (...) {
     ReportFailure(UnexpectedFailureMessage("desconocido"));
   }

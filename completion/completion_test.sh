@@ -42,13 +42,20 @@ modes=$(sed -n 's/.*\[--modo \([^]]*\)\].*/\1/p' <<<"$help" | head -1 | tr '|' '
 # The help's entries, each option two columns in with what its value is called, if it has one
 # ("--modo M", "-h, --help", "--"): option -> value.
 declare -A value_of=()
+# An option whose value may be left out, "--camara[=DISPOSITIVO]", is its name, its value "=".
 while IFS= read -r line; do
   [[ $line =~ ^\ \ (-[^\ ,]*(,\ -[^\ ]*)?)(\ ([^\ ]+))?(\ \ |$) ]] || continue
-  for name in ${BASH_REMATCH[1]//,/}; do value_of[$name]=${BASH_REMATCH[4]}; done
+  value=${BASH_REMATCH[4]}
+  for name in ${BASH_REMATCH[1]//,/}; do
+    if [[ $name =~ ^(.*)\[=(.*)\]$ ]]; then
+      name=${BASH_REMATCH[1]} value="=${BASH_REMATCH[2]}"
+    fi
+    value_of[$name]=$value
+  done
 done <<<"$help"
 ((${#value_of[@]} >= 13)) || { echo "FALLO: no hay opciones en la ayuda"; exit 1; }
 
-expect "--mo" "--modo" "$(offered --mo)"
+expect "--mo" "$(lines --modo --modo-camara)" "$(offered --mo)"
 expect "--modo " "$modes" "$(offered --modo '')"
 expect "--modo=" "$modes" "$(offered --modo =)"
 expect "--modo=hough-" "$(grep '^hough-' <<<"$modes")" "$(offered --modo = hough-)"
@@ -64,7 +71,7 @@ expect "ENTRADA" "$(lines "clip uno.avi" clip2.avi)" "$(offered cl)"
 expect "ENTRADA tras un modo" "$(lines "clip uno.avi" clip2.avi)" "$(offered --modo hough cl)"
 expect "--salida=" "$(lines "clip uno.avi" clip2.avi)" "$(offered --salida = cl)"
 expect "ENTRADA tras --" "-x.avi" "$(offered --umbral 30 -- -x)"
-expect "--json -- --mo" "--modo" "$(offered --json -- --mo)"
+expect "--json -- --umb" "--umbral" "$(offered --json -- --umb)"
 
 # Each option's value as the help calls it: the modes, a number or numbers ("X,Y,ANCHO,ALTO"),
 # a directory, a file or "-", a file. After an option with a value, "--" is that value; after one without, it ends the
@@ -73,13 +80,21 @@ for option in "${!value_of[@]}"; do
   value=${value_of[$option]}
   [[ $option == -- ]] && continue
   if [[ -z $value ]]; then
-    expect "$option -- --mo" "" "$(offered "$option" -- --mo)"
+    expect "$option -- --umb" "" "$(offered "$option" -- --umb)"
     continue
   fi
-  expect "$option -- --mo" "--modo" "$(offered "$option" -- --mo)"
+  # A value after "=" only: without it, what follows is an input; with it, the video nodes.
+  if [[ $value == =* ]]; then
+    expect "$option -- --umb" "" "$(offered "$option" -- --umb)"
+    expect "$option cl" "$(lines "clip uno.avi" clip2.avi)" "$(offered "$option" cl)"
+    nodes=$(compgen -G '/dev/video*' | grep -E '^/dev/video[0-9]+$' | LC_ALL=C sort)
+    expect "$option=" "$nodes" "$(offered "$option" =)"
+    continue
+  fi
+  expect "$option -- --umb" "--umbral" "$(offered "$option" -- --umb)"
   case $value in
     M) wanted=$modes ;;
-    N | *,*) wanted= ;;
+    N | *,* | ANCHOxALTO@FPS) wanted= ;;
     DIR) wanted=carpeta ;;
     *'|-') wanted=$(lines - "$files") ;;
     RUTA* | ARCHIVO*) wanted=$files ;;

@@ -99,6 +99,47 @@ def test_every_line_with_tracks_passes_the_schema_with_the_trackers_fields(folde
             assert set(tracked) <= set(properties), tracked
 
 
+# The fields only the lines of some inputs hold, and where the schema's description says so.
+SOURCE_FIELDS = {"file": "en una carpeta o lista de imágenes", "dropped": "en una transmisión"}
+
+
+def run_lines(*args):
+    run = subprocess.run([os.environ["RECTANGULOS_CLI"], "--json", "-", *args],
+                         capture_output=True, text=True, check=True)
+    return [json.loads(line) for line in run.stdout.splitlines()]
+
+
+def test_the_lines_of_images_and_of_a_stream_pass_the_schema_with_their_fields(folder):
+    images = Path(folder) / "imagenes"
+    images.mkdir(exist_ok=True)
+    video = Path(folder) / "frames.avi"
+    if not video.exists():
+        write_avi(video, sample_frames(), fps=30)
+    for i in range(2):
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", str(video), "-vf", f"select=eq(n\\,{i})",
+                        "-frames:v", "1", str(images / f"foto{i}.png")], check=True)
+    served = Path(folder) / "frames.mkv"
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", str(video), "-c:v", "mjpeg", str(served)],
+                   check=True)
+    server = subprocess.Popen(
+        ["/usr/bin/python3", str(Path(__file__).resolve().parents[1] / "testing/http_test_server.py"),
+         "file", str(served), "video/x-matroska"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        text=True)
+    try:
+        stream = run_lines(f"http://127.0.0.1:{int(server.stdout.readline())}/frames.mkv")
+    finally:
+        server.stdin.close()
+        server.wait()
+    for lines, key in [(run_lines(str(images)), "file"), (stream, "dropped")]:
+        assert lines, key
+        for line in lines:
+            validator().validate(line)
+            assert list(line) == [k for k in schema()["properties"] if k in line]
+            assert list(line)[:3] == ["frame", "t", key]
+        assert f"{key} ({SOURCE_FIELDS[key]})" in schema()["description"]
+    assert [line["file"] for line in run_lines(str(images))] == ["foto0.png", "foto1.png"]
+
+
 def modes_holding(key, folder):
     return [mode for mode in rectangulos.modes if key in lines_of(mode, folder)[0]]
 
@@ -122,8 +163,9 @@ def test_the_package_documents_what_a_line_holds_for_the_modes_that_write_it(fol
     assert every_line == [key for key in described["properties"] if
                           all(key in lines_of(mode, folder)[0] for mode in rectangulos.modes)]
     for key in described["properties"]:
-        # The filters that ran are no finding of the analysis (a filtered run's lines hold them).
-        if key in every_line or key == "filters" or key in tracking_keys():
+        # The filters that ran are no finding of the analysis (a filtered run's lines hold them),
+        # nor is where the frame came from (the lines of some inputs hold that).
+        if key in every_line or key == "filters" or key in tracking_keys() or key in SOURCE_FIELDS:
             continue
         modes = modes_holding(key, folder)
         assert modes, key
@@ -149,6 +191,8 @@ def test_the_package_documents_what_a_line_holds_for_the_modes_that_write_it(fol
     {"frame": 0, "t": 0, "quads": [], "tracks": [{"id": 1, "state": "quieto", "seen": 1,
                                                   "age": 1, "line": [1, 0.5]}]},
     {"frame": 0, "t": 0, "quads": [], "tracks": [], "ended": []},
+    {"frame": 0, "t": 0, "file": 3, "quads": []},
+    {"frame": 0, "t": 0, "dropped": -1, "quads": []},
 ])
 def test_the_schema_refuses_lines_the_command_never_writes(line):
     with pytest.raises(jsonschema.ValidationError):

@@ -108,12 +108,14 @@ def checkout_like(folder):
     (folder / "media").symlink_to(ROOT / "media")
 
 
-def run_as_shown(folder, first):
+def run_as_shown(folder, first, address=None):
     """Runs the README's session that starts with "$ first" in folder, each command's lines
-    printed, in any order, those the README shows."""
+    printed, in any order, those the README shows; the stream's address shown read as address."""
     first_line = next(line[6:] for line in (ROOT / "README.md").read_text().splitlines()
                       if line.startswith("    $ " + first))
     for command, shown in readme_sessions(first_line):
+        if address:
+            command = command.replace(STREAM_SHOWN, address)
         # The command's standard error joins what head prints in either order, and a batch
         # run's files end in either order.
         run = subprocess.run(["bash", "-c", command], cwd=folder, capture_output=True, text=True)
@@ -131,6 +133,36 @@ def test_the_commands_single_runs_print_what_the_readme_shows(tmp_path):
                   "build/cli/rectangulos-cli --modo hough-prob --umbral 60 --json segmentos.jsonl",
                   "build/cli/rectangulos-cli --seguimiento --max-fotogramas 13"]:
         run_as_shown(tmp_path, first)
+
+
+# The stream the README's session of inputs reads, served by the test's own RTSP server.
+STREAM_SHOWN = "rtsp://127.0.0.1:8554/video"
+
+
+def rtsp_server(clip):
+    """GStreamer's RTSP server on 127.0.0.1 (testing/rtsp_test_server.py) serving clip, and its
+    address; it ends when its standard input closes."""
+    server = subprocess.Popen(["/usr/bin/python3", str(ROOT / "testing/rtsp_test_server.py"),
+                               str(clip)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              text=True)
+    return server, f"rtsp://127.0.0.1:{int(server.stdout.readline())}/video"
+
+
+def test_the_commands_sources_print_what_the_readme_shows(tmp_path):
+    if list(Path("/dev").glob("video*")):
+        pytest.skip("the README shows a machine without a camera")
+    checkout_like(tmp_path)
+    clip = tmp_path / "clip.mkv"
+    subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=s=320x240:r=25",
+                    "-frames:v", "100", "-c:v", "libx264", "-g", "10", "-bf", "0", str(clip)],
+                   check=True)
+    server, address = rtsp_server(clip)
+    try:
+        run_as_shown(tmp_path, "build/cli/rectangulos-cli --max-fotogramas 1 --json - media/",
+                     address)
+    finally:
+        server.stdin.close()
+        server.wait()
 
 
 def test_the_commands_batch_run_prints_and_names_what_the_readme_shows(tmp_path):

@@ -33,6 +33,21 @@ std::string SummaryLine(long frames, double seconds, long skipped) {
          (skipped == 1 ? " fotograma dañado omitido" : " fotogramas dañados omitidos");
 }
 
+std::string PassedOverText(long dropped, long other_files) {
+  std::string text;
+  if (dropped > 0) {
+    text += "; " + std::to_string(dropped) +
+            (dropped == 1 ? " fotograma de la transmisión saltado"
+                          : " fotogramas de la transmisión saltados");
+  }
+  if (other_files > 0) {
+    text += "; " + std::to_string(other_files) +
+            (other_files == 1 ? " archivo que no es una imagen omitido"
+                              : " archivos que no son imágenes omitidos");
+  }
+  return text;
+}
+
 std::string TimeLeft(double seconds) {
   const long whole = std::lround(std::max(0.0, seconds));
   if (whole < 60) return std::to_string(whole) + " s";

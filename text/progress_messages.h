@@ -16,6 +16,11 @@ std::string ProgressLine(long done, long total, double seconds);
 /// "; 2 fotogramas dañados omitidos" when the source skipped any.
 std::string SummaryLine(long frames, double seconds, long skipped = 0);
 
+/// What follows the summary when a source passed frames or files over: "; 12 fotogramas de la
+/// transmisión saltados" (those that came while the analysis was busy) and "; 3 archivos que no
+/// son imágenes omitidos"; empty when it passed none.
+std::string PassedOverText(long dropped, long other_files);
+
 /// Put before the summary of a run over one input that was interrupted.
 inline constexpr const char* kInterruptedNote = "Interrumpido: ";
 

@@ -25,6 +25,15 @@ TEST(SummaryLine, CountsTheDamagedFramesSkipped) {
             "58 fotogramas en 2,0 s (29,0 fotogramas/s); 3 fotogramas dañados omitidos");
 }
 
+TEST(PassedOverText, CountsAStreamsDroppedFramesAndTheFilesThatAreNoImage) {
+  EXPECT_EQ(PassedOverText(0, 0), "");
+  EXPECT_EQ(PassedOverText(1, 0), "; 1 fotograma de la transmisión saltado");
+  EXPECT_EQ(PassedOverText(12, 0), "; 12 fotogramas de la transmisión saltados");
+  EXPECT_EQ(PassedOverText(0, 1), "; 1 archivo que no es una imagen omitido");
+  EXPECT_EQ(PassedOverText(2, 3),
+            "; 2 fotogramas de la transmisión saltados; 3 archivos que no son imágenes omitidos");
+}
+
 TEST(TimeLeft, RoundsToWhatAReaderNeeds) {
   const std::pair<double, const char*> cases[] = {{0, "0 s"},
                                                   {-3, "0 s"},

@@ -17,6 +17,30 @@ Failure About(Failure::What what, const std::string& path = "") {
   return failure;
 }
 
+std::string Counted(long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "La carpeta «fotos» no tiene ninguna imagen que se pueda leer: 3 archivos que no son
+// imágenes."
+std::string NoImagesMessage(const Failure& failure) {
+  std::string text =
+      failure.path.empty()
+          ? std::string("Ninguna de las entradas es una imagen que se pueda leer")
+          : "La carpeta " + ShownPath(failure.path) + " no tiene ninguna imagen que se pueda leer";
+  std::string why;
+  if (failure.other_files > 0) {
+    why = Counted(failure.other_files, "archivo que no es una imagen",
+                  "archivos que no son imágenes");
+  }
+  if (failure.damaged_images > 0) {
+    why += (why.empty() ? "" : " y ") + Counted(failure.damaged_images,
+                                                "imagen dañada o demasiado grande",
+                                                "imágenes dañadas o demasiado grandes");
+  }
+  return text + (why.empty() ? "" : ": " + why) + ".";
+}
+
 }  // namespace
 
 Failure Failure::Write(const std::string& path, int error) {
@@ -27,6 +51,12 @@ Failure Failure::Write(const std::string& path, int error) {
 
 Failure Failure::Analyse(long frame) {
   Failure failure = About(What::kAnalyse);
+  failure.frame = frame;
+  return failure;
+}
+
+Failure Failure::NoMemory(long frame) {
+  Failure failure = About(What::kNoMemory);
   failure.frame = frame;
   return failure;
 }
@@ -49,6 +79,31 @@ Failure Failure::RegionOutside(long frame, int width, int height, const std::str
 Failure Failure::Read(const ReadFailure& read) {
   Failure failure = About(What::kRead);
   failure.read = read;
+  return failure;
+}
+
+Failure Failure::StreamRead(const std::string& url, const ReadFailure& read) {
+  Failure failure = About(What::kRead, url);
+  failure.read = read;
+  return failure;
+}
+
+Failure Failure::StreamOpen(const std::string& url, const StreamOpenFailure& stream) {
+  Failure failure = About(What::kStreamOpen, url);
+  failure.stream = stream;
+  return failure;
+}
+
+Failure Failure::ImagesOpen(const std::string& path, ImagesOpenFailure images) {
+  Failure failure = About(What::kImagesOpen, path);
+  failure.images = images;
+  return failure;
+}
+
+Failure Failure::NoImages(const std::string& path, long files, long damaged) {
+  Failure failure = About(What::kNoImages, path);
+  failure.other_files = files;
+  failure.damaged_images = damaged;
   return failure;
 }
 
@@ -149,6 +204,8 @@ std::string FailureMessage(const Failure& failure) {
       return CannotWriteMessage(failure.path, failure.error);
     case Failure::What::kAnalyse:
       return "No se puede analizar el fotograma " + std::to_string(failure.frame) + ".";
+    case Failure::What::kNoMemory:
+      return kNoMemoryMessage;
     case Failure::What::kShape:
       return "El fotograma " + std::to_string(failure.frame) + " (" +
              std::to_string(failure.width) + " x " + std::to_string(failure.height) + ") " +
@@ -158,9 +215,16 @@ std::string FailureMessage(const Failure& failure) {
              std::to_string(failure.frame) + " (" + std::to_string(failure.width) + " x " +
              std::to_string(failure.height) + ").";
     case Failure::What::kRead:
+      if (!failure.path.empty()) return StreamReadFailureMessage(failure.path, failure.read);
       return ReadFailureMessage(failure.read);
     case Failure::What::kOpen:
       return OpenFailureMessage(failure.open);
+    case Failure::What::kStreamOpen:
+      return StreamOpenFailureMessage(failure.path, failure.stream);
+    case Failure::What::kImagesOpen:
+      return ImagesOpenFailureMessage(failure.path, failure.images);
+    case Failure::What::kNoImages:
+      return NoImagesMessage(failure);
     case Failure::What::kInputChanged:
       return "El archivo cambió mientras se analizaba; se hará de nuevo la próxima vez.";
     case Failure::What::kNamesTaken:

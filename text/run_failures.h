@@ -41,16 +41,26 @@ struct Failure {
     kWrite,
     /// The image library could not take the frame numbered frame.
     kAnalyse,
+    /// Memory ran out while the frame numbered frame was analysed.
+    kNoMemory,
     /// The frame numbered frame, width x height, has a shape the mode cannot analyse, for the
     /// cause in detail (analysis/frame_cost.h).
     kShape,
     /// The region in detail ("X,Y,ANCHO,ALTO") has no pixel of the frame numbered frame, width
     /// x height.
     kRegionOutside,
-    /// The input stopped being readable before its end, as read says.
+    /// The input stopped being readable before its end, as read says; for a network stream,
+    /// path is its address.
     kRead,
     /// The input could not be opened as a video, as open says.
     kOpen,
+    /// The network stream at the address path could not be opened, as stream says.
+    kStreamOpen,
+    /// The folder at path (empty: the image files named) could not be opened as images, as
+    /// images says.
+    kImagesOpen,
+    /// The folder at path (empty: the image files named) held no image that could be read.
+    kNoImages,
     /// The input changed while it was analysed.
     kInputChanged,
     /// An input's outputs would take the names of those of the earlier input at path.
@@ -82,6 +92,11 @@ struct Failure {
   int height = 0;
   ReadFailure read;
   VideoOpenFailure open = VideoOpenFailure::kNoVideo;
+  StreamOpenFailure stream;
+  ImagesOpenFailure images = ImagesOpenFailure::kNoFiles;
+  /// For kNoImages: the files that are no image, and the images that did not decode.
+  long other_files = 0;
+  long damaged_images = 0;
   RunFile first = RunFile::kInput;
   RunFile second = RunFile::kInput;
   ListRefusal refusal;
@@ -91,14 +106,25 @@ struct Failure {
   static Failure Write(const std::string& path, int error);
   /// The frame numbered frame could not be analysed.
   static Failure Analyse(long frame);
+  /// Memory ran out while the frame numbered frame was analysed.
+  static Failure NoMemory(long frame);
   /// The frame numbered frame, width x height, has a shape the mode cannot analyse, for cause.
   static Failure Shape(long frame, int width, int height, const std::string& cause);
   /// The region (as "X,Y,ANCHO,ALTO") has no pixel of the frame numbered frame, width x height.
   static Failure RegionOutside(long frame, int width, int height, const std::string& region);
   /// The input failed before its end.
   static Failure Read(const ReadFailure& read);
+  /// The network stream at url failed before its end.
+  static Failure StreamRead(const std::string& url, const ReadFailure& read);
   /// The input could not be opened.
   static Failure Open(VideoOpenFailure open);
+  /// The network stream at url could not be opened.
+  static Failure StreamOpen(const std::string& url, const StreamOpenFailure& stream);
+  /// The folder at path, or the files named when path is empty, could not be opened as images.
+  static Failure ImagesOpen(const std::string& path, ImagesOpenFailure images);
+  /// The folder at path, or the files named when path is empty, held no image that could be
+  /// read: files files that are no image, damaged images that did not decode.
+  static Failure NoImages(const std::string& path, long files, long damaged);
   /// The input changed while it was analysed.
   static Failure InputChanged();
   /// The outputs would be named as those of the earlier input at path.

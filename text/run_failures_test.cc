@@ -11,6 +11,12 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
   cut.kind = ReadFailure::Kind::kCut;
   cut.frames_held = 6;
   cut.frames_declared = 60;
+  ReadFailure stalled;
+  stalled.kind = ReadFailure::Kind::kStreamStalled;
+  stalled.waited_seconds = 10;
+  StreamOpenFailure unanswered;
+  unanswered.kind = StreamOpenFailure::Kind::kNoAnswer;
+  unanswered.waited_seconds = 10;
   const struct {
     Failure failure;
     const char* message;
@@ -19,11 +25,27 @@ TEST(FailureMessage, TellsEachFailureWithWhatItNames) {
        "No se puede escribir el archivo «a.json»: no queda espacio en el disco."},
       {Failure::Write("-", EPIPE), "No se puede escribir en la salida estándar."},
       {Failure::Analyse(7), "No se puede analizar el fotograma 7."},
+      {Failure::NoMemory(7), "No hay memoria suficiente para seguir."},
       {Failure::Shape(3, 2000000, 1, "necesitaría 4433 MB de memoria, y el máximo es 1000 MB"),
        "El fotograma 3 (2000000 x 1) tiene una forma que este modo no puede analizar: necesitaría "
        "4433 MB de memoria, y el máximo es 1000 MB."},
       {Failure::Read(cut), "El vídeo está cortado: tiene 6 de los 60 fotogramas que declara."},
       {Failure::Open(VideoOpenFailure::kNoPermission), "No hay permiso para leer el archivo."},
+      {Failure::StreamRead("rtsp://yo:clave@cámara/x", stalled),
+       "La transmisión «rtsp://***@cámara/x» se ha detenido: no llega nada (se esperó 10 s)."},
+      {Failure::StreamOpen("http://c:8080/v?pwd=1", unanswered),
+       "No se puede conectar con «http://c:8080/v?pwd=***»: no responde (se esperó 10 s)."},
+      {Failure::ImagesOpen("fotos", ImagesOpenFailure::kNoPermission),
+       "No hay permiso para leer la carpeta «fotos»."},
+      {Failure::NoImages("fo\ttos", 3, 0),
+       "La carpeta «fo?tos» no tiene ninguna imagen que se pueda leer: 3 archivos que no son "
+       "imágenes."},
+      {Failure::NoImages("", 1, 2),
+       "Ninguna de las entradas es una imagen que se pueda leer: 1 archivo que no es una imagen y "
+       "2 imágenes dañadas o demasiado grandes."},
+      {Failure::NoImages("f", 0, 1),
+       "La carpeta «f» no tiene ninguna imagen que se pueda leer: 1 imagen dañada o demasiado "
+       "grande."},
       {Failure::InputChanged(),
        "El archivo cambió mientras se analizaba; se hará de nuevo la próxima vez."},
       {Failure::Write("sal\u202Eida/a\x9b.json", EACCES),

@@ -23,11 +23,11 @@ class BgrConverter {
 
   /// Writes picture into frame as 8-bit BGR of the picture's size: 0, AVERROR(ENOMEM) when
   /// memory runs out, AVERROR(EINVAL) when it cannot be converted (an unknown pixel format).
-  int Convert(const AVFrame& picture, cv::Mat& frame);
+  [[nodiscard]] int Convert(const AVFrame& picture, cv::Mat& frame);
 
  private:
   // Converts picture into rows of stride bytes; false when the conversion fails.
-  bool Scale(const AVFrame& picture, uint8_t* rows, int stride);
+  [[nodiscard]] bool Scale(const AVFrame& picture, uint8_t* rows, int stride);
 
   SwsContext* context_ = nullptr;
   GuardedBuffer rows_;

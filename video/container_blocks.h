@@ -23,6 +23,6 @@ bool BlocksPassTheEnd(int fd, BlockLayout layout);
 
 /// The layout of the file open on fd, as its first bytes tell: kRiff for an AVI ("RIFF", a size,
 /// "AVI "), kIsoBoxes for a file that starts with an "ftyp" box (MP4, MOV); none for the others.
-std::optional<BlockLayout> LayoutBySignature(int fd);
+[[nodiscard]] std::optional<BlockLayout> LayoutBySignature(int fd);
 
 #endif  // VIDEO_CONTAINER_BLOCKS_H_

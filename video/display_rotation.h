@@ -17,12 +17,12 @@ int UprightQuarterTurns(const AVStream& stream);
 
 /// picture turned clockwise by quarter_turns (1 to 3) quarter turns, written into upright;
 /// false when there is no memory for it.
-bool TurnClockwise(const cv::Mat& picture, int quarter_turns, cv::Mat& upright);
+[[nodiscard]] bool TurnClockwise(const cv::Mat& picture, int quarter_turns, cv::Mat& upright);
 
 /// picture as EXIF orientation (2 to 8) shows it upright, written into upright: mirrored
 /// left to right (2), turned half round (3), mirrored top to bottom (4), transposed (5),
 /// turned a quarter clockwise (6), transposed across the other diagonal (7), turned a quarter
 /// counterclockwise (8); false when there is no memory for it.
-bool OrientAsExif(const cv::Mat& picture, int orientation, cv::Mat& upright);
+[[nodiscard]] bool OrientAsExif(const cv::Mat& picture, int orientation, cv::Mat& upright);
 
 #endif  // VIDEO_DISPLAY_ROTATION_H_

@@ -17,8 +17,8 @@
 /// lets it have. No source, with the reason, when none of them reads it, it has no video stream
 /// but sound or a cover picture, its pictures are over the limit, memory runs out, its data ends
 /// before its first frame, or no frame of it decodes.
-OpenedVideo OpenFfmpegDecoder(int fd, const char* formats = kSingleFileFormats,
-                              const DecoderThreading& threading = {});
+[[nodiscard]] OpenedVideo OpenFfmpegDecoder(int fd, const char* formats = kSingleFileFormats,
+                                            const DecoderThreading& threading = {});
 
 /// A decoder opened on an input, or why it could not be.
 struct OpenedDecoder {
@@ -32,8 +32,8 @@ struct OpenedDecoder {
 
 /// Decodes the best video stream of input, which it takes, up to its first frame, on the threads
 /// threading lets it have.
-OpenedDecoder OpenDecoder(std::unique_ptr<DemuxedInput> input,
-                          const DecoderThreading& threading = {});
+[[nodiscard]] OpenedDecoder OpenDecoder(std::unique_ptr<DemuxedInput> input,
+                                        const DecoderThreading& threading = {});
 
 /// Keeps FFmpeg's log quiet for the whole process; any thread, before any other FFmpeg call.
 void QuietFfmpeg();

@@ -30,7 +30,7 @@ inline constexpr long kMaxPaddedPicturePixels = kMaxPicturePixels + kMaxPictureP
 
 /// The parts of the pictures demuxer's reading open streams with: its probes and the first
 /// pictures it decodes keep to kMaxPaddedPicturePixels. 0 or FFmpeg's error code.
-int ReadStreamInfo(AVFormatContext* format);
+[[nodiscard]] int ReadStreamInfo(AVFormatContext* format);
 
 /// Whatever a demuxer asks to open besides its input (a playlist's entries, a manifest's
 /// segments, a script's files, a reference in a QuickTime movie): refused. For
@@ -55,7 +55,7 @@ class FfmpegInput : public DemuxedInput {
   /// Opens the regular file open on fd, read through a duplicate of it (the caller keeps its
   /// own), with one of the demuxers named in formats (FFmpeg's comma-separated names); 0, or
   /// FFmpeg's negative error code when none of them reads it.
-  int Open(int fd, const char* formats = kSingleFileFormats);
+  [[nodiscard]] int Open(int fd, const char* formats = kSingleFileFormats);
   AVFormatContext* format() const override { return format_; }
   int FileDescriptor() const override { return fd_; }
   /// The end of the file, or: a file cut short (its container counts more packets than were

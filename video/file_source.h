@@ -14,6 +14,7 @@
 /// no regular file, it may not be read, is no video of an accepted container, has sound or a
 /// cover picture but no video, has pictures over the limit, is cut before its first frame, or
 /// has no frame that decodes.
-OpenedVideo OpenVideoFile(const std::string& path, const DecoderThreading& threading = {});
+[[nodiscard]] OpenedVideo OpenVideoFile(const std::string& path,
+                                        const DecoderThreading& threading = {});
 
 #endif  // VIDEO_FILE_SOURCE_H_

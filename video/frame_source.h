@@ -24,7 +24,7 @@ class FrameSource {
  public:
   virtual ~FrameSource() = default;
   /// Grabs and decodes the next frame into frame.
-  virtual FrameRead NextFrame(cv::Mat& frame) = 0;
+  [[nodiscard]] virtual FrameRead NextFrame(cv::Mat& frame) = 0;
   /// Frames per second as the source declares it, or 0 when unknown.
   virtual double FramesPerSecond() const = 0;
   /// Number of frames as the source declares it, or 0 when unknown.

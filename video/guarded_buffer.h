@@ -18,7 +18,7 @@ class GuardedBuffer {
 
   /// Makes the buffer exactly size bytes long, a multiple of 64, so that it starts 64-byte
   /// aligned; false when the memory cannot be had. The contents are not kept.
-  bool Resize(size_t size);
+  [[nodiscard]] bool Resize(size_t size);
   /// The first byte; the last is data() + size() - 1, and the next one is guarded.
   uint8_t* data() const { return data_; }
   size_t size() const { return size_; }

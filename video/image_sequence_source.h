@@ -35,9 +35,9 @@ struct OpenedImages {
 
 /// Opens the folder at path as the sequence of its images. No source when it is no folder,
 /// cannot be read, has no entry at all, or has more than kMaxFolderEntries.
-OpenedImages OpenImageFolder(const std::string& path);
+[[nodiscard]] OpenedImages OpenImageFolder(const std::string& path);
 
 /// Opens the files at paths as one sequence, in their order. No source when paths is empty.
-OpenedImages OpenImageFiles(std::vector<std::string> paths);
+[[nodiscard]] OpenedImages OpenImageFiles(std::vector<std::string> paths);
 
 #endif  // VIDEO_IMAGE_SEQUENCE_SOURCE_H_

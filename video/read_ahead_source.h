@@ -18,9 +18,9 @@
 #include "video/frame_source.h"
 
 /// source, read one frame ahead on a thread of its own; null when source is null.
-std::unique_ptr<FrameSource> ReadAhead(std::unique_ptr<FrameSource> source);
+[[nodiscard]] std::unique_ptr<FrameSource> ReadAhead(std::unique_ptr<FrameSource> source);
 
 /// An opened video with its source read one frame ahead; the reason as it was when it has none.
-OpenedVideo ReadAhead(OpenedVideo opened);
+[[nodiscard]] OpenedVideo ReadAhead(OpenedVideo opened);
 
 #endif  // VIDEO_READ_AHEAD_SOURCE_H_

@@ -31,7 +31,7 @@ inline bool IsStreamAddress(const std::string& input) {
 /// of at most 65535 when one is written) and holds no space or control character (which
 /// could add lines to a request): its scheme in lower case, the rest as written. Nothing
 /// otherwise.
-std::optional<std::string> CheckedStreamAddress(const std::string& url);
+[[nodiscard]] std::optional<std::string> CheckedStreamAddress(const std::string& url);
 
 /// url as the user may be shown it: credentials before the host ("user:password@") and every
 /// value of its query ("?user=…&pwd=…") replaced by "***".

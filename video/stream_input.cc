@@ -230,6 +230,10 @@ void StreamInput::WaitAtMost(int seconds) { deadline_ = Now() + int64_t{seconds}
 int StreamInput::ShouldGiveUp(void* opaque) {
   auto* input = static_cast<StreamInput*>(opaque);
   if (input->interrupted_) return 1;
+  if (input->waits_.give_up && input->waits_.give_up()) {
+    input->interrupted_ = true;
+    return 1;
+  }
   if (Now() < input->deadline_) return 0;
   input->ran_out_ = true;
   return 1;

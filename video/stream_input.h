@@ -44,6 +44,9 @@ struct StreamWaits {
   int answer_seconds = 10;
   /// For anything more to come once it has answered: the first picture, and every packet after.
   int read_seconds = 10;
+  /// Asked while any step waits, on whichever thread reads (the command's interrupt): true
+  /// makes that step and every later one give up at once. Must be safe on any thread.
+  bool (*give_up)() = nullptr;
 };
 
 /// The demuxers an HTTP body may be read with: those of single files, and multipart MJPEG.
@@ -61,7 +64,7 @@ class StreamBytes {
  public:
   virtual ~StreamBytes() = default;
   /// Up to size bytes into buffer: how many, or FFmpeg's error (AVERROR_EOF at the end).
-  virtual int Read(uint8_t* buffer, int size) = 0;
+  [[nodiscard]] virtual int Read(uint8_t* buffer, int size) = 0;
   /// Moves to offset as lseek would (whence SEEK_SET, SEEK_CUR, SEEK_END); the new offset or
   /// FFmpeg's error. By default the bytes cannot be sought.
   virtual int64_t Seek(int64_t offset, int whence);
@@ -80,10 +83,11 @@ class StreamInput : public DemuxedInput {
 
   /// Connects to url (as CheckedStreamAddress gives it) and opens what it sends; why not when
   /// it cannot.
-  std::optional<StreamOpenFailure> Open(const std::string& url, const StreamWaits& waits);
+  [[nodiscard]] std::optional<StreamOpenFailure> Open(const std::string& url,
+                                                      const StreamWaits& waits);
   /// Opens an HTTP body coming from bytes as a stream's is opened, with the same demuxers.
-  std::optional<StreamOpenFailure> OpenBody(std::unique_ptr<StreamBytes> bytes,
-                                            const StreamWaits& waits);
+  [[nodiscard]] std::optional<StreamOpenFailure> OpenBody(std::unique_ptr<StreamBytes> bytes,
+                                                          const StreamWaits& waits);
 
   AVFormatContext* format() const override { return format_; }
   /// The end of a body whose length the server declared, or of an RTSP stream of declared
@@ -98,14 +102,14 @@ class StreamInput : public DemuxedInput {
   const StreamWaits& waits() const { return waits_; }
 
  private:
-  std::optional<StreamOpenFailure> OpenRtsp(const std::string& url);
-  std::optional<StreamOpenFailure> OpenHttp(const std::string& url);
+  [[nodiscard]] std::optional<StreamOpenFailure> OpenRtsp(const std::string& url);
+  [[nodiscard]] std::optional<StreamOpenFailure> OpenHttp(const std::string& url);
   // Tells what the body holds, and refuses what no accepted demuxer reads.
-  std::optional<StreamOpenFailure> ProbeBody(const struct AVInputFormat** format);
+  [[nodiscard]] std::optional<StreamOpenFailure> ProbeBody(const struct AVInputFormat** format);
   // Whether an RTSP stream of declared length was read to its end.
   bool ReachedItsLength(int stream, long packets_read) const;
   // Reads the streams' information within read_seconds.
-  std::optional<StreamOpenFailure> ReadInfo();
+  [[nodiscard]] std::optional<StreamOpenFailure> ReadInfo();
   // Why a step of opening failed with FFmpeg's error.
   StreamOpenFailure FailureOf(int error, bool answered) const;
   // The deadline from now.

@@ -37,10 +37,10 @@ struct OpenedStream {
 /// waiting as waits say. No source, with the reason, when the address is refused, the server
 /// cannot be reached or does not answer, refuses the request, sends a playlist, or sends no
 /// video of an accepted kind whose first picture decodes in time.
-OpenedStream OpenStream(const std::string& url, const StreamWaits& waits = {});
+[[nodiscard]] OpenedStream OpenStream(const std::string& url, const StreamWaits& waits = {});
 
 /// The stream as OpenStream opens it, its frames read on the caller's thread rather than live:
 /// none dropped. For the fuzzer and tests; a program reads streams live.
-OpenedStream OpenStreamDirectly(std::unique_ptr<StreamInput> input);
+[[nodiscard]] OpenedStream OpenStreamDirectly(std::unique_ptr<StreamInput> input);
 
 #endif  // VIDEO_STREAM_SOURCE_H_

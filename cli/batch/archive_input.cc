@@ -14,9 +14,8 @@
 #include "cli/outputs/crop_files.h"
 #include "cli/outputs/json_output.h"
 #include "cli/run/frame_loop.h"
+#include "cli/run/run_source.h"
 #include "cli/runtime/signals.h"
-#include "video/file_source.h"
-#include "video/read_ahead_source.h"
 
 using analysis::FrameAnalyser;
 using analysis::RecordOf;
@@ -54,7 +53,7 @@ void KeepOutcome(const InputOutcome& outcome, const OutputDirectory& directory,
   TemporaryOutputs files(directory);
   const std::string reason = FailureMessage(*outcome.failure) + "\n";
   if (!WriteSmallFile(names.failure, reason, directory, files)) {
-    files.Publish(directory.PathOf(names.failure));
+    static_cast<void>(files.Publish(directory.PathOf(names.failure)));
   }
 }
 
@@ -70,19 +69,20 @@ CliOptions OptionsWriting(const CliOptions& options, const OutputDirectory& dire
 }
 
 // Analyses the source into temporary files; why it failed, or nothing.
-std::optional<Failure> WriteTemporaries(FrameSource& source, const CliOptions& own,
-                                        TemporaryOutputs& files, CropFiles* crops,
-                                        const FrameAnalyser& analyse, BatchProgress& progress,
-                                        long& frames) {
+std::optional<Failure> WriteTemporaries(const RunSource& opened, const std::string& input,
+                                        const CliOptions& own, TemporaryOutputs& files,
+                                        CropFiles* crops, const FrameAnalyser& analyse,
+                                        BatchProgress& progress, long& frames) {
+  FrameSource& source = *opened.source;
   JsonOutput json;
   if (!json.Open(own.json, files)) return Failure::Write(*own.json, json.error());
   VideoOutputs videos(source.FramesPerSecond(), files);
   WriteVideosOf(own, videos);
   // The inputs already run side by side, one per core: one frame at a time each.
-  FrameLoop loop(own, source, json, videos, analyse, 1, crops);
+  FrameLoop loop(own, source, json, videos, analyse, 1, crops, opened.kind);
   std::optional<Failure> failure = loop.Run([&progress](long) { progress.FrameDone(); });
   const std::optional<Failure> unfinished = loop.Finish();
-  if (!failure) failure = unfinished;
+  failure = RunEndFailure(opened, input, failure ? failure : unfinished, loop.done());
   if (!json.Close() && !failure) failure = Failure::Write(*own.json, json.error());
   frames = loop.done();
   return failure;
@@ -113,11 +113,12 @@ std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNam
   return std::nullopt;
 }
 
-// Reads input again for its digest, against its state before it was analysed (info), writes
-// the record of what the outputs were made from and publishes them; why it could not, or
-// nothing, interrupted set when an interrupt stopped it. An input that changed while it was
-// analysed gets no record: its outputs may be of either content.
+// Reads input again for its digest, against its state before it was analysed (info, and for a
+// folder its files' state_before), writes the record of what the outputs were made from and
+// publishes them; why it could not, or nothing, interrupted set when an interrupt stopped it. An
+// input that changed while it was analysed gets no record: its outputs may be of either content.
 std::optional<Failure> RecordAndPublish(const std::string& input, const struct stat& info,
+                                        const std::string& state_before,
                                         const OutputDirectory& directory, const OutputNames& names,
                                         const CliOptions& options, TemporaryOutputs& files,
                                         CropFiles* crops, bool& interrupted) {
@@ -133,8 +134,12 @@ std::optional<Failure> RecordAndPublish(const std::string& input, const struct s
     case InputDigest::End::kUnreadable:
       return Failure::Read(ReadFailure{});
   }
-  const std::string record =
-      IdentityRecord(input, info, digest.hex, options, crops ? &crops->ids() : nullptr);
+  // A folder whose files changed since they were read may have been read as either.
+  if (S_ISDIR(info.st_mode) && (state_before.empty() || FolderState(input, info) != state_before)) {
+    return Failure::InputChanged();
+  }
+  const std::string record = IdentityRecord(input, info, digest.hex, options,
+                                            crops ? &crops->ids() : nullptr, state_before);
   const std::optional<Failure> unwritten = WriteSmallFile(names.record, record, directory, files);
   if (unwritten) return unwritten;
   return Publish(directory, names, options, files, crops);
@@ -176,7 +181,9 @@ bool OutputsDone(const OutputDirectory& directory, const std::string& input,
   struct stat info;
   const std::optional<std::string> record = directory.ReadSmallFile(names.record, kMaxRecordBytes);
   if (!record || stat(input.c_str(), &info) != 0) return false;
-  const RecordMatch match = MatchRecord(*record, input, info, options);
+  const std::string state = FolderState(input, info);
+  if (S_ISDIR(info.st_mode) && state.empty()) return false;
+  const RecordMatch match = MatchRecord(*record, input, info, options, state);
   if (!CropsDone(match, names, options, crops)) return false;
   switch (match.verdict) {
     case RecordMatch::Verdict::kDiffers:
@@ -202,16 +209,16 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   struct stat info;
   // A path with a null byte would open the file named by its first part.
   const bool stated = stat(input.c_str(), &info) == 0;
+  const std::string state_before = stated ? FolderState(input, info) : "";
   // The inputs already run side by side, as they have one frame in flight each: each is
   // decoded on its reading thread alone, whose pictures the budget's start counts.
   const DecoderThreading one_thread{[](const DecodedPicture&) { return 1; }, false};
-  OpenedVideo opened = input.find('\0') == std::string::npos
-                           ? ReadAhead(OpenVideoFile(input, one_thread))
-                           : OpenedVideo{};
+  RunSource opened = OpenInput(input, false, one_thread);
   // A file that appeared between the two is taken as missing, as it was when its record was due.
-  const std::unique_ptr<FrameSource> source = stated ? std::move(opened.source) : nullptr;
+  if (!stated && opened.source) opened = {nullptr, opened.kind, Failure::Open({})};
+  const FrameSource* const source = opened.source.get();
   if (!source) {
-    outcome.failure = Failure::Open(opened.failure);
+    outcome.failure = opened.failure;
     KeepOutcome(outcome, directory, names);
     return outcome;
   }
@@ -220,16 +227,17 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   TemporaryOutputs files(directory);
   std::unique_ptr<CropFiles> crops;
   if (crops_directory) crops = std::make_unique<CropFiles>(*crops_directory, names, false);
-  outcome.failure = WriteTemporaries(*source, OptionsWriting(options, directory, names), files,
-                                     crops.get(), analyse, progress, outcome.frames);
+  outcome.failure = WriteTemporaries(opened, input, OptionsWriting(options, directory, names),
+                                     files, crops.get(), analyse, progress, outcome.frames);
   // An input interrupted at its very end is done again next time rather than kept unsure.
   outcome.interrupted = !outcome.failure && Interrupted();
   if (!outcome.failure && !outcome.interrupted) {
-    outcome.failure = RecordAndPublish(input, info, directory, names, options, files, crops.get(),
-                                       outcome.interrupted);
+    outcome.failure = RecordAndPublish(input, info, state_before, directory, names, options, files,
+                                       crops.get(), outcome.interrupted);
   }
   KeepOutcome(outcome, directory, names);
   outcome.skipped = source->SkippedFrames();
+  outcome.other_files = source->SkippedFiles();
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return outcome;
 }

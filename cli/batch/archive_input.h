@@ -31,6 +31,8 @@ struct InputOutcome {
   long frames = 0;
   /// Damaged frames skipped.
   long skipped = 0;
+  /// In a folder of images, the files passed over as no image.
+  long other_files = 0;
   double seconds = 0;
 };
 

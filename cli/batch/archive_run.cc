@@ -96,7 +96,8 @@ std::string LineOf(const Item& item) {
   } else if (outcome.failure) {
     what = FailureMessage(*outcome.failure);
   } else {
-    what = InputDoneText(outcome.interrupted, outcome.frames, outcome.seconds, outcome.skipped);
+    what = InputDoneText(outcome.interrupted, outcome.frames, outcome.seconds, outcome.skipped) +
+           PassedOverText(0, outcome.other_files);
   }
   return ShownPath(item.input) + ": " + what;
 }

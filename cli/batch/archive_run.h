@@ -14,13 +14,13 @@
 /// input, a total and the inputs not done with their reasons. Its exit status: 0 when every
 /// input is done (now or before), 1 when some could not be read or written or the list or the
 /// directory cannot be, 130 when interrupted.
-int RunArchive(const CliOptions& options, const analysis::FrameAnalyser& analyse);
+[[nodiscard]] int RunArchive(const CliOptions& options, const analysis::FrameAnalyser& analyse);
 
 /// The inputs named on the command line and then in the list, each path once, unless the list
 /// could not be read whole. On the thread that takes the interrupts.
 InputList AllInputs(const CliOptions& options);
 
 /// Tells why list, read from path, was not read whole; the exit status, 1 or 130.
-int ListNotRead(const InputList& list, const std::string& path);
+[[nodiscard]] int ListNotRead(const InputList& list, const std::string& path);
 
 #endif  // CLI_BATCH_ARCHIVE_RUN_H_

@@ -32,13 +32,13 @@ InputStanding StandingOf(const OutputDirectory* directory, const std::string& in
 /// when one of them holds a line break. Its exit status: 0
 /// when printed, 1 when a path holds a line break or the list, the directory or standard output
 /// cannot be, 130 when interrupted while the list is read or the inputs are checked.
-int ListPending(const CliOptions& options);
+[[nodiscard]] int ListPending(const CliOptions& options);
 
 /// Tells on standard output how many inputs of options are done, failed and pending in its
 /// directory, and each failed one with its reason. Its exit status as a run over them would
 /// end with no more done: 0 when every input is done, 1 when some are not or the list or the
 /// directory cannot be read, 130 when interrupted while the list is read or the inputs are
 /// checked.
-int ReportStanding(const CliOptions& options);
+[[nodiscard]] int ReportStanding(const CliOptions& options);
 
 #endif  // CLI_BATCH_ARCHIVE_STATUS_H_

@@ -43,21 +43,21 @@ class ListParser {
  public:
   explicit ListParser(ListBounds bounds = {}) : bounds_(bounds) {}
   /// Takes the next piece; false once the list is refused, refusal() then saying why.
-  bool Add(std::string_view piece);
+  [[nodiscard]] bool Add(std::string_view piece);
   /// Takes the last line when it has no "\n"; false as Add.
-  bool End();
+  [[nodiscard]] bool End();
   /// The paths taken so far.
   std::vector<std::string>& paths() { return paths_; }
   /// Why the list is refused, as InputList::refusal; nothing while it is not.
   const std::optional<ListRefusal>& refusal() const { return refusal_; }
 
  private:
-  bool SkipByteOrderMark(std::string_view& piece);
-  bool GiveBackMarkBytes();
-  bool AddToLine(std::string_view part);
-  bool EndLine();
-  bool RefuseLine(ListRefusal::Kind kind, size_t bound);
-  bool Refuse(ListRefusal::Kind kind, size_t bound, size_t line = 0);
+  [[nodiscard]] bool SkipByteOrderMark(std::string_view& piece);
+  [[nodiscard]] bool GiveBackMarkBytes();
+  [[nodiscard]] bool AddToLine(std::string_view part);
+  [[nodiscard]] bool EndLine();
+  [[nodiscard]] bool RefuseLine(ListRefusal::Kind kind, size_t bound);
+  [[nodiscard]] bool Refuse(ListRefusal::Kind kind, size_t bound, size_t line = 0);
 
   ListBounds bounds_;
   // The bytes of a byte-order mark read at the list's start; past_mark_ once beyond it.
@@ -72,6 +72,6 @@ class ListParser {
 
 /// The list in the file at path ("-" for standard input), read until its end, a bound passed,
 /// an error or an interrupt.
-InputList ReadInputList(const std::string& path, ListBounds bounds = {});
+[[nodiscard]] InputList ReadInputList(const std::string& path, ListBounds bounds = {});
 
 #endif  // CLI_BATCH_INPUT_LIST_H_

@@ -386,7 +386,8 @@ TEST(RectangulosCliArchive, RefusesOptionsThatNameOneOutputWithManyInputs) {
     std::string message;
   };
   for (const Case& c :
-       {Case{{"a.avi", "b.avi"}, "--directorio DIR"},
+       {Case{{"a.avi", "rtsp://c/x"}, "va sola: varias entradas sin --directorio son imágenes"},
+        Case{{"--directorio", "d", "a.avi", "https://c/x"}, "no vale con --directorio"},
         Case{{"--lista", "l.txt"}, "--lista pide --directorio"},
         Case{{"--videos", "a.avi"}, "--videos pide --directorio"},
         Case{{"--trabajos", "2", "a.avi"}, "--trabajos pide --directorio"},
@@ -407,6 +408,62 @@ TEST(RectangulosCliArchive, RefusesOptionsThatNameOneOutputWithManyInputs) {
     const CommandResult run = RunCli(c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A folder of images is one input, its JSON that of a run over it alone, done again exactly when
+// one of its images changed, came or went since, whatever its own times say.
+TEST(RectangulosCliArchive, TakesAFolderAsDoneOnlyWhileItsImagesAreTheSame) {
+  namespace fs = std::filesystem;
+  using Act = std::function<void(const std::string& folder)>;
+  auto image = [](const std::string& path, int shade) {
+    std::ofstream(path, std::ios::binary)
+        << JpegBytes(SolidFrame(cv::Size(64, 48), cv::Scalar(shade, 90, 255 - shade)));
+  };
+  const struct {
+    const char* what;
+    Act act;
+    bool done;
+  } cases[] = {
+      {"nothing", [](const std::string&) {}, true},
+      {"an image touched, its bytes the same",
+       [](const std::string& folder) {
+         fs::last_write_time(folder + "/b.jpg",
+                             fs::last_write_time(folder + "/b.jpg") + std::chrono::seconds(5));
+       },
+       true},
+      {"an image rewritten in place",
+       [&](const std::string& folder) { image(folder + "/b.jpg", 200); }, false},
+      {"an image added", [&](const std::string& folder) { image(folder + "/c.jpg", 120); }, false},
+      {"an image removed", [](const std::string& folder) { fs::remove(folder + "/a.jpg"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryDirectory dir;
+    const std::string folder = dir / "fotos";
+    fs::create_directory(folder);
+    image(folder + "/a.jpg", 10);
+    image(folder + "/b.jpg", 60);
+    const std::string out = dir / "salidas";
+    const std::vector<std::string> args = {"--directorio", out, folder};
+    const CommandResult first = RunCli(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    // The folder's own times keep what is done to a file in it from view.
+    const auto folder_time = fs::last_write_time(folder);
+    c.act(folder);
+    fs::last_write_time(folder, folder_time);
+    std::vector<std::string> pending = {"--pendientes"};
+    pending.insert(pending.end(), args.begin(), args.end());
+    EXPECT_EQ(RunCli(pending).out, c.done ? "" : folder + "\n");
+    const CommandResult again = RunCli(args);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("ya estaba hecho") != std::string::npos, c.done) << again.err;
+    EXPECT_EQ(FilesIn(out).size(), 2u);
+    ExpectSameAsSingleRuns({folder}, out, {}, false);
   }
 }
 

@@ -45,7 +45,7 @@ TEST(RectangulosCli, RefusesAWrongCommandLineWithItsReasonAndTheUsage) {
   } cases[] = {
       {{}, "falta la entrada"},
       {{"--camara", clip}, "no los dos"},
-      {{clip, clip}, "sobra el argumento «"},
+      {{clip, "rtsp://127.0.0.1/x"}, "va sola: varias entradas sin --directorio son imágenes"},
       {{"--modo", "cuadrados", clip}, "modo desconocido «cuadrados»"},
       {{"--modo"}, "falta el valor de --modo"},
       {{"--umbral", "0", clip}, "de 1 a 100, no «0»"},
@@ -134,14 +134,20 @@ TEST(RectangulosCli, PrintsItsVersionOnStandardOutput) {
   EXPECT_EQ(run.err, "");
 }
 
+// A folder is read as its images (rectangulos_cli_sources_test.cc): an empty one holds none.
 TEST(RectangulosCli, SaysSoAndWritesNothingWhenTheFileIsNoVideo) {
   TemporaryDirectory dir;
   std::ofstream(dir / "texto.avi") << "esto no es un vídeo\n";
   mkdir((dir / "carpeta.avi").c_str(), 0755);
-  for (const std::string& input : {dir / "no-existe.avi", dir / "texto.avi", dir / "carpeta.avi"}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "no-existe.avi", kBadFileMessage},
+      {dir / "texto.avi", kBadFileMessage},
+      {dir / "carpeta.avi", "La carpeta «" + (dir / "carpeta.avi") + "» no tiene ningún archivo."},
+  };
+  for (const auto& [input, message] : cases) {
     const CommandResult run = RunCli({"--json", dir / "out.jsonl", input});
     EXPECT_EQ(run.status, 1) << input;
-    EXPECT_EQ(run.err, std::string("rectangulos-cli: ") + kBadFileMessage + "\n");
+    EXPECT_EQ(run.err, "rectangulos-cli: " + message + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.jsonl"));
   }
 }
@@ -168,6 +174,11 @@ TEST(RectangulosCli, EndsEveryChosenFileInANormalRunOrAClearMessage) {
                                                     : "; " + std::to_string(file.skipped) +
                                                           " fotogramas dañados omitidos\n";
       EXPECT_EQ(Contains(run.err, skipped), file.skipped > 0) << file.path << "\n" << run.err;
+    } else if (std::filesystem::is_directory(file.path)) {
+      // A folder is read as its images: this one has none.
+      EXPECT_EQ(run.status, 1) << file.path;
+      EXPECT_EQ(run.err,
+                "rectangulos-cli: La carpeta «" + file.path + "» no tiene ningún archivo.\n");
     } else {
       EXPECT_EQ(run.status, 1) << file.path;
       EXPECT_EQ(run.err, std::string("rectangulos-cli: ") + kBadFileMessage + "\n") << file.path;

@@ -110,4 +110,41 @@ TEST(DigestOfInput, GivesUpAtAnInterrupt) {
       testing::ExitedWithCode(0), "");
 }
 
+// A folder's digest is of its regular files' names and bytes in the order its images are read;
+// its state is of what the file system tells of them, which a touch changes too.
+TEST(DigestOfInput, GivesAFoldersDigestOfItsFilesNamesAndBytesAndItsStateOfTheirTimes) {
+  namespace fs = std::filesystem;
+  TemporaryDirectory dir;
+  const std::string folder = dir / "fotos";
+  fs::create_directory(folder);
+  Write(folder + "/a2.jpg", "dos");
+  Write(folder + "/a10.jpg", "diez");
+  fs::create_directory(folder + "/sub");
+  fs::create_symlink(folder + "/a2.jpg", folder + "/enlace.jpg");
+  const std::string first = DigestOfInput(folder, StatOf(folder)).hex;
+  const std::string state = FolderState(folder, StatOf(folder));
+  // Each file's name, a NUL, its size and its digest, on a line of its own.
+  auto line = [](const std::string& name, const std::string& bytes) {
+    return name + '\0' + std::to_string(bytes.size()) + " " + HexDigits(Sha256(bytes), 32) + "\n";
+  };
+  EXPECT_EQ(first, HexDigits(Sha256(line("a2.jpg", "dos") + line("a10.jpg", "diez")), 32));
+  EXPECT_EQ(state.size(), 64u);
+  // Touched: the same bytes, another state.
+  fs::last_write_time(folder + "/a2.jpg",
+                      fs::last_write_time(folder + "/a2.jpg") + std::chrono::seconds(3));
+  EXPECT_EQ(DigestOfInput(folder, StatOf(folder)).hex, first);
+  EXPECT_NE(FolderState(folder, StatOf(folder)), state);
+  // Rewritten in place, the folder's own times put back: another digest.
+  const auto folder_time = fs::last_write_time(folder);
+  Write(folder + "/a2.jpg", "DOS");
+  fs::last_write_time(folder, folder_time);
+  EXPECT_NE(DigestOfInput(folder, StatOf(folder)).hex, first);
+  // Not the folder its stat describes, or no folder: no state.
+  struct stat before = StatOf(folder);
+  Write(folder + "/nuevo.jpg", "x");
+  EXPECT_EQ(DigestOfInput(folder, before).end, End::kChanged);
+  EXPECT_EQ(FolderState(folder, before), "");
+  EXPECT_EQ(FolderState(folder + "/a2.jpg", StatOf(folder + "/a2.jpg")), "");
+}
+
 }  // namespace

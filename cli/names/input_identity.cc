@@ -46,7 +46,13 @@ std::string Nanoseconds(const struct timespec& time) {
 
 // The file as this machine sees it. No device: a shared file system has a device number of its
 // own on each machine that mounts it, where its inodes and times are the same.
-std::string FileLine(const struct stat& info) {
+std::string FileLine(const struct stat& info, const std::string& folder_state) {
+  // A folder's own times do not change when one of its files is written: its files' do.
+  if (!folder_state.empty()) {
+    return "archivo: carpeta, inodo " +
+           std::to_string(static_cast<unsigned long long>(info.st_ino)) + ", estado " +
+           folder_state + "\n";
+  }
   return "archivo: inodo " + std::to_string(static_cast<unsigned long long>(info.st_ino)) +
          ", modificado " + Nanoseconds(info.st_mtim) + ", cambiado " + Nanoseconds(info.st_ctim) +
          "\n";
@@ -114,8 +120,8 @@ bool IsDigest(const std::string& text) {
 
 std::string IdentityRecord(const std::string& input, const struct stat& info,
                            const std::string& digest, const CliOptions& options,
-                           const std::vector<long long>* crops) {
-  const std::string record = RecordWith(input, info, digest, FileLine(info), options);
+                           const std::vector<long long>* crops, const std::string& folder_state) {
+  const std::string record = RecordWith(input, info, digest, FileLine(info, folder_state), options);
   return crops ? record + CropsLine(*crops) : record;
 }
 
@@ -137,7 +143,7 @@ std::vector<long long> RecordedCrops(const std::string& record_text) {
 }
 
 RecordMatch MatchRecord(const std::string& text, const std::string& input, const struct stat& info,
-                        const CliOptions& options) {
+                        const CliOptions& options, const std::string& folder_state) {
   if (text.size() > kMaxRecordBytes) return {};
   // The crops' line is the last; the rest is matched whole, as a record without crops (a
   // damaged crops' line, or one not last, is left in it, and so matches nothing).
@@ -156,7 +162,7 @@ RecordMatch MatchRecord(const std::string& text, const std::string& input, const
   for (const CliOptions& made : {options, with_videos}) {
     if (record_text != RecordWith(input, info, digest, file_line, made)) continue;
     // A change time kept to the second only cannot tell a file rewritten within that second.
-    const bool same_file = file_line == FileLine(info) && info.st_ctim.tv_nsec != 0;
+    const bool same_file = file_line == FileLine(info, folder_state) && info.st_ctim.tv_nsec != 0;
     if (same_file) return {RecordMatch::Verdict::kSameFile, digest, crops};
     return {RecordMatch::Verdict::kSameIfDigestIs, digest, crops};
   }

@@ -13,6 +13,8 @@
 //   modificado: 1767225600
 //   sha256: 3a5f…                (64 hexadecimal digits)
 //   archivo: inodo 131074, modificado 1767225600.123456789, cambiado 1767225601.987654321
+//                                (for a folder of images: "archivo: carpeta, inodo 131074,
+//                                estado 9c1e…", the digest of its files' state, FolderState)
 //   modo: hough
 //   umbral: 40                   (the Hough modes only)
 //   max-fotogramas: 100          (only with --max-fotogramas)
@@ -43,10 +45,12 @@ constexpr size_t kMaxRecordBytes = 4 * 4096 + 1024;
 
 /// The record of input, whose stat was info and whose bytes have the SHA-256 digest (64
 /// lowercase hexadecimal digits), made under options; with crops, the ids of the crops written
-/// (--recortes).
+/// (--recortes); for a folder of images, folder_state is its files' state (FolderState,
+/// cli/names/input_digest.h), empty for a file.
 std::string IdentityRecord(const std::string& input, const struct stat& info,
                            const std::string& digest, const CliOptions& options,
-                           const std::vector<long long>* crops = nullptr);
+                           const std::vector<long long>* crops = nullptr,
+                           const std::string& folder_state = "");
 
 /// How a record stands to an input as it is now.
 struct RecordMatch {
@@ -70,14 +74,15 @@ struct RecordMatch {
   std::optional<std::vector<long long>> crops;
 };
 
-/// Where record_text, as read back, stands to input as info says it is now under options. A
-/// record made with --videos also covers a run without them (the JSON lines are the same); a
-/// record made without them does not cover a run with them; its crops (--recortes) are told in
-/// RecordMatch::crops, for the caller to look for. Anything truncated, changed, of
-/// another version or longer than kMaxRecordBytes differs, except in its "archivo" line, which
-/// only tells whether the digest must be read.
+/// Where record_text, as read back, stands to input as info (and for a folder, folder_state)
+/// says it is now under options. A record made with --videos also covers a run without them
+/// (the JSON lines are the same); a record made without them does not cover a run with them;
+/// its crops (--recortes) are told in RecordMatch::crops, for the caller to look for. Anything
+/// truncated, changed, of another version or longer than kMaxRecordBytes differs, except in its
+/// "archivo" line, which only tells whether the digest must be read.
 RecordMatch MatchRecord(const std::string& record_text, const std::string& input,
-                        const struct stat& info, const CliOptions& options);
+                        const struct stat& info, const CliOptions& options,
+                        const std::string& folder_state = "");
 
 /// The ids of the crops record_text lists (--recortes), whatever else it says; none when it
 /// lists none or is no record.

@@ -38,7 +38,8 @@ std::unique_ptr<AviWriter> AviWriter::Create(OutputFileMaker& files, const std::
   std::unique_ptr<AviWriter> writer(new AviWriter(files, path, fd));
   if (writer->Start(size, fps)) return writer;
   writer->intact_ = false;
-  writer->Finish();
+  // The start's error is the one told; the file is being given up.
+  static_cast<void>(writer->Finish());
   errno = writer->error_;
   return nullptr;
 }
@@ -47,7 +48,8 @@ AviWriter::AviWriter(OutputFileMaker& files, const std::string& path, int fd)
     : files_(files), path_(path), fd_(fd) {}
 
 AviWriter::~AviWriter() {
-  Finish();
+  // Left unfinished by a failure, told already; a finish that fails here has no one to tell.
+  static_cast<void>(Finish());
   if (!format_) return;
   if (format_->pb) av_freep(&format_->pb->buffer);
   avio_context_free(&format_->pb);

@@ -21,33 +21,34 @@ class AviWriter {
   /// Creates the file for path through files, which must outlive the writer, its header
   /// declaring frames of size at fps frames a second; null, with no file left behind and errno
   /// telling why, when it cannot.
-  static std::unique_ptr<AviWriter> Create(OutputFileMaker& files, const std::string& path,
-                                           cv::Size size, double fps);
+  [[nodiscard]] static std::unique_ptr<AviWriter> Create(OutputFileMaker& files,
+                                                         const std::string& path, cv::Size size,
+                                                         double fps);
   AviWriter(const AviWriter&) = delete;
   AviWriter& operator=(const AviWriter&) = delete;
   /// Finishes the file if Finish was not called.
   ~AviWriter();
   /// Takes room on disk for one more frame of bytes bytes and for the index with it; false
   /// when there is none, the file then still finishing with the frames before.
-  bool Reserve(size_t bytes);
+  [[nodiscard]] bool Reserve(size_t bytes);
   /// Writes a JPEG image as the next frame, into the room taken for it; false when it could not
   /// (the file is then removed when finished).
-  bool Write(const std::vector<uchar>& jpeg);
+  [[nodiscard]] bool Write(const std::vector<uchar>& jpeg);
   /// Writes the index and gives back the room not used: a playable file of every frame
   /// written. Removes the file instead when it holds no frame, or when a write failed or the
   /// file could not be finished, which make it false.
-  bool Finish();
+  [[nodiscard]] bool Finish();
   /// The system's cause (an errno value) of the first failure, 0 when none or unknown.
   int error() const { return error_; }
 
  private:
   AviWriter(OutputFileMaker& files, const std::string& path, int fd);
-  bool Start(cv::Size size, double fps);
-  bool Flush();
+  [[nodiscard]] bool Start(cv::Size size, double fps);
+  [[nodiscard]] bool Flush();
   /// False, the cause taken, when a write of FFmpeg's has failed.
-  bool Intact();
+  [[nodiscard]] bool Intact();
   /// Takes error as the cause when none was taken yet; false.
-  bool Failed(int error);
+  [[nodiscard]] bool Failed(int error);
   static int WriteData(void* writer, uint8_t* data, int size);
   static int64_t Seek(void* writer, int64_t offset, int whence);
 

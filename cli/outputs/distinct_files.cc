@@ -89,7 +89,12 @@ std::optional<FileId> IdOf(const std::string& path) {
 
 std::optional<Failure> CheckDistinctFiles(const CliOptions& options) {
   std::vector<std::pair<RunFile, std::optional<FileId>>> files;
-  if (!options.camera) files.emplace_back(RunFile::kInput, IdOf(options.input));
+  // Several inputs are images read one after the other: none of them may be an output either.
+  if (!options.camera) {
+    for (const std::string& input : options.inputs) {
+      files.emplace_back(RunFile::kInput, IdOf(input));
+    }
+  }
   if (options.json) files.emplace_back(RunFile::kJson, IdOf(*options.json));
   if (options.annotated_video) {
     files.emplace_back(RunFile::kAnnotatedVideo, IdOf(*options.annotated_video));
@@ -97,7 +102,9 @@ std::optional<Failure> CheckDistinctFiles(const CliOptions& options) {
   if (options.edges_video) files.emplace_back(RunFile::kEdgesVideo, IdOf(*options.edges_video));
   for (size_t i = 0; i < files.size(); ++i) {
     for (size_t j = i + 1; j < files.size(); ++j) {
-      if (files[i].second && files[i].second == files[j].second) {
+      // An image named twice is read twice, as asked.
+      const bool inputs = files[i].first == RunFile::kInput && files[j].first == RunFile::kInput;
+      if (!inputs && files[i].second && files[i].second == files[j].second) {
         return Failure::SameFile(files[i].first, files[j].first);
       }
     }

@@ -16,6 +16,6 @@
 /// regard to case on a file system that ignores it. Called with the input open and before any
 /// output is opened, so that /proc/self/fd names mean what they will mean when the outputs are
 /// opened. Nothing when they are distinct.
-std::optional<Failure> CheckDistinctFiles(const CliOptions& options);
+[[nodiscard]] std::optional<Failure> CheckDistinctFiles(const CliOptions& options);
 
 #endif  // CLI_OUTPUTS_DISTINCT_FILES_H_

@@ -36,7 +36,7 @@ class JsonWriter {
  public:
   virtual ~JsonWriter() = default;
   /// Writes one line; false when it could not be written whole, or when an interrupt stopped it.
-  virtual bool Write(const std::string& line) = 0;
+  [[nodiscard]] virtual bool Write(const std::string& line) = 0;
   /// The system's cause (an errno value) of the last failure, 0 when unknown.
   virtual int error() const = 0;
 };
@@ -49,11 +49,11 @@ class VideoSink {
   /// Keeps the image as the next frame of the video of its kind, if one is written.
   virtual void KeepImage(VideoKind kind, VideoImage image) = 0;
   /// Takes room for the images kept; false when there is none.
-  virtual bool ReserveFrame() = 0;
+  [[nodiscard]] virtual bool ReserveFrame() = 0;
   /// Writes the images kept into the room taken for them; false when one could not be written.
-  virtual bool WriteFrame() = 0;
+  [[nodiscard]] virtual bool WriteFrame() = 0;
   /// Finishes every video; false when one could not be finished.
-  virtual bool Finish() = 0;
+  [[nodiscard]] virtual bool Finish() = 0;
   /// The path of the first video that failed, if any.
   virtual const std::optional<std::string>& failed_path() const = 0;
   /// The system's cause (an errno value) of that failure, 0 when unknown.
@@ -65,7 +65,7 @@ class CropSink {
  public:
   virtual ~CropSink() = default;
   /// Writes one track's crop; false when it could not be written whole.
-  virtual bool Keep(const rectangulos::TrackCrop& crop) = 0;
+  [[nodiscard]] virtual bool Keep(const rectangulos::TrackCrop& crop) = 0;
   /// The path of the crop that could not be written, and the system's cause (an errno value, 0
   /// when unknown).
   virtual const std::string& failed_path() const = 0;

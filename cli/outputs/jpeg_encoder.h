@@ -24,11 +24,11 @@ class JpegEncoder {
   ~JpegEncoder();
   /// Encodes image, 8-bit BGR or grey of the encoder's size, into jpeg; false for another image
   /// or when FFmpeg fails. A grey image gives the bytes of its BGR copy.
-  bool Encode(const cv::Mat& image, std::vector<uchar>& jpeg);
+  [[nodiscard]] bool Encode(const cv::Mat& image, std::vector<uchar>& jpeg);
 
  private:
   JpegEncoder() = default;
-  bool Start(cv::Size size);
+  [[nodiscard]] bool Start(cv::Size size);
   // Fills the frame's planes with the BGR image's luma and subsampled chroma.
   void ToPlanes(const cv::Mat& image);
   // Fills them with the grey image's levels and neutral chroma.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/outputs/track_json.h"
+#include "text/name_characters.h"
 
 using analysis::RecordOf;
 using analysis::ResultKind;
@@ -65,6 +66,34 @@ std::string FrameNumber(const LineFacts& facts) { return std::to_string(facts.fr
 
 std::string FrameTime(const LineFacts& facts) { return Seconds(facts.seconds); }
 
+// A JSON string: the text's characters as they are, but for the quotes, the backslashes and
+// the controls, which JSON escapes, and each byte that is not UTF-8 (a file name may hold
+// any), which becomes U+FFFD so that the line stays JSON.
+std::string Text(const std::string& text) {
+  std::string json = "\"";
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Character c = NextCharacter(text, i);
+    if (c.code_point == kNotUtf8) {
+      json += "\\ufffd";
+    } else if (c.code_point == '"' || c.code_point == '\\') {
+      json += '\\';
+      json += static_cast<char>(c.code_point);
+    } else if (c.code_point < 0x20 || c.code_point == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c.code_point));
+      json += escaped;
+    } else {
+      json.append(text, i, c.length);
+    }
+    i += c.length;
+  }
+  return json + "\"";
+}
+
+std::string FileName(const LineFacts& facts) { return Text(facts.origin.file); }
+
+std::string Dropped(const LineFacts& facts) { return std::to_string(facts.origin.dropped); }
+
 std::string FoundQuads(const LineFacts& facts) { return "[" + Quads(facts.found.quads) + "]"; }
 
 std::string FoundLines(const LineFacts& facts) { return "[" + Lines(facts.found.lines) + "]"; }
@@ -123,6 +152,14 @@ std::vector<JsonField> MakeFields() {
        "su tiempo de presentación desde el comienzo de su secuencia de vídeo; en la cámara, desde "
        "el primer fotograma.",
        true, std::nullopt, FrameTime},
+      {"file", "string", "",
+       "La imagen del fotograma, en una carpeta o lista de imágenes: su nombre en la carpeta, o su "
+       "ruta tal como se dio.",
+       true, std::nullopt, FileName, nullptr, false, LineSource::kImages},
+      {"dropped", "integer", "\"minimum\": 0",
+       "En una transmisión, los fotogramas que llegaron desde el de la línea anterior y se "
+       "saltaron porque el análisis no daba abasto.",
+       false, std::nullopt, Dropped, nullptr, false, LineSource::kStream},
       {"quads", "array",
        R"("items": {
   "type": "array",
@@ -191,18 +228,20 @@ const std::vector<JsonField>& JsonFields() {
   return fields;
 }
 
-bool LineHolds(const JsonField& field, AnalysisMode mode, bool filtered) {
+bool LineHolds(const JsonField& field, AnalysisMode mode, bool filtered, LineSource source) {
   if (field.option || (field.only_when_filtered && !filtered)) return false;
+  if (field.only_from && *field.only_from != source) return false;
   return !field.only_for || *field.only_for == RecordOf(mode).result;
 }
 
 std::string DetectionsJsonLine(long frame, double seconds, const FrameAnalysis& found,
-                               const std::string& filters, const TrackedFrame* tracked) {
-  const LineFacts facts{frame, seconds, found, filters, tracked};
+                               const std::string& filters, const TrackedFrame* tracked,
+                               const LineOrigin& origin) {
+  const LineFacts facts{frame, seconds, found, filters, tracked, origin};
   std::string line;
   for (const JsonField& field : JsonFields()) {
-    const bool held =
-        field.option ? tracked != nullptr : LineHolds(field, found.mode, !filters.empty());
+    const bool held = field.option ? tracked != nullptr
+                                   : LineHolds(field, found.mode, !filters.empty(), origin.source);
     const std::string value = held ? field.write(facts) : "";
     if (value.empty()) continue;
     line += (line.empty() ? "{\"" : ",\"") + std::string(field.name) + "\":" + value;

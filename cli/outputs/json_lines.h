@@ -16,6 +16,25 @@
 #include "rectangulos/analysis.h"
 #include "rectangulos/tracking.h"
 
+/// The kind of input a line's frame came from, for the fields that only some kinds write.
+enum class LineSource {
+  /// A video file, a single image or a camera.
+  kVideo,
+  /// A folder of still images, or several image files.
+  kImages,
+  /// A network stream read live.
+  kStream,
+};
+
+/// Where a line's frame came from.
+struct LineOrigin {
+  LineSource source = LineSource::kVideo;
+  /// For still images: the file's name (in a folder) or path (in a list of files).
+  std::string file;
+  /// For a live stream: the frames dropped since the frame of the line before.
+  long dropped = 0;
+};
+
 /// What a line is written from.
 struct LineFacts {
   /// The frame's number, from 0.
@@ -28,6 +47,7 @@ struct LineFacts {
   const std::string& filters;
   /// The frame's tracks, with --seguimiento; null without.
   const rectangulos::TrackedFrame* tracked = nullptr;
+  const LineOrigin& origin;
 };
 
 /// One field of the JSON line.
@@ -51,21 +71,25 @@ struct JsonField {
   const char* option = nullptr;
   /// Whether only the lines of a run with filters hold it.
   bool only_when_filtered = false;
+  /// The kind of input whose lines alone hold it; nothing when every kind's do.
+  std::optional<LineSource> only_from = std::nullopt;
 };
 
 /// Every field, in the order a line holds them.
 const std::vector<JsonField>& JsonFields();
 
-/// Whether the line of a frame analysed in mode, filtered or not, without the options that add
-/// fields, holds field.
-bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode, bool filtered = false);
+/// Whether the line of a frame analysed in mode, filtered or not, from an input of the kind
+/// source, without the options that add fields, holds field.
+bool LineHolds(const JsonField& field, rectangulos::AnalysisMode mode, bool filtered = false,
+               LineSource source = LineSource::kVideo);
 
-/// One JSON object with a newline: the fields the frame's mode holds, in order, the filters that
-/// ran (filters, a JSON object) unless it is empty, and with tracked (--seguimiento) the tracks'
-/// fields. Floats (the lines' [rho,theta]) read back as the same floats; the time is written to
-/// the microsecond, without trailing zeros.
+/// One JSON object with a newline: the fields the frame's mode and origin hold, in order, the
+/// filters that ran (filters, a JSON object) unless it is empty, and with tracked
+/// (--seguimiento) the tracks' fields. Floats (the lines' [rho,theta]) read back as the same
+/// floats; the time is written to the microsecond, without trailing zeros.
 std::string DetectionsJsonLine(long frame, double seconds, const rectangulos::FrameAnalysis& found,
                                const std::string& filters = "",
-                               const rectangulos::TrackedFrame* tracked = nullptr);
+                               const rectangulos::TrackedFrame* tracked = nullptr,
+                               const LineOrigin& origin = {});
 
 #endif  // CLI_OUTPUTS_JSON_LINES_H_

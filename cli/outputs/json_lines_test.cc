@@ -68,9 +68,52 @@ TEST(JsonFields, AreWhatALineOfEachModeHolds) {
 // Runs over the same input are compared byte for byte (ExpectSameAsSingleRuns in
 // rectangulos_cli_archive_test.cc, cli/end_to_end/parallel_hosts_test.sh,
 // cli/end_to_end/slurm_array_test.sh), and a batch run skips an input done before: a field that a
-// rerun may write otherwise must first be left out of those comparisons.
+// rerun of a file or a folder may write otherwise must first be left out of those comparisons.
+// A live stream, which no batch takes, is never the same twice.
 TEST(JsonFields, AreWrittenAgainByARerun) {
-  for (const JsonField& field : JsonFields()) EXPECT_TRUE(field.rerun_reproduces) << field.name;
+  for (const JsonField& field : JsonFields()) {
+    if (field.only_from == LineSource::kStream) continue;
+    EXPECT_TRUE(field.rerun_reproduces) << field.name;
+  }
+}
+
+// A line from each kind of input holds the fields of every line, those of its mode and those
+// of its kind of input, in the table's order.
+TEST(JsonFields, AreWhatALineFromEachKindOfInputHolds) {
+  FrameAnalysis found;
+  const struct {
+    LineOrigin origin;
+    const char* line;
+  } cases[] = {
+      {{LineSource::kVideo, "ignorado.jpg", 4}, "{\"frame\":3,\"t\":0.5,\"quads\":[]}\n"},
+      {{LineSource::kImages, "foto 1.jpg", 4},
+       "{\"frame\":3,\"t\":0.5,\"file\":\"foto 1.jpg\",\"quads\":[]}\n"},
+      {{LineSource::kStream, "", 4}, "{\"frame\":3,\"t\":0.5,\"dropped\":4,\"quads\":[]}\n"},
+      {{LineSource::kStream, "", 0}, "{\"frame\":3,\"t\":0.5,\"dropped\":0,\"quads\":[]}\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DetectionsJsonLine(3, 0.5, found, "", nullptr, c.origin), c.line);
+}
+
+// A file's name may hold any byte but "/" and NUL: the line stays one line of JSON.
+TEST(DetectionsJsonLine, WritesAnImagesNameAsAJsonStringWhateverItHolds) {
+  const struct {
+    std::string name;
+    const char* written;
+  } cases[] = {
+      {"año/señal.jpg", "\"año/señal.jpg\""},
+      {"a\"b\\c.png", "\"a\\\"b\\\\c.png\""},
+      {"línea\nnueva\t\x1b[2J.jpg", "\"línea\\u000anueva\\u0009\\u001b[2J.jpg\""},
+      {"mal\xff\xc3.jpg", "\"mal\\ufffd\\ufffd.jpg\""},
+      {"\xe2\x80\xae.gpj", "\"\xe2\x80\xae.gpj\""},
+  };
+  for (const auto& c : cases) {
+    const std::string line =
+        DetectionsJsonLine(0, 0, FrameAnalysis(), "", nullptr, {LineSource::kImages, c.name, 0});
+    EXPECT_EQ(line, std::string("{\"frame\":0,\"t\":0,\"file\":") + c.written + ",\"quads\":[]}\n")
+        << c.name;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << c.name;
+  }
 }
 
 // The fields a text names, in order, each with the modes it names after it ("quads ...

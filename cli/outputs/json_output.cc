@@ -26,7 +26,8 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-JsonOutput::~JsonOutput() { Close(); }
+// Left open by a failure, told already; a close that fails here has no one to tell.
+JsonOutput::~JsonOutput() { static_cast<void>(Close()); }
 
 bool JsonOutput::Open(const std::optional<std::string>& path, OutputFileMaker& files) {
   if (!path) return true;

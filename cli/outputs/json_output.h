@@ -21,12 +21,12 @@ class JsonOutput : public JsonWriter {
   /// Creates the file for path through files, "-" meaning standard output and nothing no
   /// output; false when the file cannot be created, or standard output cannot be written (it
   /// was closed when the program started).
-  bool Open(const std::optional<std::string>& path, OutputFileMaker& files);
+  [[nodiscard]] bool Open(const std::optional<std::string>& path, OutputFileMaker& files);
   /// Writes one line; false when it could not be written whole, or when an interrupt stopped
   /// it (a pipe then keeps the part written, without its newline).
-  bool Write(const std::string& line) override;
+  [[nodiscard]] bool Write(const std::string& line) override;
   /// Closes the file; false when that reported a lost write.
-  bool Close();
+  [[nodiscard]] bool Close();
   /// The system's cause (an errno value) of the last failure, 0 when unknown.
   int error() const override { return error_; }
 

@@ -43,6 +43,19 @@ std::string ModesFinding(ResultKind result) {
   return (names.size() == 1 ? "el modo " : "los modos ") + Listed(names);
 }
 
+// "en una transmisión": the inputs whose lines alone hold a field.
+std::string InputsOf(LineSource source) {
+  switch (source) {
+    case LineSource::kVideo:
+      return "en un vídeo o una cámara";
+    case LineSource::kImages:
+      return "en una carpeta o lista de imágenes";
+    case LineSource::kStream:
+      return "en una transmisión";
+  }
+  return "";
+}
+
 // "frame, t y la lista del modo (quads en el modo contornos; lines en ...)": the keys in their
 // order, the fields of the modes together.
 std::string KeysInOrder() {
@@ -52,7 +65,10 @@ std::string KeysInOrder() {
       if (!of_modes.empty())
         keys.push_back("la lista del modo (" + Listed(of_modes, "; ", "; ") + ")");
       of_modes.clear();
-      keys.push_back(field.name + std::string(field.only_when_filtered ? " (con filtros)" : ""));
+      std::string key = field.name;
+      if (field.only_from) key += " (" + InputsOf(*field.only_from) + ")";
+      if (field.only_when_filtered) key += " (con filtros)";
+      keys.push_back(key);
     } else {
       of_modes.push_back(std::string(field.name) + " en " + ModesFinding(*field.only_for));
     }
@@ -88,11 +104,12 @@ std::string Properties() {
 }
 
 // ["frame", "t"]: the keys of the fields that kind of line holds (every line's when nothing),
-// whether filtered or not, without those an option adds.
+// whatever its input, whether filtered or not, without those an option adds.
 std::string KeysOf(std::optional<ResultKind> only_for) {
   std::string keys;
   for (const JsonField& field : JsonFields()) {
-    if (field.only_for == only_for && !field.only_when_filtered && !field.option) {
+    if (field.only_for == only_for && !field.only_when_filtered && !field.option &&
+        !field.only_from) {
       keys += (keys.empty() ? "" : ", ") + Quoted(field.name);
     }
   }

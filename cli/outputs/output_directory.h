@@ -19,9 +19,9 @@
 class OutputDirectory {
  public:
   /// Opens the directory at path, made first if missing; null when it cannot be.
-  static std::unique_ptr<OutputDirectory> Open(const std::string& path);
+  [[nodiscard]] static std::unique_ptr<OutputDirectory> Open(const std::string& path);
   /// Opens the directory at path only if it is there; null, with errno set, when it cannot be.
-  static std::unique_ptr<OutputDirectory> OpenExisting(const std::string& path);
+  [[nodiscard]] static std::unique_ptr<OutputDirectory> OpenExisting(const std::string& path);
   ~OutputDirectory();
   OutputDirectory(const OutputDirectory&) = delete;
   OutputDirectory& operator=(const OutputDirectory&) = delete;
@@ -33,7 +33,8 @@ class OutputDirectory {
   /// True when name is a regular file in the directory (a link or anything else is not).
   bool HoldsFile(const std::string& name) const;
   /// The contents of the regular file name, when it holds at most max_bytes.
-  std::optional<std::string> ReadSmallFile(const std::string& name, size_t max_bytes) const;
+  [[nodiscard]] std::optional<std::string> ReadSmallFile(const std::string& name,
+                                                         size_t max_bytes) const;
   /// Removes the entry name (a link itself, never what it leads to), if there; false, with
   /// errno set, when something is left at name (a folder, another user's file in a folder
   /// with the sticky bit).
@@ -55,11 +56,11 @@ class TemporaryOutputs : public OutputFileMaker {
  public:
   explicit TemporaryOutputs(const OutputDirectory& directory) : directory_(directory) {}
   ~TemporaryOutputs() override;
-  int Create(const std::string& path) override;
+  [[nodiscard]] int Create(const std::string& path) override;
   void Remove(const std::string& path) override;
   /// Gives the file created for path its own name, replacing what had it; true also when no
   /// file was created for path (a video that got no frame).
-  bool Publish(const std::string& path);
+  [[nodiscard]] bool Publish(const std::string& path);
 
  private:
   const OutputDirectory& directory_;

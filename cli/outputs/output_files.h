@@ -14,7 +14,7 @@ class OutputFileMaker {
   virtual ~OutputFileMaker() = default;
   /// Creates the file for path, empty and open for writing; its descriptor, which the caller
   /// closes, or -1 with errno set.
-  virtual int Create(const std::string& path) = 0;
+  [[nodiscard]] virtual int Create(const std::string& path) = 0;
   /// Removes the file created for path.
   virtual void Remove(const std::string& path) = 0;
 };
@@ -23,7 +23,7 @@ class OutputFileMaker {
 /// the user named them.
 class FilesAtPaths : public OutputFileMaker {
  public:
-  int Create(const std::string& path) override;
+  [[nodiscard]] int Create(const std::string& path) override;
   void Remove(const std::string& path) override;
 };
 

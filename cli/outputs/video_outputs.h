@@ -34,12 +34,12 @@ class VideoOutputs : public VideoSink {
   void KeepImage(VideoKind kind, VideoImage image) override;
   /// Takes room in each file for the image kept for it, creating the file at its first frame;
   /// false when a file cannot be created or has no more room (a full disk).
-  bool ReserveFrame() override;
+  [[nodiscard]] bool ReserveFrame() override;
   /// Writes the images kept into the room taken for them; false when a file could not be
   /// written.
-  bool WriteFrame() override;
+  [[nodiscard]] bool WriteFrame() override;
   /// Finishes every file; false when one could not be finished.
-  bool Finish() override;
+  [[nodiscard]] bool Finish() override;
   /// The path of the first file that failed, if any; nothing more is written to it then.
   const std::optional<std::string>& failed_path() const override { return failed_path_; }
   /// The system's cause (an errno value) of that failure, 0 when unknown.

@@ -47,3 +47,7 @@ std::optional<CameraMode> CameraModeOption(const std::string& value, std::string
   }
   return std::nullopt;
 }
+
+CameraRequest CameraRequestOf(const CliOptions& options) {
+  return {options.camera_device, options.camera_mode};
+}

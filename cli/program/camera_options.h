@@ -12,21 +12,28 @@
 #include <optional>
 #include <string>
 
+#include "cli/program/cli_options.h"
 #include "video/camera/camera_choice.h"
+#include "video/camera/camera_plan.h"
 #include "video/camera/v4l2_device.h"
 
 /// --camaras: writes the listing of system's cameras (text/camera_messages.h) to out; 0, or 1
 /// after telling why when it cannot be written.
-int PrintCameras(CameraSystem& system, std::FILE* out);
+[[nodiscard]] int PrintCameras(CameraSystem& system, std::FILE* out);
 /// --camaras on the machine's own cameras and standard output.
-int PrintCameras();
+[[nodiscard]] int PrintCameras();
 
 /// --camara's value: the node number N of "/dev/videoN" or "N"; nothing, with error set to
 /// the reason (for a usage error), for any other text.
-std::optional<int> CameraDeviceOption(const std::string& value, std::string& error);
+[[nodiscard]] std::optional<int> CameraDeviceOption(const std::string& value, std::string& error);
 
 /// --modo-camara's value, "ANCHOxALTO" or "ANCHOxALTO@FPS"; nothing, with error set to the
 /// reason (for a usage error), for any other text.
-std::optional<CameraMode> CameraModeOption(const std::string& value, std::string& error);
+[[nodiscard]] std::optional<CameraMode> CameraModeOption(const std::string& value,
+                                                         std::string& error);
+
+/// The camera options asks for: the device of --camara=DISPOSITIVO and the mode of
+/// --modo-camara, either or both left out for any.
+CameraRequest CameraRequestOf(const CliOptions& options);
 
 #endif  // CLI_PROGRAM_CAMERA_OPTIONS_H_

@@ -76,6 +76,55 @@ TEST(CameraDeviceOption, TakesANodeOrSaysWhatItExpects) {
   EXPECT_EQ(error.substr(error.size() - 16), "«/dev/video0?»");
 }
 
+// The command line's camera, planned on a stand-in webcam as a run plans it on the machine's:
+// the device named or the first that offers the mode, an HD mode in MJPG where it reaches the
+// rate, and a size it does not offer refused before anything is opened.
+TEST(CameraRequestOf, AsksTheDeviceAndModeTheCommandLineNames) {
+  const struct {
+    std::vector<std::string> args;
+    bool planned;
+    std::string path;
+    uint32_t fourcc;
+    std::optional<double> fps;
+  } cases[] = {
+      {{"--camara"}, true, "/dev/video0", 0, std::nullopt},
+      {{"--camara=2"}, true, "/dev/video2", 0, std::nullopt},
+      {{"--camara", "--modo-camara", "1920x1080@30"},
+       true,
+       "/dev/video0",
+       Fourcc('M', 'J', 'P', 'G'),
+       30},
+      {{"--camara=0", "--modo-camara", "1280x720@30"},
+       true,
+       "/dev/video0",
+       Fourcc('M', 'J', 'P', 'G'),
+       30},
+      {{"--camara=/dev/video0", "--modo-camara", "640x480@15"},
+       true,
+       "/dev/video0",
+       Fourcc('Y', 'U', 'Y', 'V'),
+       15},
+      {{"--camara=1"}, false, "/dev/video1", 0, std::nullopt},
+      {{"--camara=0", "--modo-camara", "800x600"}, false, "/dev/video0", 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions(c.args, error);
+    ASSERT_TRUE(options) << error;
+    FakeCameraSystem system({{0, UvcWebcam()}, {1, UvcMetadataNode()}, {2, StepwiseCamera()}});
+    CameraPlan plan;
+    CameraFailure failure;
+    const bool planned = PlanCamera(CameraRequestOf(*options), system, plan, failure);
+    ASSERT_EQ(planned, c.planned);
+    EXPECT_EQ(planned ? plan.device.path : failure.path, c.path);
+    if (!planned || c.fourcc == 0) continue;
+    ASSERT_TRUE(plan.chosen);
+    EXPECT_EQ(plan.chosen->fourcc, c.fourcc);
+    EXPECT_EQ(plan.chosen->fps, c.fps);
+  }
+}
+
 TEST(CameraModeOption, TakesAModeOrSaysWhyNot) {
   std::string error;
   const std::optional<CameraMode> mode = CameraModeOption("1280x720@30", error);

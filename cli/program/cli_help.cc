@@ -35,7 +35,8 @@ std::string Entry(const std::string& label, const std::string& text) {
 std::string Label(const CliOption& option) {
   std::string label = option.alias ? std::string(option.alias) + ", " : "";
   label += option.name;
-  if (option.value) label += std::string(" ") + option.value;
+  if (option.value && option.optional_value) label += std::string("[=") + option.value + "]";
+  if (option.value && !option.optional_value) label += std::string(" ") + option.value;
   return label;
 }
 
@@ -60,7 +61,8 @@ std::string CliSynopsis() {
   return "Uso: rectangulos-cli [--modo " + ModeNames("|", "|") + "] [--umbral N]\n" + tuning +
          "                     [--json RUTA|-] [--salida RUTA.avi] [--bordes RUTA.avi]\n"
          "                     [--max-fotogramas N] [--seguimiento] [--recortes DIR]\n"
-         "                     (--camara | ENTRADA)\n"
+         "                     (--camara[=DISPOSITIVO] [--modo-camara ANCHOxALTO@FPS] |\n"
+         "                     ENTRADA...)\n"
          "       rectangulos-cli [--modo M] [--umbral N]\n" +
          tuning +
          "                     [--max-fotogramas N] [--seguimiento] [--recortes DIR]\n"
@@ -74,7 +76,10 @@ std::string CliOptionsHelp() {
          "Busca rectángulos y rectas en cada fotograma de un vídeo o de la cámara, sin ventanas.\n"
          "\n" +
          Entries({OptionUse::kSingleRun, OptionUse::kBoth}) +
-         Entry("ENTRADA", "el archivo de vídeo que se lee") +
+         Entry("ENTRADA",
+               "lo que se lee: un archivo de vídeo o una imagen; una carpeta de\n"
+               "imágenes, por orden de nombre; varias imágenes, en su orden; o una\n"
+               "transmisión en directo, rtsp://, http:// o https://") +
          Entry("--", "lo que sigue son entradas, aunque empiecen por - (-x.avi)") +
          Entries({OptionUse::kAnswer}) +
          "Las opciones con valor también se escriben --opción=valor (--umbral=60).\n"

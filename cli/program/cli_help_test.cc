@@ -75,7 +75,7 @@ std::vector<Entry> ManPageEntries() {
 
 // The options a text names: "-h", "--modo", ... but not "-x.avi" or "NOMBRE-HASH".
 std::set<std::string> OptionsIn(const std::string& text) {
-  static const std::regex option(R"((^|[\s\[(|,])(--?[a-z][a-z-]*)(?=[\s,=|\])]|$))");
+  static const std::regex option(R"((^|[\s\[(|,])(--?[a-z][a-z-]*)(?=[\s,=|\[\])]|$))");
   std::set<std::string> options;
   for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
     options.insert((*it)[2]);
@@ -116,7 +116,9 @@ TEST(CliOptionTable, GivesEachOptionOneNameAndEitherAValueOrAField) {
       EXPECT_TRUE(names.insert(option.alias).second);
     }
     EXPECT_EQ(option.value != nullptr, option.read != nullptr);
-    EXPECT_EQ(option.value == nullptr, option.flag != nullptr);
+    // An option whose value may be left out sets its field when it is.
+    EXPECT_EQ(option.value == nullptr || option.optional_value, option.flag != nullptr);
+    EXPECT_TRUE(!option.optional_value || option.value);
     EXPECT_FALSE(option.help.empty());
     EXPECT_NE(option.help.back(), '\n');
     EXPECT_EQ(FindCliOption(option.name), &option);
@@ -147,7 +149,11 @@ TEST(CliOptionsHelp, ExplainsEveryOptionOnceInThePartOfItsUse) {
     for (const CliOption& option : CliOptionTable()) {
       if (std::find(uses.begin(), uses.end(), option.use) == uses.end()) continue;
       std::string label = option.alias ? std::string(option.alias) + ", " : "";
-      label += option.name + (option.value ? std::string(" ") + option.value : "");
+      label += option.name;
+      if (option.value) {
+        label += (option.optional_value ? "[=" : " ") + std::string(option.value) +
+                 (option.optional_value ? "]" : "");
+      }
       expected.emplace_back(part, label);
     }
   }

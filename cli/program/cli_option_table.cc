@@ -7,6 +7,7 @@
 
 #include "analysis/modes.h"
 #include "cli/outputs/avi_path.h"
+#include "cli/program/camera_options.h"
 #include "settings/settings_file.h"
 #include "settings/shared_settings.h"
 #include "text/name_characters.h"
@@ -103,6 +104,22 @@ std::optional<std::string> ReadAnnotatedVideo(const std::string& value, CliOptio
 
 std::optional<std::string> ReadEdgesVideo(const std::string& value, CliOptions& options) {
   return ReadVideo("--bordes", value, options.edges_video);
+}
+
+// The cameras' options: a device, given after "=", and a mode.
+std::optional<std::string> ReadCameraDevice(const std::string& value, CliOptions& options) {
+  std::string error;
+  options.camera = true;
+  options.camera_device = CameraDeviceOption(value, error);
+  if (!options.camera_device) return error;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadCameraMode(const std::string& value, CliOptions& options) {
+  std::string error;
+  options.camera_mode = CameraModeOption(value, error);
+  if (!options.camera_mode) return error;
+  return std::nullopt;
 }
 
 // The region and the filters: the settings a user tunes in the panel, here as options and as the
@@ -234,11 +251,21 @@ std::vector<CliOption> MakeTable() {
        "escribe en DIR un recorte enderezado, en PNG, de cada objeto que\n"
        "llegó a estable, de su mejor fotograma (modo contornos), en\n"
        "NOMBRE-HASH.AJUSTES.recorte-ID.png"},
-      {"--camara", nullptr, nullptr, Use::kSingleRun, &CliOptions::camera, nullptr,
-       "lee de cualquier cámara disponible"},
       {"--help", "-h", nullptr, Use::kAnswer, &CliOptions::help, nullptr, "muestra esta ayuda"},
       {"--version", nullptr, nullptr, Use::kAnswer, &CliOptions::version, nullptr,
        "muestra la versión"},
+      // The cameras' rows, together (after the help and the version, which --camaras gives way
+      // to).
+      {"--camara", nullptr, "DISPOSITIVO", Use::kSingleRun, &CliOptions::camera, ReadCameraDevice,
+       "lee de una cámara en lugar de un archivo: sin valor, de cualquier\n"
+       "cámara disponible; con =DISPOSITIVO, de esa (/dev/video2 o 2)",
+       "", true},
+      {"--modo-camara", nullptr, "ANCHOxALTO@FPS", Use::kSingleRun, nullptr, ReadCameraMode,
+       "con --camara, el modo de la cámara (1280x720@30, o sin @FPS):\n"
+       "ese tamaño, el ritmo más cercano por encima, MJPG si llega a él"},
+      {"--camaras", nullptr, nullptr, Use::kAnswer, &CliOptions::list_cameras, nullptr,
+       "muestra las cámaras de la máquina, con sus formatos, tamaños y\n"
+       "ritmos, y termina"},
       {"--directorio", nullptr, "DIR", Use::kBatch, nullptr, ReadDirectory,
        "escribe en DIR las líneas JSON de cada entrada, en\n"
        "NOMBRE-HASH.AJUSTES.jsonl: NOMBRE, el de la entrada sin extensión;\n"

@@ -37,7 +37,7 @@ struct CliOption {
   /// What the help calls its value ("M", "RUTA|-"); nullptr for an option without a value.
   const char* value;
   OptionUse use;
-  /// For an option without a value: the field it sets.
+  /// For an option without a value, or whose value may be left out: the field it sets.
   bool CliOptions::*flag;
   /// For an option with a value: what stores it.
   ValueReader read;
@@ -46,6 +46,9 @@ struct CliOption {
   /// For a batch option given without --directorio: what the refusal says after
   /// "OPCIÓN pide --directorio DIR".
   const char* without_directory = "";
+  /// Whether the value may be left out (flag then set alone); given, it comes after "=" only
+  /// ("--camara=2"), so that the argument after the option stays an input.
+  bool optional_value = false;
 };
 
 /// Every option, in the order of the help.

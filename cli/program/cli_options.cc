@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "analysis/modes.h"
+#include "cli/program/camera_options.h"
 #include "cli/program/cli_help.h"
 #include "cli/program/cli_option_table.h"
 #include "cli/runtime/failure_report.h"
 #include "text/name_characters.h"
+#include "video/stream_address.h"
 
 using analysis::RecordOf;
 
@@ -47,7 +49,9 @@ SplitCommandLine Split(const std::vector<std::string>& args) {
     }
     GivenOption option = SplitOption(arg);
     const CliOption* known = FindCliOption(option.name);
-    if (!option.value && known && known->value && i + 1 < args.size()) option.value = args[++i];
+    if (!option.value && known && known->value && !known->optional_value && i + 1 < args.size()) {
+      option.value = args[++i];
+    }
     split.options.push_back(std::move(option));
   }
   if (i < args.size()) split.inputs.insert(split.inputs.end(), args.begin() + i + 1, args.end());
@@ -70,13 +74,19 @@ const CliOption* AnswerGiven(const SplitCommandLine& split) {
 std::optional<std::string> Apply(const GivenOption& given, const CliOption* option,
                                  CliOptions& options) {
   if (!option) return "opción desconocida " + ShownPath(given.name);
-  if (!option->value) {
+  if (!option->value || (option->optional_value && !given.value)) {
     if (given.value) return "la opción " + given.name + " no lleva valor";
     options.*option->flag = true;
     return std::nullopt;
   }
   if (!given.value) return "falta el valor de " + given.name;
   return option->read(*given.value, options);
+}
+
+// A live stream has no end to resume from, nor contents to tell it done by.
+std::string StreamInBatch(const std::string& input) {
+  return "la transmisión " + ShownPath(MaskedAddress(input)) +
+         " no vale con --directorio: una tanda solo toma archivos y carpetas";
 }
 
 // Crops are of rectangles, which the contours mode alone finds.
@@ -102,6 +112,9 @@ std::optional<std::string> CheckArchive(const CliOptions& options,
   if (options.inputs.empty() && !options.list) {
     return "falta la entrada: archivos de vídeo o --lista ARCHIVO";
   }
+  for (const std::string& input : options.inputs) {
+    if (IsStreamAddress(input)) return StreamInBatch(input);
+  }
   return CheckCrops(options);
 }
 
@@ -110,9 +123,12 @@ std::optional<std::string> CheckCombination(const CliOptions& options,
                                             const std::vector<const CliOption*>& given) {
   if (options.pending && options.report) return "o --pendientes o --informe, no los dos";
   if (options.directory) return CheckArchive(options, given);
-  if (options.inputs.size() > 1) {
-    return "sobra el argumento " + ShownPath(options.inputs[1]) +
-           ": con varias entradas, --directorio DIR recibe sus salidas";
+  // Several inputs without --directorio are still images read as one sequence: none a stream.
+  for (size_t i = 0; options.inputs.size() > 1 && i < options.inputs.size(); ++i) {
+    if (IsStreamAddress(options.inputs[i])) {
+      return "la transmisión " + ShownPath(MaskedAddress(options.inputs[i])) +
+             " va sola: varias entradas sin --directorio son imágenes";
+    }
   }
   for (const CliOption* option : given) {
     if (option->use == OptionUse::kBatch) {
@@ -122,6 +138,7 @@ std::optional<std::string> CheckCombination(const CliOptions& options,
   const bool have_input = !options.inputs.empty();
   if (options.camera && have_input) return "o --camara o un archivo de entrada, no los dos";
   if (!options.camera && !have_input) return "falta la entrada: --camara o un archivo de vídeo";
+  if (options.camera_mode && !options.camera) return "--modo-camara pide --camara";
   if (options.edges_video && !RecordOf(options.mode).edge_image) {
     return "--bordes solo vale en los modos de Hough: el modo contornos no tiene imagen de bordes";
   }
@@ -189,6 +206,10 @@ std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, in
   }
   if (options->version) {
     status = Printed(std::string("rectangulos-cli ") + RECTANGULOS_VERSION + "\n");
+    return std::nullopt;
+  }
+  if (options->list_cameras) {
+    status = PrintCameras();
     return std::nullopt;
   }
   return options;

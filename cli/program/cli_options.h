@@ -10,6 +10,7 @@
 
 #include "rectangulos/analysis.h"
 #include "rectangulos/filters.h"
+#include "video/camera/camera_choice.h"
 
 /// What one run of the command was asked to do: a field for each option of the table.
 struct CliOptions {
@@ -33,11 +34,19 @@ struct CliOptions {
   bool tracking = false;
   /// --recortes: the directory where each stable track's straightened crop goes, as a PNG.
   std::optional<std::string> crops;
-  /// Read from any camera instead of a file.
+  /// Read from a camera instead of a file: the one of camera_device, or any available one.
   bool camera = false;
-  /// The video file to read when not the camera: the first of inputs.
+  /// --camara=DISPOSITIVO: the node number N of /dev/videoN.
+  std::optional<int> camera_device;
+  /// --modo-camara: the camera's mode asked for.
+  std::optional<CameraMode> camera_mode;
+  /// --camaras: only list the machine's cameras.
+  bool list_cameras = false;
+  /// The input to read when not the camera: the first of inputs. A video or image file, a
+  /// folder of images, or a network stream's address (rtsp://, http://, https://).
   std::string input;
-  /// Every video file named on the command line, in order (more than one with --directorio).
+  /// Every input named on the command line, in order: more than one with --directorio, or
+  /// still images read as one sequence without it.
   std::vector<std::string> inputs;
   /// --lista: a file naming further inputs one a line, "-" for standard input.
   std::optional<std::string> list;
@@ -59,15 +68,17 @@ struct CliOptions {
 };
 
 /// The options, or nothing with error set to a one-line Spanish reason.
-std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string& error);
+[[nodiscard]] std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args,
+                                                        std::string& error);
 
 /// Tells on standard error what is wrong with the command line, with the synopsis; returns the
 /// exit status of a wrong command line, 2.
-int ReportUsageError(const std::string& reason);
+[[nodiscard]] int ReportUsageError(const std::string& reason);
 
 /// The options of a command line (argv without the program's name) that asks for a run;
 /// nothing, with status set, when it was answered here: the help or the version printed (0, or 1
 /// when standard output could not take them) or a usage error told (2).
-std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args, int& status);
+[[nodiscard]] std::optional<CliOptions> OptionsForRun(const std::vector<std::string>& args,
+                                                      int& status);
 
 #endif  // CLI_PROGRAM_CLI_OPTIONS_H_

@@ -206,6 +206,51 @@ TEST(ParseCliOptions, ReadsTheCommandLineAsGetoptLongDoes) {
   }
 }
 
+// --camara takes its device only after "=", so that "--camara 2" still reads the camera and
+// leaves "2" an input (and so a usage error), as a camera run did before it took one.
+TEST(ParseCliOptions, TakesTheCamerasDeviceAfterAnEqualsSignAndItsMode) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<int> device;
+    bool mode;
+  } cases[] = {
+      {{"--camara"}, std::nullopt, false},
+      {{"--camara=/dev/video2"}, 2, false},
+      {{"--camara=0", "--modo-camara", "1920x1080@30"}, 0, true},
+      {{"--modo-camara=640x480", "--camara"}, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::optional<CliOptions> options = ParseCliOptions(c.args, error);
+    ASSERT_TRUE(options) << c.args[0] << ": " << error;
+    EXPECT_TRUE(options->camera) << c.args[0];
+    EXPECT_EQ(options->camera_device, c.device) << c.args[0];
+    EXPECT_EQ(options->camera_mode.has_value(), c.mode) << c.args[0];
+    EXPECT_TRUE(options->inputs.empty()) << c.args[0];
+  }
+  std::string error;
+  const std::optional<CliOptions> mode =
+      ParseCliOptions({"--camara", "--modo-camara", "1920x1080@60"}, error);
+  ASSERT_TRUE(mode) << error;
+  EXPECT_EQ(mode->camera_mode->width, 1920u);
+  EXPECT_EQ(mode->camera_mode->height, 1080u);
+  EXPECT_EQ(mode->camera_mode->fps, 60);
+  EXPECT_FALSE(ParseCliOptions({"--camara", "2"}, error));
+  EXPECT_EQ(error, "o --camara o un archivo de entrada, no los dos");
+}
+
+// Several inputs without --directorio are still images read as one sequence; a stream alone.
+TEST(ParseCliOptions, TakesSeveralInputsAsImagesAndAStreamAlone) {
+  std::string error;
+  const std::optional<CliOptions> images =
+      ParseCliOptions({"--json", "-", "a.jpg", "b.png", "--", "-c.webp"}, error);
+  ASSERT_TRUE(images) << error;
+  EXPECT_EQ(images->inputs, (std::vector<std::string>{"a.jpg", "b.png", "-c.webp"}));
+  const std::optional<CliOptions> stream = ParseCliOptions({"rtsp://127.0.0.1:8554/x"}, error);
+  ASSERT_TRUE(stream) << error;
+  EXPECT_EQ(stream->input, "rtsp://127.0.0.1:8554/x");
+}
+
 TEST(ParseCliOptions, AnswersHelpAndVersionWhateverElseIsGiven) {
   const struct {
     std::vector<std::string> args;
@@ -217,6 +262,7 @@ TEST(ParseCliOptions, AnswersHelpAndVersionWhateverElseIsGiven) {
       {{"--version"}, false, true},
       {{"--camara", "x.avi", "--version"}, false, true},
       {{"--version", "--help"}, true, false},
+      {{"--camaras", "--help"}, true, false},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -225,6 +271,11 @@ TEST(ParseCliOptions, AnswersHelpAndVersionWhateverElseIsGiven) {
     EXPECT_EQ(options->help, c.help) << c.args[0];
     EXPECT_EQ(options->version, c.version) << c.args[0];
   }
+  std::string error;
+  const std::optional<CliOptions> cameras =
+      ParseCliOptions({"--modo", "hough", "--camaras", "x.avi", "y.avi"}, error);
+  ASSERT_TRUE(cameras) << error;
+  EXPECT_TRUE(cameras->list_cameras);
 }
 
 TEST(ParseCliOptions, RefusesWithItsReason) {
@@ -239,14 +290,26 @@ TEST(ParseCliOptions, RefusesWithItsReason) {
       {{"--velocidad=2", "x.avi"}, "opción desconocida «--velocidad»"},
       {{"-x.avi"}, "opción desconocida «-x.avi»"},
       {{"-h=1"}, "opción desconocida «-h=1»"},
-      {{"--camara=sí"}, "la opción --camara no lleva valor"},
+      {{"--camara=sí"},
+       "--camara espera un dispositivo de vídeo, /dev/videoN o su número N (de 0 a 255), no «sí»"},
+      {{"--camara=/dev/../dev/video2"},
+       "--camara espera un dispositivo de vídeo, /dev/videoN o su número N (de 0 a 255), no "
+       "«/dev/../dev/video2»"},
+      {{"--modo-camara", "1280x720", "x.avi"}, "--modo-camara pide --camara"},
+      {{"--camara", "--modo-camara=1280x0"}, "--modo-camara «1280x0» tiene un lado de 0 píxeles"},
+      {{"--camara=2", "--camara"}, "la opción --camara aparece dos veces"},
+      {{"--camaras=1"}, "la opción --camaras no lleva valor"},
+      {{"rtsp://c/x", "b.jpg"},
+       "la transmisión «rtsp://c/x» va sola: varias entradas sin --directorio son imágenes"},
+      {{"--directorio", "d", "a.avi", "HTTP://u:clave@c/x"},
+       "la transmisión «HTTP://***@c/x» no vale con --directorio: una tanda solo toma archivos y "
+       "carpetas"},
       {{"--help=modo"}, "la opción --help no lleva valor"},
       {{"--version=1", "x.avi"}, "la opción --version no lleva valor"},
       {{"x.avi", "--modo"}, "falta el valor de --modo"},
       {{"--"}, "falta la entrada: --camara o un archivo de vídeo"},
       {{"--camara", "--", "x.avi"}, "o --camara o un archivo de entrada, no los dos"},
-      {{"x.avi", "--", "--help"},
-       "sobra el argumento «--help»: con varias entradas, --directorio DIR recibe sus salidas"},
+      {{"--camara=2", "--", "x.avi"}, "o --camara o un archivo de entrada, no los dos"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -257,7 +320,7 @@ TEST(ParseCliOptions, RefusesWithItsReason) {
 
 // The options a text names: "-h", "--modo", ... but not "-x.avi" or "NOMBRE-HASH".
 std::set<std::string> OptionsIn(const std::string& text) {
-  static const std::regex option(R"((^|[\s\[(|,])(--?[a-z][a-z-]*)(?=[\s,=|\])]|$))");
+  static const std::regex option(R"((^|[\s\[(|,])(--?[a-z][a-z-]*)(?=[\s,=|\[\])]|$))");
   std::set<std::string> options;
   for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
     options.insert((*it)[2]);

@@ -14,6 +14,6 @@ inline constexpr const char* kRunModuleEntry = "rectangulos_cli_run";
 
 /// Performs the run that options describe through the module, and returns its exit status; 1,
 /// with a message, when the module cannot be loaded.
-int RunInModule(const CliOptions& options);
+[[nodiscard]] int RunInModule(const CliOptions& options);
 
 #endif  // CLI_PROGRAM_RUN_MODULE_H_

@@ -19,6 +19,6 @@ inline constexpr const char* kCameraModuleEntry = "rectangulos_open_camera";
 /// neither a device nor a mode); null after telling why on standard error when it cannot be
 /// opened or the module cannot be loaded. When the mode it opens in is not the one asked
 /// (another rate, or another mode set by the driver), says so on standard error first.
-std::unique_ptr<FrameSource> OpenCameraInModule(const CameraRequest& request = {});
+[[nodiscard]] std::unique_ptr<FrameSource> OpenCameraInModule(const CameraRequest& request = {});
 
 #endif  // CLI_RUN_CAMERA_MODULE_H_

@@ -1,12 +1,14 @@
 #include "cli/run/frame_loop.h"
 
 #include <algorithm>
+#include <opencv2/core.hpp>
 #include <utility>
 
 #include "analysis/frame_cost.h"
 #include "analysis/frame_region.h"
 #include "analysis/tuned_analysis.h"
 #include "cli/outputs/json_lines.h"
+#include "cli/run/out_of_memory.h"
 #include "cli/runtime/signals.h"
 #include "settings/shared_settings.h"
 
@@ -51,7 +53,7 @@ FrameCosts CostsOf(const CliOptions& options) {
 
 FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json,
                      VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight,
-                     CropSink* crops, DecoderThreads decoder)
+                     CropSink* crops, LineSource kind, DecoderThreads decoder)
     : options_(options),
       source_(source),
       json_(json),
@@ -62,7 +64,17 @@ FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter&
                 encoders_.count() > 0 ? &encoders_ : nullptr, crops != nullptr, decoder),
       filters_json_(rectangulos::AnyFilter(options.filters) ? FiltersJson(options.filters) : ""),
       crops_(crops),
-      tracker_(TrackerFor(options, crops)) {}
+      tracker_(TrackerFor(options, crops)),
+      kind_(kind) {}
+
+FrameLoop::GivenFrame FrameLoop::Given() {
+  GivenFrame given{source_.FrameTime(), {kind_, {}, 0}};
+  if (kind_ == LineSource::kImages) given.origin.file = source_.FrameName();
+  const long dropped = source_.DroppedFrames();
+  given.origin.dropped = dropped - dropped_;
+  dropped_ = dropped;
+  return given;
+}
 
 std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_done) {
   FrameRead read = FrameRead::kFrame;
@@ -78,20 +90,20 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
       refused = ShapeFailure(pipeline_.NextFrame().size(), given);
       if (refused) break;
       pipeline_.Give();
-      times_.push_back(source_.FrameTime());
+      given_.push_back(Given());
       ++given;
     }
     if (pipeline_.InFlight() == 0) break;
     FrameAnalysis found;
     FrameVideos images;
-    // A failure in the image library (a frame it cannot take) ends the run with a message,
-    // and the files are finished as after any other failure; an analysis cut short by an
-    // interrupt just ends the run.
+    // A failure in the image library (a frame it cannot take) or of memory ends the run with
+    // a message, and the files are finished as after any other failure; an analysis cut short
+    // by an interrupt just ends the run.
     try {
       found = pipeline_.TakeOldest(&images);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
       if (Interrupted()) return std::nullopt;
-      return Failure::Analyse(done_);
+      return OutOfMemory(failure) ? Failure::NoMemory(done_) : Failure::Analyse(done_);
     }
     std::optional<Failure> failure;
     if (!Write(found, images, failure)) return failure;
@@ -121,8 +133,8 @@ std::optional<Failure> FrameLoop::ShapeFailure(cv::Size size, long frame) const 
 
 bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
                       std::optional<Failure>& failure) {
-  const double time = times_.front();
-  times_.pop_front();
+  const GivenFrame given = std::move(given_.front());
+  given_.pop_front();
   for (const VideoKind kind : {VideoKind::kAnnotated, VideoKind::kEdges}) {
     VideoImage& image = images[static_cast<int>(kind)];
     if (!image.jpeg.empty() || image.failed) videos_.KeepImage(kind, std::move(image));
@@ -133,14 +145,15 @@ bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
   }
   std::optional<TrackedFrame> tracked;
   try {
-    tracked = Track(found, time);
-  } catch (const std::exception&) {
+    tracked = Track(found, given.time);
+  } catch (const std::exception& thrown) {
     // What the tracker takes is its own; only memory can fail it.
-    failure = Failure::Analyse(done_);
+    failure = OutOfMemory(thrown) ? Failure::NoMemory(done_) : Failure::Analyse(done_);
     return false;
   }
   const TrackedFrame* tracks = options_.tracking && tracked ? &*tracked : nullptr;
-  if (!json_.Write(DetectionsJsonLine(done_, time, found, filters_json_, tracks))) {
+  if (!json_.Write(
+          DetectionsJsonLine(done_, given.time, found, filters_json_, tracks, given.origin))) {
     // A write cut short by an interrupt is no failure: the run just ends.
     if (!Interrupted()) failure = Failure::Write(*options_.json, json_.error());
     return false;
@@ -173,7 +186,8 @@ bool FrameLoop::KeepCrops(const std::vector<TrackCrop>& crops, std::optional<Fai
 
 std::optional<Failure> FrameLoop::Finish() {
   std::optional<Failure> failure;
-  if (tracker_) KeepCrops(tracker_->Finish().crops, failure);
+  // The videos are finished even when a crop could not be written: failure then says why.
+  if (tracker_) static_cast<void>(KeepCrops(tracker_->Finish().crops, failure));
   if (!videos_.Finish()) return VideoFailure();
   return failure;
 }

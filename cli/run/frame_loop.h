@@ -23,6 +23,7 @@
 
 #include "analysis/frame_analyser.h"
 #include "cli/outputs/frame_writers.h"
+#include "cli/outputs/json_lines.h"
 #include "cli/outputs/video_encoders.h"
 #include "cli/outputs/video_outputs.h"
 #include "cli/program/cli_options.h"
@@ -42,36 +43,39 @@ FrameCosts CostsOf(const CliOptions& options);
 
 /// Analyses a source into json and videos, which write the outputs options names (json,
 /// annotated_video, edges_video), and crops when given: options.json is the path a JSON failure
-/// names. decoder: the frame threads of the source's decoder, counted in the memory budget.
+/// names. Each line holds what the kind of input, kind, adds: an image's file, a stream's
+/// dropped frames. decoder: the frame threads of the source's decoder, counted in the memory
+/// budget.
 class FrameLoop {
  public:
   FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json, VideoSink& videos,
             const analysis::FrameAnalyser& analyse, int frames_in_flight, CropSink* crops = nullptr,
-            DecoderThreads decoder = {});
+            LineSource kind = LineSource::kVideo, DecoderThreads decoder = {});
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
-  std::optional<Failure> Run(const std::function<void(long)>& frame_done);
+  [[nodiscard]] std::optional<Failure> Run(const std::function<void(long)>& frame_done);
   /// Finishes the videos and writes the crops of the tracks still alive; why one could not be,
   /// or nothing.
-  std::optional<Failure> Finish();
+  [[nodiscard]] std::optional<Failure> Finish();
   /// Frames written to every output.
   long done() const { return done_; }
 
  private:
   /// Writes one frame's analysis to every output; false when it could not, with the reason in
   /// failure (none when an interrupt cut the write short).
-  bool Write(const rectangulos::FrameAnalysis& found, FrameVideos& images,
-             std::optional<Failure>& failure);
+  [[nodiscard]] bool Write(const rectangulos::FrameAnalysis& found, FrameVideos& images,
+                           std::optional<Failure>& failure);
   /// The tracks of the frame just taken, at time; nothing without a tracker.
   std::optional<rectangulos::TrackedFrame> Track(const rectangulos::FrameAnalysis& found,
                                                  double time);
   /// Writes crops to the crops' sink, if any; false with the failure set when one could not be.
-  bool KeepCrops(const std::vector<rectangulos::TrackCrop>& crops, std::optional<Failure>& failure);
+  [[nodiscard]] bool KeepCrops(const std::vector<rectangulos::TrackCrop>& crops,
+                               std::optional<Failure>& failure);
   /// The failure of the videos.
   Failure VideoFailure() const;
   /// Why the frame numbered frame, of size, cannot be analysed in the run's mode and region;
   /// nothing when it can.
-  std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
+  [[nodiscard]] std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
 
   const CliOptions& options_;
   FrameSource& source_;
@@ -79,14 +83,24 @@ class FrameLoop {
   VideoSink& videos_;
   VideoEncoders encoders_;
   AnalysisPipeline pipeline_;
+  // Where the frames in flight came from, as the source told when it gave each, oldest first.
+  struct GivenFrame {
+    double time;
+    LineOrigin origin;
+  };
+  /// What the source tells of the frame it just gave.
+  GivenFrame Given();
+
   // The filters that run, as each line tells them; empty when none does.
   const std::string filters_json_;
   CropSink* const crops_;
   // With --seguimiento or crops; fed the frames in their order, at times that never go back.
   std::unique_ptr<rectangulos::Tracker> tracker_;
   double tracked_time_ = 0;
-  // The times of the frames in flight, oldest first.
-  std::deque<double> times_;
+  LineSource kind_;
+  std::deque<GivenFrame> given_;
+  // The source's dropped frames up to the frame last given.
+  long dropped_ = 0;
   long done_ = 0;
 };
 

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -223,23 +225,39 @@ TEST(FrameLoop, WritesTheFramesBeforeAReadFailureAndThenTellsIt) {
 }
 
 TEST(FrameLoop, AFrameTheAnalysisCannotTakeEndsTheRunBeforeAnyOfItsWrites) {
-  Calls calls;
-  FakeFrameSource source(Frames(3));
-  FakeJson json(calls, -1);
-  FakeVideos videos(calls, Step::kNone, 0);
-  const CliOptions options = Options();
-  const auto failing_second = [](const cv::Mat& frame, const AnalysisSettings& settings) {
-    if (frame.at<cv::Vec3b>(0, 0)[0] == 1) throw std::runtime_error("no");
-    return Annotating(frame, settings);
+  // What the analysis of the second frame throws, and the failure it is told as: memory that
+  // ran out, in the standard library or in OpenCV's matrices, is said as such.
+  const struct {
+    std::function<void()> raise;
+    Failure::What what;
+  } cases[] = {
+      {[] { throw std::runtime_error("no"); }, Failure::What::kAnalyse},
+      {[] { throw cv::Exception(cv::Error::StsBadArg, "no", "f", "f.cc", 1); },
+       Failure::What::kAnalyse},
+      {[] { throw std::bad_alloc(); }, Failure::What::kNoMemory},
+      {[] { throw cv::Exception(cv::Error::StsNoMem, "no", "f", "f.cc", 1); },
+       Failure::What::kNoMemory},
   };
-  FrameLoop loop(options, source, json, videos, failing_second, 1);
-  const std::optional<Failure> failure = loop.Run([](long) {});
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->what, Failure::What::kAnalyse);
-  EXPECT_EQ(failure->frame, 1);
-  Calls expected;
-  AddFrame(expected, 0);
-  EXPECT_EQ(calls, expected);
+  for (const auto& failing : cases) {
+    SCOPED_TRACE(static_cast<int>(failing.what));
+    Calls calls;
+    FakeFrameSource source(Frames(3));
+    FakeJson json(calls, -1);
+    FakeVideos videos(calls, Step::kNone, 0);
+    const CliOptions options = Options();
+    const auto failing_second = [&failing](const cv::Mat& frame, const AnalysisSettings& settings) {
+      if (frame.at<cv::Vec3b>(0, 0)[0] == 1) failing.raise();
+      return Annotating(frame, settings);
+    };
+    FrameLoop loop(options, source, json, videos, failing_second, 1);
+    const std::optional<Failure> failure = loop.Run([](long) {});
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->what, failing.what);
+    EXPECT_EQ(failure->frame, 1);
+    Calls expected;
+    AddFrame(expected, 0);
+    EXPECT_EQ(calls, expected);
+  }
 }
 
 TEST(FrameLoop, RefusesAFramePastItsModesLimitsUnanalysedAfterWritingThoseBefore) {
@@ -350,6 +368,78 @@ TEST(FrameLoop, WritesTheVideosByteForByteAsOneEncoderInOrderWhateverTheFramesIn
       if (hough) {
         EXPECT_TRUE(Bytes(dir / "bordes.avi") == expected_edges);
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A live source's or a folder's frames: before each frame, some dropped, and each of its own
+// name.
+struct TellingSource : FakeFrameSource {
+  std::vector<long> dropped_before;
+  long dropped = 0;
+  size_t given = 0;
+
+  TellingSource(int count, std::vector<long> drops)
+      : FakeFrameSource(Frames(count)), dropped_before(std::move(drops)) {}
+  FrameRead NextFrame(cv::Mat& frame) override {
+    const FrameRead read = FakeFrameSource::NextFrame(frame);
+    if (read == FrameRead::kFrame) dropped += dropped_before.at(given++);
+    return read;
+  }
+  long DroppedFrames() const override { return dropped; }
+  std::string FrameName() const override { return "f" + std::to_string(given) + ".jpg"; }
+};
+
+// A JSON writer that keeps the lines.
+struct KeptLines : JsonWriter {
+  std::vector<std::string> lines;
+  bool Write(const std::string& line) override {
+    lines.push_back(line);
+    return true;
+  }
+  int error() const override { return 0; }
+};
+
+// Each line tells what the source said as it gave that frame, however many frames were in
+// flight by the time it was written.
+TEST(FrameLoop, WritesEachLineWithTheNameAndTheDropsOfItsOwnFrame) {
+  for (const int in_flight : {1, 3}) {
+    SCOPED_TRACE(in_flight);
+    Calls calls;
+    FakeVideos videos(calls, Step::kNone, 0);
+    CliOptions options;
+    TellingSource stream(4, {2, 0, 5, 1});
+    KeptLines stream_lines;
+    FrameLoop live(options, stream, stream_lines, videos, rectangulos::Analyse, in_flight, nullptr,
+                   LineSource::kStream);
+    EXPECT_FALSE(live.Run([](long) {}));
+    ASSERT_EQ(stream_lines.lines.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      const long drops[] = {2, 0, 5, 1};
+      EXPECT_EQ(stream_lines.lines[i].rfind("{\"frame\":" + std::to_string(i) +
+                                                ",\"t\":0,\"dropped\":" + std::to_string(drops[i]) +
+                                                ",\"quads\":",
+                                            0),
+                0u)
+          << stream_lines.lines[i];
+    }
+    TellingSource images(3, {0, 0, 0});
+    KeptLines image_lines;
+    FrameLoop folder(options, images, image_lines, videos, rectangulos::Analyse, in_flight, nullptr,
+                     LineSource::kImages);
+    EXPECT_FALSE(folder.Run([](long) {}));
+    ASSERT_EQ(image_lines.lines.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(
+          image_lines.lines[i].rfind("{\"frame\":" + std::to_string(i) + ",\"t\":0,\"file\":\"f" +
+                                         std::to_string(i + 1) + ".jpg\",\"quads\":",
+                                     0),
+          0u)
+          << image_lines.lines[i];
     }
   }
 }

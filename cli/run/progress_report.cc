@@ -26,9 +26,11 @@ void ProgressReport::Erase() {
   if (terminal_) std::fprintf(stream_, "\r%s", kEraseToEndOfLine);
 }
 
-void ProgressReport::Finish(long done, long skipped, const std::string& note) {
+void ProgressReport::Finish(long done, long skipped, const std::string& note,
+                            const std::string& passed_over) {
   Erase();
-  std::fprintf(stream_, "%s%s\n", note.c_str(), SummaryLine(done, Seconds(), skipped).c_str());
+  std::fprintf(stream_, "%s%s%s\n", note.c_str(), SummaryLine(done, Seconds(), skipped).c_str(),
+               passed_over.c_str());
 }
 
 double ProgressReport::Seconds() const {

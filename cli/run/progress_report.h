@@ -19,8 +19,9 @@ class ProgressReport {
   /// Removes the progress line, so that another message can take its place.
   void Erase();
   /// Replaces the progress line with the summary of done frames and skipped damaged ones,
-  /// prefixed by note when not empty.
-  void Finish(long done, long skipped, const std::string& note = "");
+  /// prefixed by note and followed by passed_over (PassedOverText) when not empty.
+  void Finish(long done, long skipped, const std::string& note = "",
+              const std::string& passed_over = "");
 
  private:
   double Seconds() const;

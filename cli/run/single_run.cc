@@ -8,16 +8,13 @@
 #include "cli/outputs/crop_files.h"
 #include "cli/outputs/distinct_files.h"
 #include "cli/outputs/json_output.h"
-#include "cli/run/camera_module.h"
 #include "cli/run/frame_loop.h"
 #include "cli/run/progress_report.h"
+#include "cli/run/run_source.h"
 #include "cli/runtime/failure_report.h"
 #include "cli/runtime/signals.h"
 #include "process/frame_memory.h"
 #include "text/progress_messages.h"
-#include "video/camera_source.h"
-#include "video/file_source.h"
-#include "video/read_ahead_source.h"
 
 using analysis::FrameAnalyser;
 using analysis::StopAnalysesWhen;
@@ -53,18 +50,17 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   if (options.directory) return RunArchive(options, analyse);
   const int in_flight = frames_in_flight.value_or(
       FramesInFlightFor(options.mode, options.annotated_video || options.edges_video));
-  // The file's decoder is given the frame threads the frames leave room for.
+  // A file's decoder is given the frame threads the frames leave room for.
   DecoderThreads decoder;
   const auto frame_threads = [&](const DecodedPicture& picture) {
     decoder = DecoderThreadsFor(CostsOf(options), picture, in_flight);
     return decoder.count;
   };
-  OpenedVideo opened = options.camera ? OpenedVideo{OpenCameraInModule()}
-                                      : ReadAhead(OpenVideoFile(options.input, {frame_threads}));
-  const std::unique_ptr<FrameSource> source = std::move(opened.source);
-  // Opening the camera has told why it could not.
-  if (!source && options.camera) return 1;
-  if (!source) return Fail(Failure::Open(opened.failure));
+  RunSource opened = OpenRunSource(options, {frame_threads});
+  // A stream's connection given up at an interrupt is no failure.
+  if (!opened.source && Interrupted()) return kInterruptedStatus;
+  if (!opened.source) return opened.failure ? Fail(*opened.failure) : 1;
+  FrameSource* const source = opened.source.get();
   const std::optional<Failure> same_file = CheckDistinctFiles(options);
   if (same_file) return ReportUsageError(FailureMessage(*same_file));
   std::unique_ptr<OutputDirectory> crops_directory;
@@ -77,16 +73,19 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   VideoOutputs videos(source->FramesPerSecond(), files);
   WriteVideosOf(options, videos);
   ProgressReport progress(ExpectedFrames(options, *source), stderr);
-  FrameLoop loop(options, *source, json, videos, analyse, in_flight, crops.get(), decoder);
+  FrameLoop loop(options, *source, json, videos, analyse, in_flight, crops.get(), opened.kind,
+                 decoder);
   std::optional<Failure> failure = loop.Run([&progress](long done) { progress.FrameDone(done); });
   // Finished before the summary, so the files are complete when it is printed.
   const std::optional<Failure> unfinished = loop.Finish();
-  if (!failure) failure = unfinished;
+  failure = RunEndFailure(opened, options.inputs.size() > 1 ? "" : options.input,
+                          failure ? failure : unfinished, loop.done());
   if (!json.Close() && !failure) failure = Failure::Write(*options.json, json.error());
   if (failure) {
     progress.Erase();
     return Fail(*failure);
   }
-  progress.Finish(loop.done(), source->SkippedFrames(), Interrupted() ? kInterruptedNote : "");
+  progress.Finish(loop.done(), source->SkippedFrames(), Interrupted() ? kInterruptedNote : "",
+                  PassedOverText(source->DroppedFrames(), source->SkippedFiles()));
   return Interrupted() ? kInterruptedStatus : 0;
 }

@@ -21,8 +21,8 @@
 /// --directorio, a run over many inputs (cli/batch/archive_run.h), 1 when any input is not done;
 /// with
 /// --pendientes or --informe, where they stand, run or not (cli/batch/archive_status.h).
-int RunBatch(const CliOptions& options,
-             const analysis::FrameAnalyser& analyse = rectangulos::Analyse,
-             std::optional<int> frames_in_flight = std::nullopt);
+[[nodiscard]] int RunBatch(const CliOptions& options,
+                           const analysis::FrameAnalyser& analyse = rectangulos::Analyse,
+                           std::optional<int> frames_in_flight = std::nullopt);
 
 #endif  // CLI_RUN_SINGLE_RUN_H_

@@ -40,12 +40,13 @@ enum class ModeRefusal {
 };
 
 /// The mode text writes, "1280x720@30" or "1280x720"; nothing, with refusal set, otherwise.
-std::optional<CameraMode> ParseCameraMode(const std::string& text, ModeRefusal& refusal);
+[[nodiscard]] std::optional<CameraMode> ParseCameraMode(const std::string& text,
+                                                        ModeRefusal& refusal);
 
 /// The node number a device argument names: N for "/dev/videoN" or for "N" alone, written as
 /// the kernel names its nodes (video/camera/v4l2_device.h's VideoNodeNumber); nothing for any
 /// other text, a path of another folder or file included.
-std::optional<int> ParseCameraDevice(const std::string& text);
+[[nodiscard]] std::optional<int> ParseCameraDevice(const std::string& text);
 
 /// The place of fourcc among the formats the capture library turns into colour frames, MJPG
 /// first, then YUYV, then the rest; nothing for a format it cannot read.
@@ -66,7 +67,8 @@ struct ChosenMode {
 /// the asked one, else the highest below it (the highest of all when none is asked); among
 /// formats that reach the same rate, the earlier by FormatPreference. Nothing when no readable
 /// format offers that size.
-std::optional<ChosenMode> ChooseMode(const VideoDevice& device, const CameraMode& mode);
+[[nodiscard]] std::optional<ChosenMode> ChooseMode(const VideoDevice& device,
+                                                   const CameraMode& mode);
 
 /// True when two rates differ by a ten-thousandth at most: a driver's 333333/10000000 s a frame is
 /// the 30 frames a second it offers.

@@ -62,7 +62,7 @@ struct CameraPlan {
 /// The plan for request on system: the device it names, or the first camera (by number) that
 /// offers its mode; false, with failure set, when that device cannot be used, does not offer
 /// the mode's size, or no camera does (failure then tells of the first camera that captures).
-bool PlanCamera(const CameraRequest& request, CameraSystem& system, CameraPlan& plan,
-                CameraFailure& failure);
+[[nodiscard]] bool PlanCamera(const CameraRequest& request, CameraSystem& system, CameraPlan& plan,
+                              CameraFailure& failure);
 
 #endif  // VIDEO_CAMERA_CAMERA_PLAN_H_

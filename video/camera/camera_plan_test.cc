@@ -67,14 +67,14 @@ TEST(PlanCamera, RefusesADeviceThatCannotServeTheRequest) {
   }
   CameraPlan plan;
   CameraFailure failure;
-  PlanCamera({0, Mode("800x600@30")}, laptop.system, plan, failure);
+  EXPECT_FALSE(PlanCamera({0, Mode("800x600@30")}, laptop.system, plan, failure));
   EXPECT_EQ(failure.mode.width, 800u);
   EXPECT_EQ(failure.device.formats.size(), 2u) << "the modes it offers, for the message";
-  PlanCamera({1, std::nullopt}, laptop.system, plan, failure);
+  EXPECT_FALSE(PlanCamera({1, std::nullopt}, laptop.system, plan, failure));
   EXPECT_TRUE(failure.device.metadata);
-  PlanCamera({3, std::nullopt}, laptop.system, plan, failure);
+  EXPECT_FALSE(PlanCamera({3, std::nullopt}, laptop.system, plan, failure));
   EXPECT_EQ(failure.error, EIO);
-  PlanCamera({4, std::nullopt}, laptop.system, plan, failure);
+  EXPECT_FALSE(PlanCamera({4, std::nullopt}, laptop.system, plan, failure));
   EXPECT_EQ(failure.node.refusal, NodeRefusal::kNoPermission);
 }
 

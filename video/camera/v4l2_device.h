@@ -22,7 +22,7 @@ class V4l2Device {
  public:
   virtual ~V4l2Device() = default;
   /// ioctl(request, argument) as the kernel answers it: 0, or the errno value it failed with.
-  virtual int Ioctl(unsigned long request, void* argument) = 0;
+  [[nodiscard]] virtual int Ioctl(unsigned long request, void* argument) = 0;
   /// A path that opens this very node again, whatever its name points at by then, for the
   /// capture library, which opens devices by name; valid while this device is open.
   virtual std::string CapturePath() const = 0;

@@ -78,8 +78,8 @@ constexpr uint32_t Fourcc(char a, char b, char c, char d) {
 
 /// What device, the node at path, is and offers; false, with error set to the errno value of
 /// its VIDIOC_QUERYCAP, when it does not answer as a V4L2 device.
-bool DescribeDevice(V4l2Device& device, const std::string& path, VideoDevice& described,
-                    int& error);
+[[nodiscard]] bool DescribeDevice(V4l2Device& device, const std::string& path,
+                                  VideoDevice& described, int& error);
 
 /// The cameras of system: each node that opens, answers as a V4L2 device and captures video,
 /// with what it offers, in the order of their numbers. Nodes that cannot be opened, that do not
