@@ -45,18 +45,23 @@ void WriteVideosOf(const CliOptions& options, VideoOutputs& videos) {
   if (options.edges_video) videos.WriteKindTo(VideoKind::kEdges, *options.edges_video);
 }
 
+FrameCosts CostsOf(const CliOptions& options) {
+  const int videos = options.annotated_video.has_value() + options.edges_video.has_value();
+  // Without a video to write, the images would be drawn only to be thrown away.
+  return {options.mode, videos > 0, videos, options.crops.has_value(), {}};
+}
+
 FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json,
                      VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight,
-                     CropSink* crops, LineSource kind)
+                     CropSink* crops, LineSource kind, DecoderThreads decoder)
     : options_(options),
       source_(source),
       json_(json),
       videos_(videos),
       encoders_(options.annotated_video.has_value(), options.edges_video.has_value()),
-      // Without a video to write, the images would be drawn only to be thrown away.
       pipeline_(TunedAnalyser(analyse, options.region, options.filters),
-                {options.mode, options.threshold, encoders_.count() > 0}, frames_in_flight,
-                encoders_.count() > 0 ? &encoders_ : nullptr, crops != nullptr),
+                {options.mode, options.threshold, CostsOf(options).images}, frames_in_flight,
+                encoders_.count() > 0 ? &encoders_ : nullptr, crops != nullptr, decoder),
       filters_json_(rectangulos::AnyFilter(options.filters) ? FiltersJson(options.filters) : ""),
       crops_(crops),
       tracker_(TrackerFor(options, crops)),

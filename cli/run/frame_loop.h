@@ -38,15 +38,19 @@ long ExpectedFrames(const CliOptions& options, const FrameSource& source);
 /// Makes videos write the kinds options names (annotated_video, edges_video) to their paths.
 void WriteVideosOf(const CliOptions& options, VideoOutputs& videos);
 
+/// What a run of options keeps per pixel of its frames, but for its decoder.
+FrameCosts CostsOf(const CliOptions& options);
+
 /// Analyses a source into json and videos, which write the outputs options names (json,
 /// annotated_video, edges_video), and crops when given: options.json is the path a JSON failure
 /// names. Each line holds what the kind of input, kind, adds: an image's file, a stream's
-/// dropped frames.
+/// dropped frames. decoder: the frame threads of the source's decoder, counted in the memory
+/// budget.
 class FrameLoop {
  public:
   FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json, VideoSink& videos,
             const analysis::FrameAnalyser& analyse, int frames_in_flight, CropSink* crops = nullptr,
-            LineSource kind = LineSource::kVideo);
+            LineSource kind = LineSource::kVideo, DecoderThreads decoder = {});
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
   [[nodiscard]] std::optional<Failure> Run(const std::function<void(long)>& frame_done);

@@ -43,21 +43,21 @@ RunSource FromCamera(const CliOptions& options) {
 
 }  // namespace
 
-RunSource OpenInput(const std::string& path, bool streams) {
+RunSource OpenInput(const std::string& path, bool streams, const DecoderThreading& threading) {
   if (streams && IsStreamAddress(path)) return FromStream(path);
   // A path with a null byte would open the file or folder named by its first part.
   if (path.find('\0') != std::string::npos) return {nullptr, LineSource::kVideo, Failure::Open({})};
   if (IsFolder(path)) return FromImages(OpenImageFolder(path), path);
-  OpenedVideo opened = ReadAhead(OpenVideoFile(path));
+  OpenedVideo opened = ReadAhead(OpenVideoFile(path, threading));
   RunSource run{std::move(opened.source), LineSource::kVideo, std::nullopt};
   if (!run.source) run.failure = Failure::Open(opened.failure);
   return run;
 }
 
-RunSource OpenRunSource(const CliOptions& options) {
+RunSource OpenRunSource(const CliOptions& options, const DecoderThreading& threading) {
   if (options.camera) return FromCamera(options);
   if (options.inputs.size() > 1) return FromImages(OpenImageFiles(options.inputs), "");
-  return OpenInput(options.input);
+  return OpenInput(options.input, true, threading);
 }
 
 std::optional<Failure> RunEndFailure(const RunSource& opened, const std::string& path,

@@ -48,7 +48,15 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   if (options.pending) return ListPending(options);
   if (options.report) return ReportStanding(options);
   if (options.directory) return RunArchive(options, analyse);
-  RunSource opened = OpenRunSource(options);
+  const int in_flight = frames_in_flight.value_or(
+      FramesInFlightFor(options.mode, options.annotated_video || options.edges_video));
+  // A file's decoder is given the frame threads the frames leave room for.
+  DecoderThreads decoder;
+  const auto frame_threads = [&](const DecodedPicture& picture) {
+    decoder = DecoderThreadsFor(CostsOf(options), picture, in_flight);
+    return decoder.count;
+  };
+  RunSource opened = OpenRunSource(options, {frame_threads});
   // A stream's connection given up at an interrupt is no failure.
   if (!opened.source && Interrupted()) return kInterruptedStatus;
   if (!opened.source) return opened.failure ? Fail(*opened.failure) : 1;
@@ -65,10 +73,8 @@ int RunBatch(const CliOptions& options, const FrameAnalyser& analyse,
   VideoOutputs videos(source->FramesPerSecond(), files);
   WriteVideosOf(options, videos);
   ProgressReport progress(ExpectedFrames(options, *source), stderr);
-  FrameLoop loop(options, *source, json, videos, analyse,
-                 frames_in_flight.value_or(FramesInFlightFor(
-                     options.mode, options.annotated_video || options.edges_video)),
-                 crops.get(), opened.kind);
+  FrameLoop loop(options, *source, json, videos, analyse, in_flight, crops.get(), opened.kind,
+                 decoder);
   std::optional<Failure> failure = loop.Run([&progress](long done) { progress.FrameDone(done); });
   // Finished before the summary, so the files are complete when it is printed.
   const std::optional<Failure> unfinished = loop.Finish();
