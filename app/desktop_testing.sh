@@ -15,8 +15,9 @@ give_up() {
   exit 1
 }
 
-# The seconds each wait may take: ten times what the slowest step takes on two busy cores.
-wait_seconds=30
+# The seconds each wait may take: ten times what the slowest step takes on two busy cores, and
+# twice what a file dialog took to come there once while the rest of the suite ran beside it.
+wait_seconds=60
 
 # Runs "$@" until it succeeds, for at most $wait_seconds; then ends the test saying that
 # $1 did not come.

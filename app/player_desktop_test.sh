@@ -169,7 +169,18 @@ await_text status Cuadrados ' · en pausa'
 # The frame in analysis when the key came done, and the frame shown drawn.
 await_quiet "$app" "$xvfb"
 tracked=$(closing)
-echo "con seguimiento: «$tracked»"
+# Which frames hold a stable object is the clip's; which one the key paused on is the machine's:
+# from there, one frame forward at a time until one does (the sheet is there for 12 s).
+for ((forward = 0; forward < 75; forward++)); do
+  [[ $tracked =~ \ [1-9][0-9]*\ objetos?\ ·\ .*en\ pausa ]] && break
+  read_text described "Posición del vídeo"
+  at=${text##* }
+  xdotool key period
+  await_position "fotograma $((at + 1))\$"
+  await_quiet "$app" "$xvfb"
+  tracked=$(closing)
+done
+echo "con seguimiento, $forward fotogramas después de la pausa: «$tracked»"
 [[ $tracked =~ \ [1-9][0-9]*\ objetos?\ ·\ .*en\ pausa ]] || fail "sin «N objetos»: «$tracked»"
 # The outlines and ids drawn in the track colours on "Cuadrados", beyond what of those colours
 # the frame itself has ("Entrada").
