@@ -1,10 +1,15 @@
 #include "app/analysis_ahead.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 using rectangulos::AnalysisMode;
@@ -55,17 +60,35 @@ TEST(AnalysisAhead, RethrowsWhatTheAnalysisThrewAndGoesOn) {
   EXPECT_EQ(ahead.Take().lines.at(0), cv::Vec2f(3, 5));
 }
 
+// Whether the thread tid of this process waits in the kernel, in a futex (a mutex, a condition,
+// a join); Linux: /proc/self/task/TID/syscall.
+bool WaitsInAFutex(pid_t tid) {
+  std::string call;
+  std::getline(std::ifstream("/proc/self/task/" + std::to_string(tid) + "/syscall"), call);
+  return call.rfind(std::to_string(SYS_futex) + " ", 0) == 0;
+}
+
 TEST(AnalysisAhead, EndsOnceTheFrameInAnalysisIsDoneThoughNeverTaken) {
-  std::atomic<bool> finished{false};
+  // The analysis ends only once the test's thread has left the scope and waits (a while at
+  // most): in the destructor, which must wait for it.
+  const pid_t test_thread = static_cast<pid_t>(syscall(SYS_gettid));
+  std::atomic<bool> leaving{false}, waited{false}, finished{false};
   {
     const cv::Mat frame(1, 1, CV_8UC1, cv::Scalar(1));
-    AnalysisAhead ahead([&finished](const cv::Mat& image, const AnalysisSettings& settings) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AnalysisAhead ahead([&](const cv::Mat& image, const AnalysisSettings& settings) {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!(leaving && WaitsInAFutex(test_thread)) &&
+             std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::yield();
+      }
+      waited = leaving && WaitsInAFutex(test_thread);
       finished = true;
       return Echo(image, settings);
     });
     ahead.Start(frame, {});
+    leaving = true;
   }
+  EXPECT_TRUE(waited);
   EXPECT_TRUE(finished);
 }
 

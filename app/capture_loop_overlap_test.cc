@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <opencv2/imgproc.hpp>
-#include <thread>
 
 #include "app/capture_loop.h"
 #include "app/fake_capture.h"
@@ -109,18 +108,32 @@ TEST(RunCapture, AStopWithAFrameInAnalysisEndsTheRunWithNoAnalysisLeftRunning) {
   FakeImageWindows windows;
   std::atomic<int> running{0};
   std::atomic<int> started{0};
+  // Frame 3's analysis lasts until the stop is asked (a while at most), so it is under way then.
+  std::mutex mutex;
+  std::condition_variable asked;
+  bool stop_asked = false;
+  std::atomic<bool> under_way_at_the_stop{false};
   const FrameAnalyser slow = [&](const cv::Mat& frame, const AnalysisSettings& s) {
     ++running;
     ++started;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    if (FrameNumber(frame) == 3) {
+      std::unique_lock<std::mutex> lock(mutex);
+      under_way_at_the_stop =
+          asked.wait_for(lock, std::chrono::seconds(20), [&] { return stop_asked; });
+    }
     FrameAnalysis found = Analyse(frame, s);
     --running;
     return found;
   };
-  panel.on_pending_messages = [](int call) {
-    if (call == 2) StopRequested = true;  // "Parar vídeo" while frame 3 is in analysis
+  panel.on_pending_messages = [&](int call) {
+    if (call != 2) return;
+    StopRequested = true;  // "Parar vídeo" while frame 3 is in analysis
+    const std::lock_guard<std::mutex> lock(mutex);
+    stop_asked = true;
+    asked.notify_all();
   };
   RunCapture(panel, windows, CameraDelivering(NumberedFrames(6)), slow);
+  EXPECT_TRUE(under_way_at_the_stop);
   EXPECT_EQ(running, 0) << "an analysis outlived the run";
   EXPECT_EQ(started, 3) << "none started after the stop";
   EXPECT_EQ(windows.In(kQuadsWindow).size(), 2u) << "frame 3's result is dropped";

@@ -64,7 +64,8 @@ TEST_F(KeptStatus, GivesWayToThePixelInformationWhilePointedAtAndComesBackAfter)
   EXPECT_EQ(bar->currentMessage(), "") << "the pixel information beside it shows";
   bar->showMessage("Ampliación: 110 %", 1);
   EXPECT_TRUE(QTest::qWaitFor([this] { return bar->currentMessage().isEmpty(); }, 3000));
-  QTest::qWait(20);
+  // Whatever the message's end set going has run.
+  QCoreApplication::processEvents();
   EXPECT_EQ(bar->currentMessage(), "") << "still pointed at";
   Send(QEvent::Leave);
   EXPECT_EQ(bar->currentMessage(), "Fin del vídeo · 120 fotogramas");

@@ -8,7 +8,14 @@
 #define PROCESS_FRAME_MEMORY_H_
 
 /// Fixes the allocator's thresholds: blocks under 32 MB come from the heap, which is trimmed
-/// only past 64 MB free. Call once, before the first frame; any thread.
+/// only past 32 MB free. Not higher: the heaps of the threads' own arenas are 64 MB at most, so
+/// with 64 MB they would never be trimmed, and each arena a thread left would keep up to 64 MB
+/// in memory for whichever thread takes it up next. Call once, before the first frame; any
+/// thread.
 void KeepFreedMemoryBetweenFrames();
+
+/// Hands what the allocator keeps free between its blocks, in every arena, back to the system:
+/// after a file's frames, so that the next file's do not stand beside them. Any thread.
+void ReturnFreedMemory();
 
 #endif  // PROCESS_FRAME_MEMORY_H_

@@ -74,9 +74,9 @@ class FfmpegDecoder : public SeekableSource {
   // Everything FFmpeg allocates is owned from the start, so a failure half-way frees it all.
   // An input is only taken when its first frame decodes: one that opens but shows nothing is
   // no video to the user. The reason when it is not taken.
-  std::optional<VideoOpenFailure> Open() {
+  std::optional<VideoOpenFailure> Open(const DecoderThreading& threading) {
     if (const std::optional<VideoOpenFailure> refused = ChooseStream()) return refused;
-    const int decoding = OpenDecoder();
+    const int decoding = OpenDecoder(threading);
     if (decoding < 0) return FailureOf(decoding);
     if (ReadFrame(first_) == FrameRead::kFrame) return std::nullopt;
     if (failure_.kind == ReadFailure::Kind::kNoMemory) return VideoOpenFailure::kNoMemory;
@@ -141,7 +141,7 @@ class FfmpegDecoder : public SeekableSource {
   }
 
   // 0, or FFmpeg's error code when the decoder cannot be made ready.
-  int OpenDecoder() {
+  int OpenDecoder(const DecoderThreading& threading) {
     codec_ = avcodec_alloc_context3(decoder_);
     packet_ = av_packet_alloc();
     picture_ = av_frame_alloc();
@@ -149,16 +149,31 @@ class FfmpegDecoder : public SeekableSource {
     const int copied =
         avcodec_parameters_to_context(codec_, input_->format()->streams[stream_]->codecpar);
     if (copied < 0) return copied;
-    // As many decoding threads as the process may use, not the machine's count (0), which
-    // ignores cgroup quotas. A still image is one picture, which frame threads cannot share
-    // out, and FFmpeg 5.1's WebP decoder aborts the process on a damaged picture with them
-    // (fuzz/image_corpus/damaged_threaded.webp): one thread.
-    codec_->thread_count = IsStillImage(*input_->format()->iformat) ? 1 : UsableCpus();
+    ChooseThreads(threading);
     AVDictionary* options = nullptr;
     av_dict_set_int(&options, "max_pixels", kMaxPaddedPicturePixels, 0);
     const int opened = avcodec_open2(codec_, decoder_, &options);
     av_dict_free(&options);
     return opened < 0 ? opened : 0;
+  }
+
+  // Slice threads, which share one picture, on every CPU the process may use (not the
+  // machine's count, 0, which ignores cgroup quotas) unless told otherwise; frame threads, each
+  // with a picture of its own, only as many as the caller gives. A still image is one picture,
+  // which frame threads cannot share out, and FFmpeg 5.1's WebP decoder aborts the process on a
+  // damaged picture with them (fuzz/image_corpus/damaged_threaded.webp): one thread.
+  void ChooseThreads(const DecoderThreading& threading) {
+    const int cpus = UsableCpus();
+    const bool still = IsStillImage(*input_->format()->iformat);
+    codec_->thread_count = threading.slice_threads && !still ? cpus : 1;
+    codec_->thread_type = FF_THREAD_SLICE;
+    if (still || !(decoder_->capabilities & AV_CODEC_CAP_FRAME_THREADS)) return;
+    const int given = threading.frame_threads ? threading.frame_threads(DecodedPictureOf(
+                                                    codec_->pix_fmt, codec_->width, codec_->height))
+                                              : cpus;
+    if (given < 2) return;
+    codec_->thread_count = std::min(given, cpus);
+    codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   }
 
   // Decodes pictures until one converts into frame, the stream ends, or reading fails.
@@ -368,20 +383,20 @@ class FfmpegDecoder : public SeekableSource {
 
 }  // namespace
 
-OpenedDecoder OpenDecoder(std::unique_ptr<DemuxedInput> input) {
+OpenedDecoder OpenDecoder(std::unique_ptr<DemuxedInput> input, const DecoderThreading& threading) {
   auto decoder = std::make_unique<FfmpegDecoder>(std::move(input));
-  if (const std::optional<VideoOpenFailure> refused = decoder->Open()) {
+  if (const std::optional<VideoOpenFailure> refused = decoder->Open(threading)) {
     return {nullptr, *refused, decoder->Failure()};
   }
   return {std::move(decoder), VideoOpenFailure::kNoVideo, {}};
 }
 
-OpenedVideo OpenFfmpegDecoder(int fd, const char* formats) {
+OpenedVideo OpenFfmpegDecoder(int fd, const char* formats, const DecoderThreading& threading) {
   QuietFfmpeg();
   auto input = std::make_unique<FfmpegInput>();
   const int opened = input->Open(fd, formats);
   if (opened < 0) return {nullptr, FailureOfContainer(fd, opened)};
-  OpenedDecoder decoder = OpenDecoder(std::move(input));
+  OpenedDecoder decoder = OpenDecoder(std::move(input), threading);
   return {std::move(decoder.source), decoder.failure};
 }
 

@@ -7,16 +7,18 @@
 
 #include <memory>
 
+#include "video/decoder_threads.h"
 #include "video/demuxed_input.h"
 #include "video/ffmpeg_input.h"
 #include "video/frame_source.h"
 
 /// Opens the regular file open on fd (read through a duplicate; the caller keeps its own) with
-/// one of the demuxers named in formats, and decodes its first frame. No source, with the
-/// reason, when none of them reads it, it has no video stream but sound or a cover picture, its
-/// pictures are over the limit, memory runs out, its data ends before its first frame, or no
-/// frame of it decodes.
-[[nodiscard]] OpenedVideo OpenFfmpegDecoder(int fd, const char* formats = kSingleFileFormats);
+/// one of the demuxers named in formats, and decodes its first frame, on the threads threading
+/// lets it have. No source, with the reason, when none of them reads it, it has no video stream
+/// but sound or a cover picture, its pictures are over the limit, memory runs out, its data ends
+/// before its first frame, or no frame of it decodes.
+[[nodiscard]] OpenedVideo OpenFfmpegDecoder(int fd, const char* formats = kSingleFileFormats,
+                                            const DecoderThreading& threading = {});
 
 /// A decoder opened on an input, or why it could not be.
 struct OpenedDecoder {
@@ -28,8 +30,10 @@ struct OpenedDecoder {
   ReadFailure stopped;
 };
 
-/// Decodes the best video stream of input, which it takes, up to its first frame.
-[[nodiscard]] OpenedDecoder OpenDecoder(std::unique_ptr<DemuxedInput> input);
+/// Decodes the best video stream of input, which it takes, up to its first frame, on the threads
+/// threading lets it have.
+[[nodiscard]] OpenedDecoder OpenDecoder(std::unique_ptr<DemuxedInput> input,
+                                        const DecoderThreading& threading = {});
 
 /// Keeps FFmpeg's log quiet for the whole process; any thread, before any other FFmpeg call.
 void QuietFfmpeg();

@@ -30,6 +30,14 @@ OpenedVideo Open(const std::string& path) {
 
 std::unique_ptr<FrameSource> Decoder(const std::string& path) { return Open(path).source; }
 
+// The file at path opened on the threads threading gives, as Open.
+std::unique_ptr<FrameSource> Decoder(const std::string& path, const DecoderThreading& threading) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  OpenedVideo opened = OpenFfmpegDecoder(fd, kSingleFileFormats, threading);
+  close(fd);
+  return std::move(opened.source);
+}
+
 // Writes path with the ffmpeg command, from a 64 x 48 test pattern of frames frames at 25 a
 // second, with the given output options.
 void MakeWithFfmpeg(const std::string& path, int frames, std::vector<std::string> options) {
@@ -101,6 +109,48 @@ TEST(OpenFfmpegDecoder, ConvertsRowsOfWholeBlocksStraightIntoAGuardedFrameItKeep
   ASSERT_EQ(source->NextFrame(frame), FrameRead::kFrame);
   EXPECT_EQ(frame.data, data) << "the frame's memory is used again";
   EXPECT_LT(cv::norm(frame, picture, cv::NORM_INF), 8);
+}
+
+TEST(OpenFfmpegDecoder, AsksForFrameThreadsOfACodecThatHasThemAndDecodesAlikeOnAny) {
+  TemporaryDirectory dir;
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    bool asks;  // the codec decodes pictures side by side
+  } files[] = {
+      {"h264.mkv", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, true},
+      {"vp9.webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-pix_fmt", "yuv420p"}, true},
+      {"mjpeg.avi", {"-c:v", "mjpeg"}, false},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    MakeWithFfmpeg(dir / file.name, 30, file.options);
+    const std::vector<cv::Mat> alone = DecodeVideoFile(dir / file.name);
+    ASSERT_EQ(alone.size(), 30u);
+    // Frame threads given, or none, with slices on every CPU or on the reading thread alone.
+    for (const auto& [threads, slices] : {std::pair{4, true}, {1, true}, {1, false}}) {
+      SCOPED_TRACE(testing::Message() << threads << " " << slices);
+      std::vector<DecodedPicture> asked;
+      const FrameThreadsFor frame_threads = [&](const DecodedPicture& picture) {
+        asked.push_back(picture);
+        return threads;
+      };
+      const auto source = Decoder(dir / file.name, {frame_threads, slices});
+      ASSERT_TRUE(source);
+      // Once, with the 64 x 48 pictures of 4:2:0 the stream declares.
+      ASSERT_EQ(asked.size(), file.asks ? 1u : 0u);
+      if (file.asks) {
+        EXPECT_EQ(asked[0].size, cv::Size(64, 48));
+        EXPECT_EQ(asked[0].bytes, 64 * 48 * 3 / 2);
+      }
+      cv::Mat frame;
+      for (const cv::Mat& expected : alone) {
+        ASSERT_EQ(source->NextFrame(frame), FrameRead::kFrame);
+        EXPECT_EQ(cv::norm(frame, expected, cv::NORM_INF), 0);
+      }
+      EXPECT_EQ(source->NextFrame(frame), FrameRead::kEnd);
+    }
+  }
 }
 
 TEST(OpenFfmpegDecoder, RefusesADescriptorThatIsNotAnOpenFile) {

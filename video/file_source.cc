@@ -31,7 +31,7 @@ VideoOpenFailure FailureOfOpening(int error) {
 
 }  // namespace
 
-OpenedVideo OpenVideoFile(const std::string& path) {
+OpenedVideo OpenVideoFile(const std::string& path, const DecoderThreading& threading) {
   const OpenFile file(path);
   if (file.fd < 0) return {nullptr, FailureOfOpening(file.error)};
   struct stat info;
@@ -40,5 +40,5 @@ OpenedVideo OpenVideoFile(const std::string& path) {
   if (!S_ISREG(info.st_mode)) return {};
   // FFmpeg reads the file through the descriptor just opened, so nothing in the name (a
   // "%02d", a "proto:" prefix, a pipeline text) can make it open anything else.
-  return OpenFfmpegDecoder(file.fd);
+  return OpenFfmpegDecoder(file.fd, kSingleFileFormats, threading);
 }

@@ -190,7 +190,10 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
   // A path with a null byte would open the file named by its first part.
   const bool stated = stat(input.c_str(), &info) == 0;
   const std::string state_before = stated ? FolderState(input, info) : "";
-  RunSource opened = OpenInput(input, false);
+  // The inputs already run side by side, as they have one frame in flight each: each is
+  // decoded on its reading thread alone, whose pictures the budget's start counts.
+  const DecoderThreading one_thread{[](const DecodedPicture&) { return 1; }, false};
+  RunSource opened = OpenInput(input, false, one_thread);
   // A file that appeared between the two is taken as missing, as it was when its record was due.
   if (!stated && opened.source) opened = {nullptr, opened.kind, Failure::Open({})};
   const FrameSource* const source = opened.source.get();

@@ -16,6 +16,7 @@
 #include "cli/run/single_run.h"
 #include "cli/runtime/failure_report.h"
 #include "cli/runtime/signals.h"
+#include "process/frame_memory.h"
 #include "text/name_characters.h"
 #include "text/progress_messages.h"
 #include "video/usable_cpus.h"
@@ -105,7 +106,7 @@ std::string LineOf(const Item& item) {
 // one until none is left or the run is interrupted. A worker starts an item only within the
 // process's memory budget (cli/run/frame_budget.h), and runs it on a thread of its own, whose
 // working buffers for the analysis end with it instead of staying, at the item's size, with the
-// worker.
+// worker; the item holds its bytes of the budget until that thread has ended.
 void RunItems(std::vector<Item>& items, const OutputDirectory& directory,
               const OutputDirectory* crops, const RunSettings& settings,
               const FrameAnalyser& analyse, BatchProgress& progress) {
@@ -117,12 +118,18 @@ void RunItems(std::vector<Item>& items, const OutputDirectory& directory,
   auto work = [&] {
     for (size_t i; !Interrupted() && (i = next++) < to_do.size();) {
       Item& item = *to_do[i];
+      FrameBudget::File file;
+      FrameBudget::Process().AwaitStart(file);
+      // Made only now, the item's thread takes up the allocator's arenas that the last item's
+      // threads left, in the order they left them, rather than new ones beside them.
       std::thread([&] {
-        FrameBudget::Process().AwaitStart();
+        FrameBudget::AttachThread(file);
         item.outcome = RunInputIntoDirectory(item.input, directory, item.names, settings, analyse,
                                              progress, crops);
-        FrameBudget::Process().EndStart();
       }).join();
+      // What the item's thread freed goes back before another item may start.
+      ReturnFreedMemory();
+      FrameBudget::Process().EndFile(file);
       item.ran = true;
       progress.InputEnded(LineOf(item));
     }

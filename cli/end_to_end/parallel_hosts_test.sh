@@ -7,8 +7,8 @@
 # checks that exactly those two were sent (the jobs in the joblog); then adds a broken input and
 # checks that the report tells its reason, brought back beside the outputs; last, runs the
 # recipe's form for a shared file system (the hosts see this directory at the same path). Leaves
-# nothing behind: the sshd processes are stopped and the temporary directory removed however
-# the test ends.
+# nothing behind but sshd's own /run/sshd: the sshd processes are stopped and the temporary
+# directory removed however the test ends.
 # Usage: parallel_hosts_test.sh DIRECTORY_OF_rectangulos-cli README.md [CLIPS]
 # With CLIPS (5 by default) clips in the list, and the time of each run told.
 set -euo pipefail
@@ -41,10 +41,8 @@ settings=$(printf '%s\n' "$send" | sed -n 's/.*| parallel .* rectangulos-cli \(.
 
 work=$(mktemp -d /tmp/rectangulos-hosts.XXXXXX)
 sshd_pids=()
-made_run_sshd=""
 finish() {
   for pid in "${sshd_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  [ -z "$made_run_sshd" ] || rmdir /run/sshd 2>/dev/null || true
   rm -rf "$work"
 }
 trap finish EXIT
@@ -56,8 +54,10 @@ mkdir -p "$HOME" remote
 ssh-keygen -q -t ed25519 -N '' -f host_key
 ssh-keygen -q -t ed25519 -N '' -f client_key
 cp client_key.pub authorized_keys
-# As root, sshd separates privileges into this directory.
-if [ "$(id -u)" -eq 0 ] && [ ! -d /run/sshd ]; then mkdir -p /run/sshd; made_run_sshd=1; fi
+# As root, sshd separates privileges into this directory, and looks for it again in each
+# connection: it is made as the system's sshd makes it at boot, and left, since removing it would
+# drop every connection of another sshd, such as this test's in another build tree.
+if [ "$(id -u)" -eq 0 ] && [ ! -d /run/sshd ]; then mkdir -p -m 0755 /run/sshd; fi
 # Each host: its own home for the jobs' work directories, and the built command on its PATH,
 # as the Debian package would put it in /usr/bin.
 cat > sshd_config <<CONFIG

@@ -29,6 +29,31 @@ void Subsample(const cv::Mat& cr, const cv::Mat& cb, cv::Mat cb_half, cv::Mat cr
   cv::resize(cr, cr_half, cr_half.size(), 0, 0, cv::INTER_AREA);
 }
 
+// An MJPEG encoder of images of size, opened; null when FFmpeg cannot make one.
+AVCodecContext* OpenEncoder(cv::Size size) {
+  const AVCodec* mjpeg = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+  AVCodecContext* codec = mjpeg ? avcodec_alloc_context3(mjpeg) : nullptr;
+  if (!codec) return nullptr;
+  codec->width = size.width;
+  codec->height = size.height;
+  // The full-range format: the encoder then writes a JFIF file with JPEG's own levels.
+  codec->pix_fmt = AV_PIX_FMT_YUVJ420P;
+  codec->color_range = AVCOL_RANGE_JPEG;
+  codec->time_base = AVRational{1, 25};
+  codec->flags |= AV_CODEC_FLAG_QSCALE;
+  codec->global_quality = FF_QP2LAMBDA * kQuantiser;
+  codec->qmin = kQuantiser;  // Its default, 2, would override the quality asked for.
+  codec->thread_count = 1;
+  // Above 4K, JPEG's standard Huffman tables rather than tables made for each image, which keep
+  // every coefficient of the image until it is coded: 6 bytes a pixel, 200 MB per video at
+  // 7680 x 4320. The images decode to the same pixels; the files are some 15% larger.
+  if (size.area() > kMostPixelsWithOwnTables) {
+    av_opt_set(codec->priv_data, "huffman", "default", 0);
+  }
+  if (avcodec_open2(codec, mjpeg, nullptr) < 0) avcodec_free_context(&codec);
+  return codec;
+}
+
 }  // namespace
 
 std::unique_ptr<JpegEncoder> JpegEncoder::Create(cv::Size size) {
@@ -40,25 +65,8 @@ std::unique_ptr<JpegEncoder> JpegEncoder::Create(cv::Size size) {
 }
 
 bool JpegEncoder::Start(cv::Size size) {
-  const AVCodec* mjpeg = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-  if (!mjpeg || !(codec_ = avcodec_alloc_context3(mjpeg))) return false;
-  codec_->width = size.width;
-  codec_->height = size.height;
-  // The full-range format: the encoder then writes a JFIF file with JPEG's own levels.
-  codec_->pix_fmt = AV_PIX_FMT_YUVJ420P;
-  codec_->color_range = AVCOL_RANGE_JPEG;
-  codec_->time_base = AVRational{1, 25};
-  codec_->flags |= AV_CODEC_FLAG_QSCALE;
-  codec_->global_quality = FF_QP2LAMBDA * kQuantiser;
-  codec_->qmin = kQuantiser;  // Its default, 2, would override the quality asked for.
-  codec_->thread_count = 1;
-  // Above 4K, JPEG's standard Huffman tables rather than tables made for each image, which keep
-  // every coefficient of the image until it is coded: 6 bytes a pixel, 200 MB per video at
-  // 7680 x 4320. The images decode to the same pixels; the files are some 15% larger.
-  if (size.area() > kMostPixelsWithOwnTables) {
-    av_opt_set(codec_->priv_data, "huffman", "default", 0);
-  }
-  if (avcodec_open2(codec_, mjpeg, nullptr) < 0) return false;
+  size_ = size;
+  if (!(codec_ = OpenEncoder(size))) return false;
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
   if (!frame_ || !packet_) return false;
@@ -118,10 +126,10 @@ void JpegEncoder::GreyToPlanes(const cv::Mat& grey) {
 }
 
 bool JpegEncoder::Encode(const cv::Mat& image, std::vector<uchar>& jpeg) {
-  if ((image.type() != CV_8UC3 && image.type() != CV_8UC1) || image.cols != codec_->width ||
-      image.rows != codec_->height) {
+  if ((image.type() != CV_8UC3 && image.type() != CV_8UC1) || image.size() != size_) {
     return false;
   }
+  if (!codec_ && !(codec_ = OpenEncoder(size_))) return false;
   if (av_frame_make_writable(frame_) < 0) return false;
   if (image.channels() == 1) {
     GreyToPlanes(image);
@@ -129,11 +137,13 @@ bool JpegEncoder::Encode(const cv::Mat& image, std::vector<uchar>& jpeg) {
     ToPlanes(image);
   }
   frame_->quality = codec_->global_quality;
-  frame_->pts = next_pts_++;
-  if (avcodec_send_frame(codec_, frame_) < 0 || avcodec_receive_packet(codec_, packet_) < 0) {
-    return false;
-  }
-  jpeg.assign(packet_->data, packet_->data + packet_->size);
+  const bool encoded =
+      avcodec_send_frame(codec_, frame_) >= 0 && avcodec_receive_packet(codec_, packet_) >= 0;
+  if (encoded) jpeg.assign(packet_->data, packet_->data + packet_->size);
   av_packet_unref(packet_);
-  return true;
+  // An encoder for each image: FFmpeg's keeps the last picture it coded and its own copies of it
+  // as though the next could refer to it, some 160 MB a video at 7680 x 4320, where every JPEG
+  // stands alone. The bytes are the same; opening one takes nothing measurable beside the coding.
+  avcodec_free_context(&codec_);
+  return encoded;
 }

@@ -1,11 +1,11 @@
 // JPEG images for the command's MJPG videos, encoded by FFmpeg's MJPEG encoder: the command
 // already loads FFmpeg to write the files, and OpenCV's encoder would load imgcodecs and the
 // image libraries behind it. Baseline JPEG, 4:2:0 in full range as JFIF says, so every player
-// shows the colours as OpenCV's encoder made them. Owns its encoder; used on one thread at a time.
+// shows the colours as OpenCV's encoder made them. Owns its encoder, one for each image; used on
+// one thread at a time.
 #ifndef CLI_OUTPUTS_JPEG_ENCODER_H_
 #define CLI_OUTPUTS_JPEG_ENCODER_H_
 
-#include <cstdint>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <vector>
@@ -34,10 +34,11 @@ class JpegEncoder {
   // Fills them with the grey image's levels and neutral chroma.
   void GreyToPlanes(const cv::Mat& grey);
 
+  cv::Size size_;
+  // The encoder of the next image, opened for it alone.
   AVCodecContext* codec_ = nullptr;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
-  int64_t next_pts_ = 0;
   // A band of the image's rows in YCrCb, and its Cr and Cb planes (the whole image's with an
   // odd side), kept across frames.
   cv::Mat band_;

@@ -24,7 +24,17 @@ int PipelineThreads() {
 // are written.
 constexpr int kVideoFramesPerThread = 2;
 
+FramePlan PlanFor(const FrameCosts& costs, cv::Size size, int frames_in_flight) {
+  return PlanWithin(costs, size, frames_in_flight, PipelineThreads(), cv::getNumThreads());
+}
+
 }  // namespace
+
+DecoderThreads DecoderThreadsFor(const FrameCosts& costs, const DecodedPicture& picture,
+                                 int frames_in_flight) {
+  return DecoderThreadsBeside(costs, PlanFor(costs, picture.size, frames_in_flight), picture,
+                              UsableCpus());
+}
 
 int FramesInFlightFor(AnalysisMode mode, bool videos) {
   switch (mode) {
@@ -40,11 +50,13 @@ int FramesInFlightFor(AnalysisMode mode, bool videos) {
 }
 
 AnalysisPipeline::AnalysisPipeline(const FrameAnalyser& analyse, AnalysisSettings settings,
-                                   int frames_in_flight, VideoEncoders* encoders, bool crops)
+                                   int frames_in_flight, VideoEncoders* encoders, bool crops,
+                                   DecoderThreads decoder)
     : analyse_(analyse),
       settings_(settings),
       encoders_(encoders),
       crops_(crops),
+      decoder_(decoder),
       slots_(std::max(1, frames_in_flight)),
       states_(slots_.size()) {}
 
@@ -60,9 +72,8 @@ AnalysisPipeline::~AnalysisPipeline() {
 
 void AnalysisPipeline::Plan(cv::Size size) {
   const FrameCosts costs{settings_.mode, settings_.images, encoders_ ? encoders_->count() : 0,
-                         crops_};
-  const FramePlan plan = PlanWithin(costs, size, static_cast<int>(slots_.size()), PipelineThreads(),
-                                    cv::getNumThreads());
+                         crops_, decoder_};
+  const FramePlan plan = PlanFor(costs, size, static_cast<int>(slots_.size()));
   reserved_ = PlanBytes(costs, plan, size);
   alone_ = plan.search_threads < cv::getNumThreads();
   FrameBudget::Process().Reserve(reserved_, alone_);

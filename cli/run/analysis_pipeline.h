@@ -7,7 +7,8 @@
 // a frame that takes long does not leave the other threads waiting for it to be taken. How many,
 // and on how many threads, is decided at the first frame, when its size is known, within the
 // process's memory budget (cli/run/frame_budget.h): large frames get fewer; the budget is held
-// until the pipeline ends.
+// until the pipeline ends. The decoder's frame threads are given what the frames leave of the
+// budget.
 //
 // Used on one thread. The analyser and the encoders are called on the pipeline's threads, one
 // frame at a time on each, several at once; each thread keeps the analysis's working buffers from
@@ -29,6 +30,7 @@
 #include "cli/outputs/video_encoders.h"
 #include "cli/run/frame_budget.h"
 #include "locks/mutex.h"
+#include "video/decoder_threads.h"
 
 /// How many frames a run over one file has in flight in mode, per thread of the pipeline (each
 /// measured best): four in the probabilistic mode, whose transform runs on one thread; two in the
@@ -38,15 +40,23 @@
 /// that frames' images are encoded while the next frames are analysed.
 int FramesInFlightFor(rectangulos::AnalysisMode mode, bool videos = false);
 
+/// The frame threads the decoder of a run over one file may have: as many, up to the CPUs the
+/// process may use, as fit in the budget beside the frames_in_flight the pipeline will keep for
+/// frames of the decoder's size (fewer where the budget asks) with costs.
+DecoderThreads DecoderThreadsFor(const FrameCosts& costs, const DecodedPicture& picture,
+                                 int frames_in_flight);
+
 /// Analyses frames_in_flight frames at once at most (fewer where the budget asks), on one
 /// thread per CPU the process may use (video/usable_cpus.h) up to four (two at least when more than
 /// one frame is in flight), results in order.
 class AnalysisPipeline {
  public:
   /// encoders: those of the videos the frames' images go to, if any, which must outlive the
-  /// pipeline; crops: whether the run's tracker keeps crops, whose bytes the budget holds too.
+  /// pipeline; crops: whether the run's tracker keeps crops, whose bytes the budget holds too;
+  /// decoder: the frame threads of the source's decoder, counted in the budget.
   AnalysisPipeline(const analysis::FrameAnalyser& analyse, rectangulos::AnalysisSettings settings,
-                   int frames_in_flight, VideoEncoders* encoders = nullptr, bool crops = false);
+                   int frames_in_flight, VideoEncoders* encoders = nullptr, bool crops = false,
+                   DecoderThreads decoder = {});
   /// Waits for the frames still being analysed; their results are dropped.
   ~AnalysisPipeline();
   AnalysisPipeline(const AnalysisPipeline&) = delete;
@@ -97,6 +107,7 @@ class AnalysisPipeline {
   const rectangulos::AnalysisSettings settings_;
   VideoEncoders* const encoders_;
   const bool crops_;
+  const DecoderThreads decoder_;
   bool planned_ = false;
   // The bytes reserved in the process's budget, and whether alone.
   long long reserved_ = 0;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -25,26 +26,49 @@ void PutFrame(AnalysisPipeline& pipeline, int number) {
 
 int NumberOf(const FrameAnalysis& found) { return found.annotated.at<cv::Vec3b>(0, 0)[0]; }
 
-// Tells the frame's number back in the annotated image; the earlier frames take longer, so
-// that later ones finish first.
-FrameAnalysis Numbering(const cv::Mat& frame, const AnalysisSettings&) {
-  std::this_thread::sleep_for(
-      std::chrono::milliseconds(10 * (3 - frame.at<cv::Vec3b>(0, 0)[0] % 4)));
+// Tells the frame's number back in the annotated image.
+FrameAnalysis Told(const cv::Mat& frame) {
   FrameAnalysis found;
   found.annotated = frame.clone();
   return found;
 }
 
+// Told, the earlier frames taking longer, so that later ones likely finish first.
+FrameAnalysis Numbering(const cv::Mat& frame, const AnalysisSettings&) {
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(10 * (3 - frame.at<cv::Vec3b>(0, 0)[0] % 4)));
+  return Told(frame);
+}
+
 TEST(AnalysisPipeline, GivesTheAnalysesBackInTheOrderTheFramesCame) {
   for (const int in_flight : {1, 2, 4}) {
     SCOPED_TRACE(in_flight);
-    AnalysisPipeline pipeline(Numbering, {}, in_flight);
+    // With frames side by side (two threads at least), each even frame ends only once the odd
+    // one after it has (a while at most), so that later frames finish first.
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::set<int> done;
+    std::atomic<bool> in_turn{true};
+    const FrameAnalyser odd_first = [&](const cv::Mat& frame, const AnalysisSettings&) {
+      const int number = frame.at<cv::Vec3b>(0, 0)[0];
+      std::unique_lock<std::mutex> lock(mutex);
+      if (in_flight > 1 && number % 2 == 0 &&
+          !finished.wait_for(lock, std::chrono::seconds(20),
+                             [&] { return done.count(number + 1) > 0; })) {
+        in_turn = false;
+      }
+      done.insert(number);
+      finished.notify_all();
+      return Told(frame);
+    };
+    AnalysisPipeline pipeline(odd_first, {}, in_flight);
     int given = 0, taken = 0;
     while (taken < 12) {
       while (given < 12 && pipeline.HasRoom()) PutFrame(pipeline, given++);
       EXPECT_EQ(pipeline.InFlight(), std::min(in_flight, 12 - taken));
       EXPECT_EQ(NumberOf(pipeline.TakeOldest()), taken++);
     }
+    EXPECT_TRUE(in_turn);
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -107,6 +107,39 @@ TEST(FrameBudget, CountsEachThreadsAnalysisByTheFramesShape) {
             kFrameBudgetBytes * 8 / 10);
 }
 
+TEST(FrameBudget, GivesTheDecoderTheFrameThreadsThatFitBesideTheFramesAndItsPictures) {
+  const struct {
+    AnalysisMode mode;
+    int videos;
+    cv::Size size;
+    int threads;  // given on 64 cores
+  } cases[] = {
+      {AnalysisMode::kStandardHough, 0, kFullHd, 64},
+      {AnalysisMode::kProbabilisticHough, 2, kFullHd, 64},
+      // What the frame and its analysis, and the decoder's own pictures (0.45 GB), leave room
+      // for: one thread more.
+      {AnalysisMode::kStandardHough, 0, kEightK, 2},
+      {AnalysisMode::kContours, 0, kEightK, 1},
+      {AnalysisMode::kStandardHough, 2, kEightK, 1},
+      {AnalysisMode::kProbabilisticHough, 2, kEightK, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<int>(c.mode) << " " << c.videos << " " << c.size);
+    FrameCosts costs{c.mode, c.videos > 0, c.videos};
+    const FramePlan plan = Plan(c.mode, c.videos, c.size, 64);
+    // 4:2:0 pictures, a byte and a half a pixel.
+    const DecodedPicture picture{c.size, static_cast<long long>(c.size.area()) * 3 / 2};
+    costs.decoder = DecoderThreadsBeside(costs, plan, picture, 64);
+    EXPECT_EQ(costs.decoder.count, c.threads);
+    // Each thread beyond the first, two pictures and a half.
+    EXPECT_DOUBLE_EQ(costs.decoder.bytes_per_pixel, 3.75);
+    EXPECT_LE(
+        PlanBytes(costs, plan, c.size),
+        std::max(kFrameBudgetBytes, PlanBytes({c.mode, c.videos > 0, c.videos}, plan, c.size)));
+  }
+}
+
 // The crops a tracker keeps count at most 64 crops of the frame's pixels, of 1024 x 1024 at
 // most, and an 8K frame with them still fits on one thread.
 TEST(FrameBudget, CountsTheTrackersCropsUpToTheirLimit) {
@@ -125,28 +158,37 @@ TEST(FrameBudget, CountsTheTrackersCropsUpToTheirLimit) {
 
 TEST(FrameBudget, LetsAStartThroughOnlyWhileAFileAtThePixelLimitFits) {
   FrameBudget budget;
-  std::atomic<bool> released{false};
-  budget.AwaitStart();
-  budget.Reserve(kFrameBudgetBytes - StartingBytes(), false);
-  // Room left for one more start, whose reservation then waits for the first to end.
-  std::future<void> second = std::async(std::launch::async, [&] {
-    budget.AwaitStart();
+  FrameBudget::File first, second, third;
+  std::atomic<bool> ended{false};
+  // Each file on a thread of its own, as in a run over many: the first holds all but a start's
+  // bytes, handed back on its thread but held until the file ends.
+  budget.AwaitStart(first);
+  std::thread([&] {
+    FrameBudget::AttachThread(first);
+    budget.Reserve(kFrameBudgetBytes - StartingBytes(), false);
+    budget.Release(kFrameBudgetBytes - StartingBytes(), false);
+  }).join();
+  // Room left for one more start, whose reservation then waits for the first file to end.
+  std::thread second_file([&] {
+    budget.AwaitStart(second);
+    FrameBudget::AttachThread(second);
     budget.Reserve(kFrameBudgetBytes, true);
-    EXPECT_TRUE(released);
+    EXPECT_TRUE(ended);
+    budget.Release(kFrameBudgetBytes, true);
   });
-  released = true;
-  budget.Release(kFrameBudgetBytes - StartingBytes(), false);
-  second.get();
-  // Held alone: no other start until it is handed back.
-  released = false;
-  std::future<void> third = std::async(std::launch::async, [&] {
-    budget.AwaitStart();
-    EXPECT_TRUE(released);
-    budget.EndStart();
+  ended = true;
+  budget.EndFile(first);
+  second_file.join();
+  // Held alone until the second file ends: no other start until then.
+  ended = false;
+  std::thread third_file([&] {
+    budget.AwaitStart(third);
+    EXPECT_TRUE(ended);
   });
-  released = true;
-  budget.Release(kFrameBudgetBytes, true);
-  third.get();
+  ended = true;
+  budget.EndFile(second);
+  third_file.join();
+  budget.EndFile(third);
 }
 
 }  // namespace

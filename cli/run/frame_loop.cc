@@ -45,19 +45,25 @@ void WriteVideosOf(const OutputPaths& paths, VideoOutputs& videos) {
   if (paths.edges_video) videos.WriteKindTo(VideoKind::kEdges, *paths.edges_video);
 }
 
+FrameCosts CostsOf(const RunSettings& settings, const OutputPaths& paths) {
+  const int videos = paths.annotated_video.has_value() + paths.edges_video.has_value();
+  // Without a video to write, the images would be drawn only to be thrown away.
+  return {settings.mode, videos > 0, videos, settings.crops.has_value(), {}};
+}
+
 FrameLoop::FrameLoop(const RunSettings& settings, const OutputPaths& paths, FrameSource& source,
                      JsonWriter& json, VideoSink& videos, const FrameAnalyser& analyse,
-                     int frames_in_flight, CropSink* crops, LineSource kind)
+                     int frames_in_flight, CropSink* crops, LineSource kind, DecoderThreads decoder)
     : settings_(settings),
       paths_(paths),
       source_(source),
       json_(json),
       videos_(videos),
       encoders_(paths.annotated_video.has_value(), paths.edges_video.has_value()),
-      // Without a video to write, the images would be drawn only to be thrown away.
       pipeline_(TunedAnalyser(analyse, settings.region, settings.filters),
-                {settings.mode, settings.threshold, encoders_.count() > 0}, frames_in_flight,
-                encoders_.count() > 0 ? &encoders_ : nullptr, crops != nullptr),
+                {settings.mode, settings.threshold, CostsOf(settings, paths).images},
+                frames_in_flight, encoders_.count() > 0 ? &encoders_ : nullptr, crops != nullptr,
+                decoder),
       filters_json_(rectangulos::AnyFilter(settings.filters) ? FiltersJson(settings.filters) : ""),
       crops_(crops),
       tracker_(TrackerFor(settings, crops)),

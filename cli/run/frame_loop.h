@@ -38,15 +38,21 @@ long ExpectedFrames(const RunSettings& settings, const FrameSource& source);
 /// Makes videos write the kinds paths names (annotated_video, edges_video) to them.
 void WriteVideosOf(const OutputPaths& paths, VideoOutputs& videos);
 
+/// What a run under settings, writing the outputs at paths, keeps per pixel of its frames, but
+/// for its decoder.
+FrameCosts CostsOf(const RunSettings& settings, const OutputPaths& paths);
+
 /// Analyses a source under settings into json and videos, which write the outputs at paths
 /// (json, annotated_video, edges_video; settings' own outputs are not looked at), and crops
-/// when given: paths.json is the path a JSON failure names. Each line holds what the kind of input,
-/// kind, adds: an image's file, a stream's dropped frames.
+/// when given: paths.json is the path a JSON failure names. Each line holds what the kind of
+/// input, kind, adds: an image's file, a stream's dropped frames. decoder: the frame threads of
+/// the source's decoder, counted in the memory budget.
 class FrameLoop {
  public:
   FrameLoop(const RunSettings& settings, const OutputPaths& paths, FrameSource& source,
             JsonWriter& json, VideoSink& videos, const analysis::FrameAnalyser& analyse,
-            int frames_in_flight, CropSink* crops = nullptr, LineSource kind = LineSource::kVideo);
+            int frames_in_flight, CropSink* crops = nullptr, LineSource kind = LineSource::kVideo,
+            DecoderThreads decoder = {});
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
   [[nodiscard]] std::optional<Failure> Run(const std::function<void(long)>& frame_done);

@@ -42,21 +42,21 @@ RunSource FromCamera(const RunSettings& settings) {
 
 }  // namespace
 
-RunSource OpenInput(const std::string& path, bool streams) {
+RunSource OpenInput(const std::string& path, bool streams, const DecoderThreading& threading) {
   if (streams && IsStreamAddress(path)) return FromStream(path);
   // A path with a null byte would open the file or folder named by its first part.
   if (path.find('\0') != std::string::npos) return {nullptr, LineSource::kVideo, Failure::Open({})};
   if (IsFolder(path)) return FromImages(OpenImageFolder(path), path);
-  OpenedVideo opened = ReadAhead(OpenVideoFile(path));
+  OpenedVideo opened = ReadAhead(OpenVideoFile(path, threading));
   RunSource run{std::move(opened.source), LineSource::kVideo, std::nullopt};
   if (!run.source) run.failure = Failure::Open(opened.failure);
   return run;
 }
 
-RunSource OpenRunSource(const RunSettings& settings) {
+RunSource OpenRunSource(const RunSettings& settings, const DecoderThreading& threading) {
   if (settings.camera) return FromCamera(settings);
   if (settings.inputs.size() > 1) return FromImages(OpenImageFiles(settings.inputs), "");
-  return OpenInput(settings.input);
+  return OpenInput(settings.input, true, threading);
 }
 
 std::optional<Failure> RunEndFailure(const RunSource& opened, const std::string& path,

@@ -15,6 +15,7 @@
 #include "cli/outputs/json_lines.h"
 #include "cli/settings/run_settings.h"
 #include "text/run_failures.h"
+#include "video/decoder_threads.h"
 #include "video/frame_source.h"
 
 /// A source opened for a run, or why it could not be.
@@ -30,12 +31,13 @@ struct RunSource {
 
 /// The one input at path, for a run over one input or each input of a batch: a stream (only
 /// when streams is true: a batch's inputs are paths, whatever they look like), a folder of
-/// images, or a file.
-RunSource OpenInput(const std::string& path, bool streams = true);
+/// images, or a file, whose decoder has the threads threading lets it have.
+RunSource OpenInput(const std::string& path, bool streams = true,
+                    const DecoderThreading& threading = {});
 
 /// What settings ask a single run to read: the camera, several image files as one sequence,
-/// or its one input.
-RunSource OpenRunSource(const RunSettings& settings);
+/// or its one input (a file's decoder on the threads threading lets it have).
+RunSource OpenRunSource(const RunSettings& settings, const DecoderThreading& threading = {});
 
 /// How a run over opened, the input at path (empty for several image files), ended, told from
 /// failure, how its frame loop ended, and done, the frames it wrote: a stream's failure named by

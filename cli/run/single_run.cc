@@ -50,7 +50,16 @@ int RunBatch(const RunSettings& settings, const FrameAnalyser& analyse,
   if (settings.pending) return ListPending(settings);
   if (settings.report) return ReportStanding(settings);
   if (settings.directory) return RunArchive(settings, analyse);
-  RunSource opened = OpenRunSource(settings);
+  const OutputPaths& paths = settings.outputs;
+  const int in_flight = frames_in_flight.value_or(
+      FramesInFlightFor(settings.mode, paths.annotated_video || paths.edges_video));
+  // A file's decoder is given the frame threads the frames leave room for.
+  DecoderThreads decoder;
+  const auto frame_threads = [&](const DecodedPicture& picture) {
+    decoder = DecoderThreadsFor(CostsOf(settings, paths), picture, in_flight);
+    return decoder.count;
+  };
+  RunSource opened = OpenRunSource(settings, {frame_threads});
   // A stream's connection given up at an interrupt is no failure.
   if (!opened.source && Interrupted()) return kInterruptedStatus;
   if (!opened.source) return opened.failure ? Fail(*opened.failure) : 1;
@@ -61,15 +70,11 @@ int RunBatch(const RunSettings& settings, const FrameAnalyser& analyse,
   std::optional<Failure> no_crops;
   const std::unique_ptr<CropFiles> crops = CropsOf(settings, crops_directory, no_crops);
   if (no_crops) return Fail(*no_crops);
-  const OutputPaths& paths = settings.outputs;
   FilesAtPaths files;
   ProgressReport progress(ExpectedFrames(settings, *source), stderr);
   const SourceOutcome outcome = RunIntoOutputs(
       opened, settings.inputs.size() > 1 ? "" : settings.input, settings, paths, files, crops.get(),
-      {analyse,
-       frames_in_flight.value_or(
-           FramesInFlightFor(settings.mode, paths.annotated_video || paths.edges_video)),
-       [&progress](long done) { progress.FrameDone(done); }});
+      {analyse, in_flight, [&progress](long done) { progress.FrameDone(done); }, decoder});
   if (outcome.failure) {
     if (outcome.ran) progress.Erase();
     return Fail(*outcome.failure);

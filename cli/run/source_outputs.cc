@@ -14,7 +14,7 @@ SourceOutcome RunIntoOutputs(const RunSource& opened, const std::string& path,
   VideoOutputs videos(source.FramesPerSecond(), files);
   WriteVideosOf(paths, videos);
   FrameLoop loop(settings, paths, source, json, videos, running.analyse, running.frames_in_flight,
-                 crops, opened.kind);
+                 crops, opened.kind, running.decoder);
   std::optional<Failure> failure = loop.Run(running.frame_done);
   // Finished before the run's summary, so the files are complete when it is printed.
   const std::optional<Failure> unfinished = loop.Finish();

@@ -14,6 +14,7 @@
 #include "analysis/frame_analyser.h"
 #include "cli/outputs/frame_writers.h"
 #include "cli/outputs/output_files.h"
+#include "cli/run/frame_budget.h"
 #include "cli/run/run_source.h"
 #include "cli/settings/run_settings.h"
 #include "text/run_failures.h"
@@ -30,12 +31,15 @@ struct SourceOutcome {
   bool ran = false;
 };
 
-/// How a source is run: the analyser, the frames in flight, and who hears of each frame done.
+/// How a source is run: the analyser, the frames in flight, who hears of each frame done, and
+/// the frame threads of the source's decoder.
 struct SourceRunning {
   const analysis::FrameAnalyser& analyse;
   int frames_in_flight = 1;
   /// Called with the count after each frame.
   std::function<void(long)> frame_done;
+  /// Counted in the memory budget; none when the source decodes on its reading thread alone.
+  DecoderThreads decoder = {};
 };
 
 /// Analyses opened, the input at path (empty for several image files), under settings into
