@@ -13,6 +13,7 @@
 
 #include "bench/straightforward_frame.h"
 #include "cli/program/cli_options.h"
+#include "cli/program/run_settings_of.h"
 #include "cli/run/single_run.h"
 #include "process/standard_descriptors.h"
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   const std::optional<CliOptions> options = OptionsForRun({argv + 1, argv + argc}, status);
   if (!options) return status;
   // One frame at a time, as a straightforward program takes them.
-  status = RunBatch(*options, AnalyseOrCount, 1);
+  status = RunBatch(RunSettingsOf(*options), AnalyseOrCount, 1);
   std::fprintf(stderr, "straightforward-cli: %ld fotogramas fallidos\n", failed_frames);
   return status;
 }

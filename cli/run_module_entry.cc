@@ -9,7 +9,7 @@
 #include "cli/runtime/failure_report.h"
 #include "video/usable_cpus.h"
 
-extern "C" int rectangulos_cli_run(const CliOptions& options) {
+extern "C" int rectangulos_cli_run(const RunSettings& settings) {
   // An exception cannot cross into the command through a C entry: whatever a run throws past
   // its own handling ends it here, told, with the status of a failed run.
   try {
@@ -17,7 +17,7 @@ extern "C" int rectangulos_cli_run(const CliOptions& options) {
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     // OpenCV's pool would otherwise size itself by its own count of the machine's cores.
     cv::setNumThreads(UsableCpus());
-    return RunBatch(options);
+    return RunBatch(settings);
   } catch (const std::exception& failure) {
     ReportFailure(OutOfMemory(failure) ? kNoMemoryMessage
                                        : UnexpectedFailureMessage(failure.what()));

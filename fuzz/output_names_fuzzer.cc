@@ -24,7 +24,7 @@ std::unordered_map<std::string, std::string>& NamesSeen() {
   return seen;
 }
 
-void CheckNames(const std::string& path, const CliOptions& options) {
+void CheckNames(const std::string& path, const RunSettings& options) {
   const OutputNames names = OutputNamesFor(path, options);
   const std::string stem = SafeBaseName(path) + "-" + PathDigest(path) + ".";
   for (const std::string& name : {names.json, names.annotated, names.edges, names.record}) {
@@ -37,7 +37,7 @@ void CheckNames(const std::string& path, const CliOptions& options) {
 }
 
 // The record is lines of printable ASCII and of characters no name refuses.
-void CheckRecord(const std::string& path, const struct stat& info, const CliOptions& options) {
+void CheckRecord(const std::string& path, const struct stat& info, const RunSettings& options) {
   const std::string digest = HexDigits(Sha256(path), 32);
   const std::string record = IdentityRecord(path, info, digest, options);
   std::vector<char32_t> code_points;
@@ -59,7 +59,7 @@ void CheckRecord(const std::string& path, const struct stat& info, const CliOpti
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  CliOptions options;
+  RunSettings options;
   options.mode = static_cast<AnalysisMode>(input.ConsumeIntegralInRange(0, 3));
   options.threshold = input.ConsumeIntegralInRange(1, 100);
   if (input.ConsumeBool()) options.max_frames = input.ConsumeIntegralInRange(1L, LONG_MAX);

@@ -42,6 +42,9 @@ ALLOWED = {
     "testing": {"testing", "analysis", "rectangulos", "video"},
     # What the panel and the command share of a run's settings: its file, its filters' JSON.
     "settings": {"settings", "analysis", "rectangulos", "text"},
+    # What a run of the command needs, below every part of the command, which take it instead of
+    # the command line.
+    "cli/settings": {"cli/settings", "analysis", "rectangulos", "video"},
     "cli": {"cli", "process", "locks", "analysis", "rectangulos", "video", "text", "settings"},
     "app": {"app", "process", "locks", "analysis", "rectangulos", "video", "text", "settings"},
     # The panel's player without a window, below the panel.
@@ -63,6 +66,7 @@ SUBLAYERS = {
     "analysis/edges": "analysis",
     "analysis/contours": "analysis",
     "analysis/hough": "analysis",
+    "cli/settings": "cli",
 }
 # Sub-folders that are layers of their own above their folder, each with that folder.
 ABOVE = {"analysis/tracking": "analysis"}

@@ -8,7 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh scripts/debian-packages.txt
 export ASAN_OPTIONS=fast_unwind_on_malloc=0
-export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp
+# The suppressions used go unsaid: said, they would land in the standard error the tests of
+# the command's messages read.
+export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRECTANGULOS_SANITIZE=ON \

@@ -12,9 +12,9 @@
 #include "cli/names/input_digest.h"
 #include "cli/names/input_identity.h"
 #include "cli/outputs/crop_files.h"
-#include "cli/outputs/json_output.h"
 #include "cli/run/frame_loop.h"
 #include "cli/run/run_source.h"
+#include "cli/run/source_outputs.h"
 #include "cli/runtime/signals.h"
 
 using analysis::FrameAnalyser;
@@ -22,8 +22,8 @@ using analysis::RecordOf;
 
 namespace {
 
-bool WantsEdges(const CliOptions& options) {
-  return options.videos && RecordOf(options.mode).edge_image;
+bool WantsEdges(const RunSettings& settings) {
+  return settings.videos && RecordOf(settings.mode).edge_image;
 }
 
 // Writes text as the file name in directory, through files; why it could not, or nothing.
@@ -57,35 +57,15 @@ void KeepOutcome(const InputOutcome& outcome, const OutputDirectory& directory,
   }
 }
 
-// The options of the single-file run that writes the outputs, each named by the path the user
-// will look for; the files themselves are made under temporary names.
-CliOptions OptionsWriting(const CliOptions& options, const OutputDirectory& directory,
-                          const OutputNames& names) {
-  CliOptions own = options;
-  own.json = directory.PathOf(names.json);
-  if (options.videos) own.annotated_video = directory.PathOf(names.annotated);
-  if (WantsEdges(options)) own.edges_video = directory.PathOf(names.edges);
-  return own;
-}
-
-// Analyses the source into temporary files; why it failed, or nothing.
-std::optional<Failure> WriteTemporaries(const RunSource& opened, const std::string& input,
-                                        const CliOptions& own, TemporaryOutputs& files,
-                                        CropFiles* crops, const FrameAnalyser& analyse,
-                                        BatchProgress& progress, long& frames) {
-  FrameSource& source = *opened.source;
-  JsonOutput json;
-  if (!json.Open(own.json, files)) return Failure::Write(*own.json, json.error());
-  VideoOutputs videos(source.FramesPerSecond(), files);
-  WriteVideosOf(own, videos);
-  // The inputs already run side by side, one per core: one frame at a time each.
-  FrameLoop loop(own, source, json, videos, analyse, 1, crops, opened.kind);
-  std::optional<Failure> failure = loop.Run([&progress](long) { progress.FrameDone(); });
-  const std::optional<Failure> unfinished = loop.Finish();
-  failure = RunEndFailure(opened, input, failure ? failure : unfinished, loop.done());
-  if (!json.Close() && !failure) failure = Failure::Write(*own.json, json.error());
-  frames = loop.done();
-  return failure;
+// The paths of input's outputs, each named by the path the user will look for; the files
+// themselves are made under temporary names.
+OutputPaths PathsOf(const RunSettings& settings, const OutputDirectory& directory,
+                    const OutputNames& names) {
+  OutputPaths paths;
+  paths.json = directory.PathOf(names.json);
+  if (settings.videos) paths.annotated_video = directory.PathOf(names.annotated);
+  if (WantsEdges(settings)) paths.edges_video = directory.PathOf(names.edges);
+  return paths;
 }
 
 // Gives each complete output its name, the old record removed first and the new one named
@@ -94,7 +74,7 @@ std::optional<Failure> WriteTemporaries(const RunSource& opened, const std::stri
 // wherever the run stops. A record that cannot be removed (a folder, another user's file in a
 // folder with the sticky bit) fails the input before anything is renamed.
 std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNames& names,
-                               const CliOptions& options, TemporaryOutputs& files,
+                               const RunSettings& settings, TemporaryOutputs& files,
                                CropFiles* crops) {
   const std::vector<long long> old_crops =
       RecordedCrops(directory.ReadSmallFile(names.record, kMaxRecordBytes).value_or(""));
@@ -105,7 +85,7 @@ std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNam
     if (!crops->PublishAll()) return Failure::Write(crops->failed_path(), crops->failed_error());
     crops->RemoveOthers(old_crops);
   }
-  for (const std::string& name : OutputsOf(names, options)) {
+  for (const std::string& name : OutputsOf(names, settings)) {
     if (!files.Publish(directory.PathOf(name))) {
       return Failure::Write(directory.PathOf(name), errno);
     }
@@ -120,7 +100,7 @@ std::optional<Failure> Publish(const OutputDirectory& directory, const OutputNam
 std::optional<Failure> RecordAndPublish(const std::string& input, const struct stat& info,
                                         const std::string& state_before,
                                         const OutputDirectory& directory, const OutputNames& names,
-                                        const CliOptions& options, TemporaryOutputs& files,
+                                        const RunSettings& settings, TemporaryOutputs& files,
                                         CropFiles* crops, bool& interrupted) {
   const InputDigest digest = DigestOfInput(input, info);
   switch (digest.end) {
@@ -138,19 +118,19 @@ std::optional<Failure> RecordAndPublish(const std::string& input, const struct s
   if (S_ISDIR(info.st_mode) && (state_before.empty() || FolderState(input, info) != state_before)) {
     return Failure::InputChanged();
   }
-  const std::string record = IdentityRecord(input, info, digest.hex, options,
+  const std::string record = IdentityRecord(input, info, digest.hex, settings,
                                             crops ? &crops->ids() : nullptr, state_before);
   const std::optional<Failure> unwritten = WriteSmallFile(names.record, record, directory, files);
   if (unwritten) return unwritten;
-  return Publish(directory, names, options, files, crops);
+  return Publish(directory, names, settings, files, crops);
 }
 
 }  // namespace
 
-std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& options) {
+std::vector<std::string> OutputsOf(const OutputNames& names, const RunSettings& settings) {
   std::vector<std::string> wanted;
-  if (options.videos) wanted.push_back(names.annotated);
-  if (WantsEdges(options)) wanted.push_back(names.edges);
+  if (settings.videos) wanted.push_back(names.annotated);
+  if (WantsEdges(settings)) wanted.push_back(names.edges);
   wanted.push_back(names.json);
   wanted.push_back(names.record);
   return wanted;
@@ -158,11 +138,11 @@ std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& o
 
 namespace {
 
-// Whether the crops a record lists, when options ask for crops, are all in crops (null: not
+// Whether the crops a record lists, when settings ask for crops, are all in crops (null: not
 // there).
-bool CropsDone(const RecordMatch& match, const OutputNames& names, const CliOptions& options,
+bool CropsDone(const RecordMatch& match, const OutputNames& names, const RunSettings& settings,
                const OutputDirectory* crops) {
-  if (!options.crops) return true;
+  if (!settings.crops) return true;
   if (!match.crops) return false;
   for (const long long id : *match.crops) {
     if (!crops || !crops->HoldsFile(CropName(names, id))) return false;
@@ -173,9 +153,9 @@ bool CropsDone(const RecordMatch& match, const OutputNames& names, const CliOpti
 }  // namespace
 
 bool OutputsDone(const OutputDirectory& directory, const std::string& input,
-                 const OutputNames& names, const CliOptions& options,
+                 const OutputNames& names, const RunSettings& settings,
                  const OutputDirectory* crops) {
-  for (const std::string& name : OutputsOf(names, options)) {
+  for (const std::string& name : OutputsOf(names, settings)) {
     if (!directory.HoldsFile(name)) return false;
   }
   struct stat info;
@@ -183,8 +163,8 @@ bool OutputsDone(const OutputDirectory& directory, const std::string& input,
   if (!record || stat(input.c_str(), &info) != 0) return false;
   const std::string state = FolderState(input, info);
   if (S_ISDIR(info.st_mode) && state.empty()) return false;
-  const RecordMatch match = MatchRecord(*record, input, info, options, state);
-  if (!CropsDone(match, names, options, crops)) return false;
+  const RecordMatch match = MatchRecord(*record, input, info, settings, state);
+  if (!CropsDone(match, names, settings, crops)) return false;
   switch (match.verdict) {
     case RecordMatch::Verdict::kDiffers:
       return false;
@@ -199,7 +179,7 @@ bool OutputsDone(const OutputDirectory& directory, const std::string& input,
 }
 
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
-                                   const OutputNames& names, const CliOptions& options,
+                                   const OutputNames& names, const RunSettings& settings,
                                    const FrameAnalyser& analyse, BatchProgress& progress,
                                    const OutputDirectory* crops_directory) {
   const auto start = std::chrono::steady_clock::now();
@@ -222,17 +202,21 @@ InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirecto
     KeepOutcome(outcome, directory, names);
     return outcome;
   }
-  progress.InputStarted(ExpectedFrames(options, *source));
+  progress.InputStarted(ExpectedFrames(settings, *source));
   // Whatever is not published is removed when these go.
   TemporaryOutputs files(directory);
   std::unique_ptr<CropFiles> crops;
   if (crops_directory) crops = std::make_unique<CropFiles>(*crops_directory, names, false);
-  outcome.failure = WriteTemporaries(opened, input, OptionsWriting(options, directory, names),
-                                     files, crops.get(), analyse, progress, outcome.frames);
+  // The inputs already run side by side, one per core: one frame at a time each.
+  const SourceOutcome written =
+      RunIntoOutputs(opened, input, settings, PathsOf(settings, directory, names), files,
+                     crops.get(), {analyse, 1, [&progress](long) { progress.FrameDone(); }});
+  outcome.failure = written.failure;
+  outcome.frames = written.frames;
   // An input interrupted at its very end is done again next time rather than kept unsure.
   outcome.interrupted = !outcome.failure && Interrupted();
   if (!outcome.failure && !outcome.interrupted) {
-    outcome.failure = RecordAndPublish(input, info, state_before, directory, names, options, files,
+    outcome.failure = RecordAndPublish(input, info, state_before, directory, names, settings, files,
                                        crops.get(), outcome.interrupted);
   }
   KeepOutcome(outcome, directory, names);

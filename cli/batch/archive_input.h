@@ -19,7 +19,7 @@
 #include "cli/batch/batch_progress.h"
 #include "cli/names/output_names.h"
 #include "cli/outputs/output_directory.h"
-#include "cli/program/cli_options.h"
+#include "cli/settings/run_settings.h"
 #include "text/run_failures.h"
 
 /// What became of one input.
@@ -36,29 +36,29 @@ struct InputOutcome {
   double seconds = 0;
 };
 
-/// The names of an input's outputs that options asks for, in the order they are given them:
+/// The names of an input's outputs that settings ask for, in the order they are given them:
 /// the videos first, then the JSON, the record last.
-std::vector<std::string> OutputsOf(const OutputNames& names, const CliOptions& options);
+std::vector<std::string> OutputsOf(const OutputNames& names, const RunSettings& settings);
 
-/// True when the outputs options asks of input, named names, are all in directory (its JSON
+/// True when the outputs settings ask of input, named names, are all in directory (its JSON
 /// and, with --videos, its videos, the edges only in the Hough modes), and their record says
 /// they were made from input as it is now under these settings (cli/names/input_identity.h), which
 /// reads the input for its digest only when the record cannot tell it otherwise; with
 /// --recortes, also that the record lists its crops and each is in crops (null: the crops'
 /// directory is not there).
 bool OutputsDone(const OutputDirectory& directory, const std::string& input,
-                 const OutputNames& names, const CliOptions& options,
+                 const OutputNames& names, const RunSettings& settings,
                  const OutputDirectory* crops = nullptr);
 
 /// The most bytes a failure's reason may hold, as read back: a message about a path of PATH_MAX
 /// bytes in UTF-8, and more.
 constexpr size_t kMaxFailureBytes = 16 * 1024;
 
-/// Analyses input into directory, and its crops into crops with --recortes, under options,
+/// Analyses input into directory, and its crops into crops with --recortes, under settings,
 /// telling progress of its length and frames; the reason of a failure is left in names.failure,
 /// which is removed when the input is done.
 InputOutcome RunInputIntoDirectory(const std::string& input, const OutputDirectory& directory,
-                                   const OutputNames& names, const CliOptions& options,
+                                   const OutputNames& names, const RunSettings& settings,
                                    const analysis::FrameAnalyser& analyse, BatchProgress& progress,
                                    const OutputDirectory* crops = nullptr);
 

@@ -23,7 +23,7 @@ TEST(OutputsOf, NamesTheVideosFirstThenTheJsonAndTheRecordLast) {
       {AnalysisMode::kMultiScaleHough, false, {"a.jsonl", "a.origen"}},
   };
   for (const auto& c : cases) {
-    CliOptions options;
+    RunSettings options;
     options.mode = c.mode;
     options.videos = c.videos;
     EXPECT_EQ(OutputsOf(names, options), c.order);

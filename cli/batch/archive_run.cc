@@ -36,11 +36,11 @@ struct Item {
 
 }  // namespace
 
-InputList AllInputs(const CliOptions& options) {
+InputList AllInputs(const RunSettings& settings) {
   InputList all;
-  if (options.list) all = ReadInputList(*options.list);
+  if (settings.list) all = ReadInputList(*settings.list);
   if (all.end != InputList::End::kRead) return all;
-  std::vector<std::string> inputs = options.inputs;
+  std::vector<std::string> inputs = settings.inputs;
   inputs.insert(inputs.end(), all.paths.begin(), all.paths.end());
   std::set<std::string> seen;
   all.paths.clear();
@@ -70,16 +70,16 @@ namespace {
 // instead of overwriting them. With 128 bits of the path's SHA-256 in each name, only a true
 // collision of the digest does that, which no archive will meet; refused all the same.
 std::vector<Item> Plan(const std::vector<std::string>& inputs, const OutputDirectory& directory,
-                       const OutputDirectory* crops, const CliOptions& options) {
+                       const OutputDirectory* crops, const RunSettings& settings) {
   std::vector<Item> items;
   std::map<std::string, std::string> owner;
   for (const std::string& input : inputs) {
-    Item item{input, OutputNamesFor(input, options), false, false, {}};
+    Item item{input, OutputNamesFor(input, settings), false, false, {}};
     const auto [taken, fresh] = owner.emplace(item.names.json, input);
     if (!fresh) {
       item.outcome.failure = Failure::NamesTaken(taken->second);
     } else {
-      item.done_before = OutputsDone(directory, input, item.names, options, crops);
+      item.done_before = OutputsDone(directory, input, item.names, settings, crops);
       // Failed once on a host whose outputs were brought back with those of a later success.
       if (item.done_before) directory.RemoveEntry(item.names.failure);
     }
@@ -108,8 +108,8 @@ std::string LineOf(const Item& item) {
 // working buffers for the analysis end with it instead of staying, at the item's size, with the
 // worker; the item holds its bytes of the budget until that thread has ended.
 void RunItems(std::vector<Item>& items, const OutputDirectory& directory,
-              const OutputDirectory* crops, const CliOptions& options, const FrameAnalyser& analyse,
-              BatchProgress& progress) {
+              const OutputDirectory* crops, const RunSettings& settings,
+              const FrameAnalyser& analyse, BatchProgress& progress) {
   std::vector<Item*> to_do;
   for (Item& item : items) {
     if (!item.done_before && !item.outcome.failure) to_do.push_back(&item);
@@ -124,7 +124,7 @@ void RunItems(std::vector<Item>& items, const OutputDirectory& directory,
       // threads left, in the order they left them, rather than new ones beside them.
       std::thread([&] {
         FrameBudget::AttachThread(file);
-        item.outcome = RunInputIntoDirectory(item.input, directory, item.names, options, analyse,
+        item.outcome = RunInputIntoDirectory(item.input, directory, item.names, settings, analyse,
                                              progress, crops);
       }).join();
       // What the item's thread freed goes back before another item may start.
@@ -134,7 +134,7 @@ void RunItems(std::vector<Item>& items, const OutputDirectory& directory,
       progress.InputEnded(LineOf(item));
     }
   };
-  const size_t count = std::min<size_t>(options.workers.value_or(UsableCpus()), to_do.size());
+  const size_t count = std::min<size_t>(settings.workers.value_or(UsableCpus()), to_do.size());
   std::vector<std::thread> workers;
   for (size_t i = 1; i < count; ++i) workers.emplace_back(work);
   work();
@@ -165,25 +165,25 @@ int Report(const std::vector<Item>& items, double seconds) {
 
 }  // namespace
 
-int RunArchive(const CliOptions& options, const FrameAnalyser& analyse) {
+int RunArchive(const RunSettings& settings, const FrameAnalyser& analyse) {
   const auto start = std::chrono::steady_clock::now();
-  const InputList inputs = AllInputs(options);
-  if (inputs.end != InputList::End::kRead) return ListNotRead(inputs, *options.list);
-  const std::unique_ptr<OutputDirectory> directory = OutputDirectory::Open(*options.directory);
-  if (!directory) return Fail(Failure::Directory(*options.directory));
+  const InputList inputs = AllInputs(settings);
+  if (inputs.end != InputList::End::kRead) return ListNotRead(inputs, *settings.list);
+  const std::unique_ptr<OutputDirectory> directory = OutputDirectory::Open(*settings.directory);
+  if (!directory) return Fail(Failure::Directory(*settings.directory));
   // Opened once, as the outputs' directory, so that every crop lands in it.
   std::unique_ptr<OutputDirectory> crops;
-  if (options.crops && !(crops = OutputDirectory::Open(*options.crops))) {
-    return Fail(Failure::Directory(*options.crops));
+  if (settings.crops && !(crops = OutputDirectory::Open(*settings.crops))) {
+    return Fail(Failure::Directory(*settings.crops));
   }
-  std::vector<Item> items = Plan(inputs.paths, *directory, crops.get(), options);
+  std::vector<Item> items = Plan(inputs.paths, *directory, crops.get(), settings);
   long done_before = 0;
   for (const Item& item : items) done_before += item.done_before || item.outcome.failure;
   BatchProgress progress(items.size(), done_before, stderr);
   for (const Item& item : items) {
     if (item.done_before || item.outcome.failure) progress.InputEnded(LineOf(item));
   }
-  RunItems(items, *directory, crops.get(), options, analyse, progress);
+  RunItems(items, *directory, crops.get(), settings, analyse, progress);
   progress.Erase();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -8,17 +8,17 @@
 
 #include "analysis/frame_analyser.h"
 #include "cli/batch/input_list.h"
-#include "cli/program/cli_options.h"
+#include "cli/settings/run_settings.h"
 
-/// Runs options' inputs and the ones its list names into its directory; prints a line per
+/// Runs settings' inputs and the ones its list names into its directory; prints a line per
 /// input, a total and the inputs not done with their reasons. Its exit status: 0 when every
 /// input is done (now or before), 1 when some could not be read or written or the list or the
 /// directory cannot be, 130 when interrupted.
-[[nodiscard]] int RunArchive(const CliOptions& options, const analysis::FrameAnalyser& analyse);
+[[nodiscard]] int RunArchive(const RunSettings& settings, const analysis::FrameAnalyser& analyse);
 
 /// The inputs named on the command line and then in the list, each path once, unless the list
 /// could not be read whole. On the thread that takes the interrupts.
-InputList AllInputs(const CliOptions& options);
+InputList AllInputs(const RunSettings& settings);
 
 /// Tells why list, read from path, was not read whole; the exit status, 1 or 130.
 [[nodiscard]] int ListNotRead(const InputList& list, const std::string& path);

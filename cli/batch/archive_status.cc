@@ -16,24 +16,24 @@
 
 namespace {
 
-// The inputs of options and, when they are there, the directory, through done; the exit status
+// The inputs of settings and, when they are there, the directory, through done; the exit status
 // of a list or a directory that could not be read, without calling done.
 template <typename Done>
-int WithStandings(const CliOptions& options, Done done) {
-  const InputList inputs = AllInputs(options);
-  if (inputs.end != InputList::End::kRead) return ListNotRead(inputs, *options.list);
+int WithStandings(const RunSettings& settings, Done done) {
+  const InputList inputs = AllInputs(settings);
+  if (inputs.end != InputList::End::kRead) return ListNotRead(inputs, *settings.list);
   const std::unique_ptr<OutputDirectory> directory =
-      OutputDirectory::OpenExisting(*options.directory);
-  if (!directory && errno != ENOENT) return Fail(Failure::DirectoryUnread(*options.directory));
+      OutputDirectory::OpenExisting(*settings.directory);
+  if (!directory && errno != ENOENT) return Fail(Failure::DirectoryUnread(*settings.directory));
   // The crops' directory not there holds no crop: only inputs that had none are done.
   std::unique_ptr<OutputDirectory> crops;
-  if (options.crops && !(crops = OutputDirectory::OpenExisting(*options.crops)) &&
+  if (settings.crops && !(crops = OutputDirectory::OpenExisting(*settings.crops)) &&
       errno != ENOENT) {
-    return Fail(Failure::DirectoryUnread(*options.crops));
+    return Fail(Failure::DirectoryUnread(*settings.crops));
   }
   std::vector<InputStanding> standings;
   for (const std::string& input : inputs.paths) {
-    standings.push_back(StandingOf(directory.get(), input, options, crops.get()));
+    standings.push_back(StandingOf(directory.get(), input, settings, crops.get()));
   }
   // An input read for its digest when the interrupt came was taken as not done: nothing is told.
   if (Interrupted()) {
@@ -52,11 +52,11 @@ int Flushed() {
 }  // namespace
 
 InputStanding StandingOf(const OutputDirectory* directory, const std::string& input,
-                         const CliOptions& options, const OutputDirectory* crops) {
+                         const RunSettings& settings, const OutputDirectory* crops) {
   InputStanding standing;
   if (!directory) return standing;
-  const OutputNames names = OutputNamesFor(input, options);
-  if (OutputsDone(*directory, input, names, options, crops)) {
+  const OutputNames names = OutputNamesFor(input, settings);
+  if (OutputsDone(*directory, input, names, settings, crops)) {
     standing.state = InputStanding::State::kDone;
     return standing;
   }
@@ -69,9 +69,9 @@ InputStanding StandingOf(const OutputDirectory* directory, const std::string& in
   return standing;
 }
 
-int ListPending(const CliOptions& options) {
-  return WithStandings(options, [](const std::vector<std::string>& inputs,
-                                   const std::vector<InputStanding>& standings) {
+int ListPending(const RunSettings& settings) {
+  return WithStandings(settings, [](const std::vector<std::string>& inputs,
+                                    const std::vector<InputStanding>& standings) {
     std::vector<const std::string*> pending;
     for (size_t i = 0; i < inputs.size(); ++i) {
       if (standings[i].state == InputStanding::State::kDone) continue;
@@ -91,9 +91,9 @@ int ListPending(const CliOptions& options) {
   });
 }
 
-int ReportStanding(const CliOptions& options) {
-  return WithStandings(options, [](const std::vector<std::string>& inputs,
-                                   const std::vector<InputStanding>& standings) {
+int ReportStanding(const RunSettings& settings) {
+  return WithStandings(settings, [](const std::vector<std::string>& inputs,
+                                    const std::vector<InputStanding>& standings) {
     long done = 0, pending = 0;
     std::vector<std::string> failed;
     for (size_t i = 0; i < inputs.size(); ++i) {

@@ -45,7 +45,7 @@ class Standing : public testing::Test {
   InputStanding Now() const { return StandingOf(directory_.get(), input_, options_); }
 
   TemporaryDirectory dir_;
-  CliOptions options_;
+  RunSettings options_;
   std::string input_;
   OutputNames names_;
   std::unique_ptr<OutputDirectory> directory_;
@@ -70,7 +70,7 @@ TEST_F(Standing, IsDoneByTheRunsOwnCheckWhateverReasonIsLeft) {
   EXPECT_EQ(Now().state, InputStanding::State::kDone);
   // Other settings name other outputs; --videos asks for outputs not made, and the reason
   // left under the same names stands.
-  CliOptions other = options_;
+  RunSettings other = options_;
   other.threshold = 41;
   EXPECT_EQ(StandingOf(directory_.get(), input_, other).state, InputStanding::State::kPending);
   other = options_;

@@ -16,6 +16,8 @@
 
 #include "analysis/modes.h"
 #include "cli/names/output_names.h"
+#include "cli/program/cli_options.h"
+#include "cli/program/run_settings_of.h"
 #include "cli/run/single_run.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
@@ -62,15 +64,14 @@ std::vector<std::string> WriteClips(const std::string& dir, const std::vector<st
 void ExpectSameAsSingleRuns(const std::vector<std::string>& inputs, const std::string& out,
                             const std::vector<std::string>& settings, bool videos) {
   TemporaryDirectory single;
-  CliOptions options;
   std::string error;
-  options = *ParseCliOptions(
+  const RunSettings options = RunSettingsOf(*ParseCliOptions(
       [&] {
         std::vector<std::string> args = settings;
         args.insert(args.end(), {"--directorio", "d", "x"});
         return args;
       }(),
-      error);
+      error));
   for (const std::string& input : inputs) {
     SCOPED_TRACE(input);
     const OutputNames names = OutputNamesFor(input, options);
@@ -176,7 +177,7 @@ TEST(RectangulosCliArchive, AnInputWhoseOutputFillsTheDiskLeavesOnlyItsReason) {
   EXPECT_NE(run.err.find("No se puede escribir el archivo «" + out + "/uno-"), std::string::npos)
       << run.err;
   std::string error;
-  const CliOptions options = *ParseCliOptions({"--directorio", out, "x"}, error);
+  const RunSettings options = RunSettingsOf(*ParseCliOptions({"--directorio", out, "x"}, error));
   EXPECT_EQ(FilesIn(out), (std::vector<std::string>{OutputNamesFor(inputs[1], options).failure,
                                                     OutputNamesFor(inputs[0], options).failure}));
 }
@@ -260,7 +261,7 @@ TEST(RectangulosCliArchive, TakesOutputsAsDoneOnlyWhenTheirRecordMatchesTheInput
     const std::vector<std::string> args = {"--modo", "hough", "--directorio", out, inputs[0]};
     ASSERT_EQ(RunCli(args).status, 0);
     std::string error;
-    c.act(inputs[0], out, OutputNamesFor(inputs[0], *ParseCliOptions(args, error)));
+    c.act(inputs[0], out, OutputNamesFor(inputs[0], RunSettingsOf(*ParseCliOptions(args, error))));
     const CommandResult again = RunCli(args);
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err.find("ya estaba hecho") != std::string::npos, c.done) << again.err;
@@ -314,7 +315,7 @@ TEST(RectangulosCliArchive, AnInterruptedRunLeavesOnlyWholeOutputsAndResumes) {
   std::vector<std::string> args = {"--modo", "hough-prob", "--videos", "--directorio", out};
   args.insert(args.end(), inputs.begin(), inputs.end());
   std::string error;
-  const CliOptions options = *ParseCliOptions(args, error);
+  const RunSettings options = RunSettingsOf(*ParseCliOptions(args, error));
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(RunBatch(options, InterruptingOnceOneIsDone(out))),
               testing::ExitedWithCode(kInterruptedStatus), "Interrumpido. Total: ");

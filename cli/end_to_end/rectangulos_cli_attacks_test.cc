@@ -15,6 +15,7 @@
 
 #include "cli/names/output_names.h"
 #include "cli/program/cli_options.h"
+#include "cli/program/run_settings_of.h"
 #include "testing/avi_files.h"
 #include "testing/file_contents.h"
 #include "testing/file_times.h"
@@ -35,7 +36,7 @@ OutputNames NamesOf(const std::string& clip) {
   std::string error;
   const std::optional<CliOptions> options =
       ParseCliOptions({"--modo", "hough", "--videos", "--directorio", "d", clip}, error);
-  return OutputNamesFor(clip, *options);
+  return OutputNamesFor(clip, RunSettingsOf(*options));
 }
 
 // Runs command through the shell as the user nobody; false when that cannot be done here.
@@ -266,7 +267,7 @@ const Attack kAttacks[] = {
      },
      false, 0, "Total: 1 de 1 archivos hechos",
      [](const TemporaryDirectory& dir, auto&) {
-       CliOptions options;
+       RunSettings options;
        EXPECT_TRUE(fs::is_regular_file(Out(dir, OutputNamesFor("-x.avi", options).json)));
      }},
     {"names and reasons that would act on a terminal",

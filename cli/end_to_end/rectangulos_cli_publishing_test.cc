@@ -18,6 +18,7 @@
 #include "cli/names/input_identity.h"
 #include "cli/names/output_names.h"
 #include "cli/program/cli_options.h"
+#include "cli/program/run_settings_of.h"
 #include "cli/run/single_run.h"
 #include "cli/runtime/signals.h"
 #include "testing/avi_files.h"
@@ -161,7 +162,7 @@ TEST(RectangulosCliPublishing, AnInputChangedWhileItIsAnalysedGetsNoRecord) {
   const std::string input = root + "/clip.avi", out = root + "/salidas";
   WriteUncompressedAvi(input, MovingRectangleFrames(3), true, 10);
   std::string error;
-  const CliOptions options = *ParseCliOptions(Batch(out, input), error);
+  const RunSettings options = RunSettingsOf(*ParseCliOptions(Batch(out, input), error));
   const FrameAnalyser growing = [input](const cv::Mat& frame,
                                         const rectangulos::AnalysisSettings& settings) {
     std::ofstream(input, std::ios::app) << "x";
@@ -193,7 +194,8 @@ TEST(RectangulosCliPublishing, PendingInterruptedWhileItChecksTheInputsTellsNoth
   }
   setenv(kDirectoryVariable, root.c_str(), 1);
   std::string error;
-  const CliOptions options = *ParseCliOptions(Batch(out, input, {"--pendientes"}), error);
+  const RunSettings options =
+      RunSettingsOf(*ParseCliOptions(Batch(out, input, {"--pendientes"}), error));
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -227,7 +229,8 @@ TEST(RectangulosCliPublishing, AResumeOverTenThousandInputsReadsNoneWhoseFileIsU
   fs::create_directories(dir / "salidas");
   const std::vector<std::string> settings = {"--modo", "hough", "--directorio", dir / "salidas"};
   std::string error;
-  const CliOptions options = *ParseCliOptions({"--modo", "hough", "--directorio", "d", "x"}, error);
+  const RunSettings options =
+      RunSettingsOf(*ParseCliOptions({"--modo", "hough", "--directorio", "d", "x"}, error));
   // The outputs a run leaves of each input, its record written as a run writes it.
   std::ofstream list(dir / "lista.txt");
   for (int i = 0; i < 10000; ++i) {

@@ -40,7 +40,7 @@ TEST(RectangulosCliStanding, KeepsAFailuresReasonUntilTheInputIsDone) {
   std::ofstream(inputs[1]) << "no es un vídeo";
   WriteUncompressedAvi(inputs[2], MovingRectangleFrames(4), true, 10);
   const std::vector<std::string> settings = {"--modo", "hough", "--directorio", dir / "salidas"};
-  CliOptions options;
+  RunSettings options;
   options.mode = AnalysisMode::kStandardHough;
   const std::string failure = dir / ("salidas/" + OutputNamesFor(inputs[1], options).failure);
 

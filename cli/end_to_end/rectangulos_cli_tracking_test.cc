@@ -17,6 +17,7 @@
 #include "cli/names/output_names.h"
 #include "cli/outputs/json_lines.h"
 #include "cli/program/cli_options.h"
+#include "cli/program/run_settings_of.h"
 #include "rectangulos/analysis.h"
 #include "rectangulos/tracking.h"
 #include "testing/avi_files.h"
@@ -107,7 +108,7 @@ OutputNames NamesUnder(const std::vector<std::string>& args, const std::string& 
   std::string error;
   std::vector<std::string> all = args;
   all.insert(all.end(), {"--directorio", "d", input});
-  return OutputNamesFor(input, *ParseCliOptions(all, error));
+  return OutputNamesFor(input, RunSettingsOf(*ParseCliOptions(all, error)));
 }
 
 // Each crop of the library's tracker is in folder, named after input, with its very pixels;

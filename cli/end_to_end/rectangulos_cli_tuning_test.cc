@@ -319,7 +319,7 @@ TEST(RectangulosCliTuning, InABatchOtherRegionsOrFiltersAreOtherWork) {
     EXPECT_EQ(run.err.find("ya estaba hecho") != std::string::npos, c.done) << run.err;
   }
   // The first run's outputs: its lines, within the region and filtered, and its record.
-  CliOptions options;
+  RunSettings options;
   options.mode = AnalysisMode::kProbabilisticHough;
   options.threshold = 20;
   options.region = cv::Rect(20, 20, 250, 200);

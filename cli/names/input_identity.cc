@@ -59,22 +59,23 @@ std::string FileLine(const struct stat& info, const std::string& folder_state) {
 }
 
 std::string RecordWith(const std::string& input, const struct stat& info, const std::string& digest,
-                       const std::string& file_line, const CliOptions& options) {
+                       const std::string& file_line, const RunSettings& settings) {
   std::string record = "rectangulos-cli origen 2\n";
   record += "entrada: " + Escaped(input) + "\n";
   record += "tamaño: " + std::to_string(static_cast<long long>(info.st_size)) + "\n";
   record += "modificado: " + Seconds(info.st_mtim) + "\n";
   record += "sha256: " + digest + "\n";
   record += file_line;
-  record += "modo: " + std::string(RecordOf(options.mode).command_name) + "\n";
+  record += "modo: " + std::string(RecordOf(settings.mode).command_name) + "\n";
   // As in the names: a mode that does not use the threshold makes the same outputs for any.
-  if (UsesThreshold(options.mode)) {
-    record += "umbral: " + std::to_string(options.threshold) + "\n";
+  if (UsesThreshold(settings.mode)) {
+    record += "umbral: " + std::to_string(settings.threshold) + "\n";
   }
-  if (options.max_frames) record += "max-fotogramas: " + std::to_string(*options.max_frames) + "\n";
-  record += TuningLines(options);
-  record += std::string("videos: ") + (options.videos ? "sí" : "no") + "\n";
-  if (options.tracking) record += "seguimiento: sí\n";
+  if (settings.max_frames)
+    record += "max-fotogramas: " + std::to_string(*settings.max_frames) + "\n";
+  record += TuningLines(settings);
+  record += std::string("videos: ") + (settings.videos ? "sí" : "no") + "\n";
+  if (settings.tracking) record += "seguimiento: sí\n";
   return record;
 }
 
@@ -119,9 +120,10 @@ bool IsDigest(const std::string& text) {
 }  // namespace
 
 std::string IdentityRecord(const std::string& input, const struct stat& info,
-                           const std::string& digest, const CliOptions& options,
+                           const std::string& digest, const RunSettings& settings,
                            const std::vector<long long>* crops, const std::string& folder_state) {
-  const std::string record = RecordWith(input, info, digest, FileLine(info, folder_state), options);
+  const std::string record =
+      RecordWith(input, info, digest, FileLine(info, folder_state), settings);
   return crops ? record + CropsLine(*crops) : record;
 }
 
@@ -143,7 +145,7 @@ std::vector<long long> RecordedCrops(const std::string& record_text) {
 }
 
 RecordMatch MatchRecord(const std::string& text, const std::string& input, const struct stat& info,
-                        const CliOptions& options, const std::string& folder_state) {
+                        const RunSettings& settings, const std::string& folder_state) {
   if (text.size() > kMaxRecordBytes) return {};
   // The crops' line is the last; the rest is matched whole, as a record without crops (a
   // damaged crops' line, or one not last, is left in it, and so matches nothing).
@@ -157,9 +159,9 @@ RecordMatch MatchRecord(const std::string& text, const std::string& input, const
   const std::string digest =
       digest_line.size() > 9 ? digest_line.substr(8, digest_line.size() - 9) : "";
   if (file_line.empty() || !IsDigest(digest)) return {};
-  CliOptions with_videos = options;
+  RunSettings with_videos = settings;
   with_videos.videos = true;
-  for (const CliOptions& made : {options, with_videos}) {
+  for (const RunSettings& made : {settings, with_videos}) {
     if (record_text != RecordWith(input, info, digest, file_line, made)) continue;
     // A change time kept to the second only cannot tell a file rewritten within that second.
     const bool same_file = file_line == FileLine(info, folder_state) && info.st_ctim.tv_nsec != 0;

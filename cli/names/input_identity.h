@@ -37,18 +37,18 @@
 #include <string>
 #include <vector>
 
-#include "cli/program/cli_options.h"
+#include "cli/settings/run_settings.h"
 
 /// The most bytes a record may hold: a path of PATH_MAX bytes all written "\xHH", and the other
 /// lines. Read no more than this plus one; a longer file is no record.
 constexpr size_t kMaxRecordBytes = 4 * 4096 + 1024;
 
 /// The record of input, whose stat was info and whose bytes have the SHA-256 digest (64
-/// lowercase hexadecimal digits), made under options; with crops, the ids of the crops written
+/// lowercase hexadecimal digits), made under settings; with crops, the ids of the crops written
 /// (--recortes); for a folder of images, folder_state is its files' state (FolderState,
 /// cli/names/input_digest.h), empty for a file.
 std::string IdentityRecord(const std::string& input, const struct stat& info,
-                           const std::string& digest, const CliOptions& options,
+                           const std::string& digest, const RunSettings& settings,
                            const std::vector<long long>* crops = nullptr,
                            const std::string& folder_state = "");
 
@@ -75,13 +75,13 @@ struct RecordMatch {
 };
 
 /// Where record_text, as read back, stands to input as info (and for a folder, folder_state)
-/// says it is now under options. A record made with --videos also covers a run without them
+/// says it is now under settings. A record made with --videos also covers a run without them
 /// (the JSON lines are the same); a record made without them does not cover a run with them;
 /// its crops (--recortes) are told in RecordMatch::crops, for the caller to look for. Anything
 /// truncated, changed, of another version or longer than kMaxRecordBytes differs, except in its
 /// "archivo" line, which only tells whether the digest must be read.
 RecordMatch MatchRecord(const std::string& record_text, const std::string& input,
-                        const struct stat& info, const CliOptions& options,
+                        const struct stat& info, const RunSettings& settings,
                         const std::string& folder_state = "");
 
 /// The ids of the crops record_text lists (--recortes), whatever else it says; none when it

@@ -25,8 +25,8 @@ struct stat InfoOf(off_t size, time_t seconds, long nanoseconds) {
   return info;
 }
 
-CliOptions Hough() {
-  CliOptions options;
+RunSettings Hough() {
+  RunSettings options;
   options.mode = AnalysisMode::kStandardHough;
   options.threshold = 40;
   options.max_frames = 100;
@@ -53,12 +53,12 @@ TEST(IdentityRecord, WritesTheVersionPathSizeTimeDigestFileAndSettingsOneALine) 
                 "videos: sí\n");
   // The contours mode uses no threshold; no frame limit, no videos.
   EXPECT_EQ(
-      IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, CliOptions()),
+      IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, RunSettings()),
       "rectangulos-cli origen 2\nentrada: a.avi\ntamaño: 7\nmodificado: 5\nsha256: " + kDigest +
           "\narchivo: inodo 131074, modificado 5.000000003, cambiado 6.987654321\n"
           "modo: contornos\nvideos: no\n");
   // A region and filters, after the frame limit.
-  CliOptions tuned = Hough();
+  RunSettings tuned = Hough();
   tuned.region = cv::Rect(10, 20, 300, 200);
   tuned.filters.direction = rectangulos::Range{170, 10};
   const std::string tuned_record = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, tuned);
@@ -76,12 +76,12 @@ TEST(IdentityRecord, WritesThePathOnOneLineShowingNothingATerminalWouldActOn) {
       {"latin1-\xe9.avi", "latin1-\\xe9.avi"},
   };
   for (const auto& [path, shown] : cases) {
-    const std::string record = IdentityRecord(path, InfoOf(1, 1, 0), kDigest, CliOptions());
+    const std::string record = IdentityRecord(path, InfoOf(1, 1, 0), kDigest, RunSettings());
     EXPECT_NE(record.find("\nentrada: " + shown + "\n"), std::string::npos) << record;
   }
 }
 
-using Change = std::function<void(std::string&, struct stat&, CliOptions&)>;
+using Change = std::function<void(std::string&, struct stat&, RunSettings&)>;
 
 // What may differ between the input a record was made of and the input as it is now, and where
 // the record then stands.
@@ -96,45 +96,45 @@ TEST(MatchRecord, TellsTheSameFileAFileToReadAndAnotherInput) {
   const struct stat info = InfoOf(5000, 1767225600, 500);
   const std::string record = IdentityRecord(input, info, kDigest, Hough());
   const ChangeCase cases[] = {
-      {"nothing", [](std::string&, struct stat&, CliOptions&) {}, Verdict::kSameFile},
-      {"another path", [](std::string& p, struct stat&, CliOptions&) { p = "cam42059/video.avi"; },
+      {"nothing", [](std::string&, struct stat&, RunSettings&) {}, Verdict::kSameFile},
+      {"another path", [](std::string& p, struct stat&, RunSettings&) { p = "cam42059/video.avi"; },
        Verdict::kDiffers},
       {"the same file by another path",
-       [](std::string& p, struct stat&, CliOptions&) { p = "./" + p; }, Verdict::kDiffers},
-      {"size", [](std::string&, struct stat& s, CliOptions&) { ++s.st_size; }, Verdict::kDiffers},
-      {"seconds", [](std::string&, struct stat& s, CliOptions&) { --s.st_mtim.tv_sec; },
+       [](std::string& p, struct stat&, RunSettings&) { p = "./" + p; }, Verdict::kDiffers},
+      {"size", [](std::string&, struct stat& s, RunSettings&) { ++s.st_size; }, Verdict::kDiffers},
+      {"seconds", [](std::string&, struct stat& s, RunSettings&) { --s.st_mtim.tv_sec; },
        Verdict::kDiffers},
       {"mode",
-       [](std::string&, struct stat&, CliOptions& o) {
+       [](std::string&, struct stat&, RunSettings& o) {
          o.mode = AnalysisMode::kProbabilisticHough;
        },
        Verdict::kDiffers},
-      {"threshold", [](std::string&, struct stat&, CliOptions& o) { o.threshold = 41; },
+      {"threshold", [](std::string&, struct stat&, RunSettings& o) { o.threshold = 41; },
        Verdict::kDiffers},
-      {"frame limit", [](std::string&, struct stat&, CliOptions& o) { o.max_frames = 99; },
+      {"frame limit", [](std::string&, struct stat&, RunSettings& o) { o.max_frames = 99; },
        Verdict::kDiffers},
-      {"no frame limit", [](std::string&, struct stat&, CliOptions& o) { o.max_frames.reset(); },
+      {"no frame limit", [](std::string&, struct stat&, RunSettings& o) { o.max_frames.reset(); },
        Verdict::kDiffers},
       // The same size and second, but maybe not the same bytes: the digest must tell.
       {"another file put in its place",
-       [](std::string&, struct stat& s, CliOptions&) { ++s.st_ino; }, Verdict::kSameIfDigestIs},
+       [](std::string&, struct stat& s, RunSettings&) { ++s.st_ino; }, Verdict::kSameIfDigestIs},
       {"rewritten within the same second",
-       [](std::string&, struct stat& s, CliOptions&) { ++s.st_mtim.tv_nsec; },
+       [](std::string&, struct stat& s, RunSettings&) { ++s.st_mtim.tv_nsec; },
        Verdict::kSameIfDigestIs},
       {"a copy that kept whole seconds only",
-       [](std::string&, struct stat& s, CliOptions&) { s.st_mtim.tv_nsec = 0; },
+       [](std::string&, struct stat& s, RunSettings&) { s.st_mtim.tv_nsec = 0; },
        Verdict::kSameIfDigestIs},
       {"rewritten and its time put back",
-       [](std::string&, struct stat& s, CliOptions&) { s.st_ctim.tv_sec += 60; },
+       [](std::string&, struct stat& s, RunSettings&) { s.st_ctim.tv_sec += 60; },
        Verdict::kSameIfDigestIs},
       {"on another device, the same inode and times (a shared file system seen from another "
        "machine)",
-       [](std::string&, struct stat& s, CliOptions&) { ++s.st_dev; }, Verdict::kSameFile},
+       [](std::string&, struct stat& s, RunSettings&) { ++s.st_dev; }, Verdict::kSameFile},
   };
   for (const ChangeCase& c : cases) {
     std::string now_input = input;
     struct stat now_info = info;
-    CliOptions now_options = Hough();
+    RunSettings now_options = Hough();
     c.change(now_input, now_info, now_options);
     const RecordMatch match = MatchRecord(record, now_input, now_info, now_options);
     EXPECT_EQ(match.verdict, c.verdict) << c.what;
@@ -153,7 +153,7 @@ TEST(MatchRecord, TrustsNoFileOfAFileSystemThatKeepsTimesToTheSecondOnly) {
 
 TEST(MatchRecord, TakesARecordWithVideosForARunWithoutThemButNotTheOtherWayRound) {
   const struct stat info = InfoOf(5000, 1767225600, 0);
-  CliOptions without_videos = Hough();
+  RunSettings without_videos = Hough();
   without_videos.videos = false;
   EXPECT_EQ(
       MatchRecord(IdentityRecord("a.avi", info, kDigest, Hough()), "a.avi", info, without_videos)
@@ -215,7 +215,7 @@ TEST(MatchRecord, HoldsForTheLongestPathAnInputCanHaveButNoMoreThanTheBound) {
   info.st_size = std::numeric_limits<off_t>::max();
   info.st_ino = std::numeric_limits<ino_t>::max();
   info.st_mtim.tv_sec = info.st_ctim.tv_sec = std::numeric_limits<time_t>::min();
-  CliOptions options = Hough();
+  RunSettings options = Hough();
   options.max_frames = std::numeric_limits<long>::max();
   const std::string record = IdentityRecord(input, info, kDigest, options);
   EXPECT_LE(record.size(), kMaxRecordBytes);
@@ -249,9 +249,9 @@ namespace {
 
 // Tracks change the lines, so a record says so; crops are listed last, whatever their number.
 TEST(IdentityRecord, EndsWithTheTrackingAndTheCropsWrittenWhenAskedFor) {
-  CliOptions tracked;
+  RunSettings tracked;
   tracked.tracking = true;
-  const std::string plain = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, CliOptions());
+  const std::string plain = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, RunSettings());
   const std::string with = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, tracked);
   EXPECT_EQ(with, plain + "seguimiento: sí\n");
   const std::vector<long long> none, some = {1, 4, 12};
@@ -266,7 +266,7 @@ TEST(IdentityRecord, EndsWithTheTrackingAndTheCropsWrittenWhenAskedFor) {
 // matches nothing.
 TEST(MatchRecord, TellsTheCropsOfARecordAndRefusesADamagedList) {
   const struct stat info = InfoOf(7, 5, 3);
-  const CliOptions options;
+  const RunSettings options;
   const std::string plain = IdentityRecord("a.avi", info, kDigest, options);
   const std::vector<long long> ids = {2, 3};
   const std::string cropped = IdentityRecord("a.avi", info, kDigest, options, &ids);
@@ -283,7 +283,7 @@ TEST(MatchRecord, TellsTheCropsOfARecordAndRefusesADamagedList) {
         plain + "recortes: 1234567890123456789\n"}) {
     EXPECT_EQ(MatchRecord(damaged, "a.avi", info, options).verdict, Verdict::kDiffers) << damaged;
   }
-  CliOptions tracked = options;
+  RunSettings tracked = options;
   tracked.tracking = true;
   EXPECT_EQ(MatchRecord(cropped, "a.avi", info, tracked).verdict, Verdict::kDiffers);
 }
@@ -293,9 +293,9 @@ TEST(MatchRecord, TellsTheCropsOfARecordAndRefusesADamagedList) {
 namespace {
 
 TEST(RecordedCrops, AreTheIdsOfAWellFormedLastCropsLine) {
-  const std::string plain = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, CliOptions());
+  const std::string plain = IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, RunSettings());
   const std::vector<long long> ids = {3, 8};
-  EXPECT_EQ(RecordedCrops(IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, CliOptions(), &ids)),
+  EXPECT_EQ(RecordedCrops(IdentityRecord("a.avi", InfoOf(7, 5, 3), kDigest, RunSettings(), &ids)),
             ids);
   for (const std::string& none :
        {plain, std::string(), plain + "recortes: 3 x\n", plain + "recortes: 3\nvideos: no\n"}) {

@@ -59,29 +59,29 @@ std::string SafeBaseName(const std::string& path) {
 
 std::string PathDigest(const std::string& path) { return HexDigits(Sha256(path), 16); }
 
-std::string TuningLines(const CliOptions& options) {
+std::string TuningLines(const RunSettings& settings) {
   std::string lines;
-  if (options.region) lines += "region: " + RegionText(*options.region) + "\n";
-  if (rectangulos::AnyFilter(options.filters)) {
-    lines += "filtros: " + FiltersJson(options.filters) + "\n";
+  if (settings.region) lines += "region: " + RegionText(*settings.region) + "\n";
+  if (rectangulos::AnyFilter(settings.filters)) {
+    lines += "filtros: " + FiltersJson(settings.filters) + "\n";
   }
   return lines;
 }
 
-std::string SettingsTag(const CliOptions& options) {
-  std::string tag = RecordOf(options.mode).command_name;
+std::string SettingsTag(const RunSettings& settings) {
+  std::string tag = RecordOf(settings.mode).command_name;
   // A mode that does not use the threshold makes the same outputs for any.
-  if (UsesThreshold(options.mode)) tag += "-u" + std::to_string(options.threshold);
-  if (options.max_frames) tag += "-max" + std::to_string(*options.max_frames);
-  const std::string tuning = TuningLines(options);
+  if (UsesThreshold(settings.mode)) tag += "-u" + std::to_string(settings.threshold);
+  if (settings.max_frames) tag += "-max" + std::to_string(*settings.max_frames);
+  const std::string tuning = TuningLines(settings);
   if (!tuning.empty()) tag += "-r" + HexDigits(Sha256(tuning), 4);
-  if (options.tracking) tag += "-seg";
+  if (settings.tracking) tag += "-seg";
   return tag;
 }
 
-OutputNames OutputNamesFor(const std::string& input, const CliOptions& options) {
+OutputNames OutputNamesFor(const std::string& input, const RunSettings& settings) {
   const std::string stem =
-      SafeBaseName(input) + "-" + PathDigest(input) + "." + SettingsTag(options);
+      SafeBaseName(input) + "-" + PathDigest(input) + "." + SettingsTag(settings);
   return {stem + ".jsonl",  stem + ".cuadrados.avi", stem + ".bordes.avi",
           stem + ".origen", stem + ".fallo",         stem};
 }

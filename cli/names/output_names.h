@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "cli/program/cli_options.h"
+#include "cli/settings/run_settings.h"
 
 /// The file names, inside the output directory, of one input's outputs.
 struct OutputNames {
@@ -42,20 +42,20 @@ std::string SafeBaseName(const std::string& path);
 /// inputs of one base name in different folders.
 std::string PathDigest(const std::string& path);
 
-/// The region and the filters of options as the record of an input's outputs holds them, a line
+/// The region and the filters of settings as the record of an input's outputs holds them, a line
 /// each when given: "region: 10,20,320,200\n", "filtros: {\"area\":[1000,50000]}\n"; empty
 /// without either.
-std::string TuningLines(const CliOptions& options);
+std::string TuningLines(const RunSettings& settings);
 
-/// What in options changes the outputs: the mode's command name, "-u" and the threshold in the
+/// What in settings changes the outputs: the mode's command name, "-u" and the threshold in the
 /// Hough modes, "-max" and the limit when frames are limited, "-r" and 8 hexadecimal digits of
 /// the SHA-256 of TuningLines with a region or a filter (in full in the record, and kept short
 /// here so that the longest name still leaves room for a temporary one), "-seg" with
 /// --seguimiento. An output made with other settings thus has another name and is never taken
 /// as done.
-std::string SettingsTag(const CliOptions& options);
+std::string SettingsTag(const RunSettings& settings);
 
-/// The names of input's outputs under options.
-OutputNames OutputNamesFor(const std::string& input, const CliOptions& options);
+/// The names of input's outputs under settings.
+OutputNames OutputNamesFor(const std::string& input, const RunSettings& settings);
 
 #endif  // CLI_NAMES_OUTPUT_NAMES_H_

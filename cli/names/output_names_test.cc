@@ -90,7 +90,7 @@ TEST(SafeBaseName, KeepsLettersDigitsAndMarksOfAnyScriptAndMakesTheRestHarmless)
 }
 
 TEST(OutputNamesFor, PlacesEveryOutputDirectlyInTheDirectory) {
-  CliOptions options;
+  RunSettings options;
   for (const std::string path :
        {"../x.avi", "a/../../b.avi", "/etc/.avi", "\n/..\n", "-", "-\u202Ex\u2215y.avi"}) {
     const OutputNames names = OutputNamesFor(path, options);
@@ -102,7 +102,7 @@ TEST(OutputNamesFor, PlacesEveryOutputDirectlyInTheDirectory) {
 }
 
 TEST(OutputNamesFor, DependsOnThePathAsGivenAndTheSettingsOnly) {
-  CliOptions contours;
+  RunSettings contours;
   const OutputNames names = OutputNamesFor("a/clip.avi", contours);
   const std::string stem = "clip-" + PathDigest("a/clip.avi") + ".contornos";
   EXPECT_EQ(names.json, stem + ".jsonl");
@@ -112,7 +112,7 @@ TEST(OutputNamesFor, DependsOnThePathAsGivenAndTheSettingsOnly) {
   EXPECT_EQ(names.failure, stem + ".fallo");
   EXPECT_NE(OutputNamesFor("b/clip.avi", contours).json, names.json);
   // The contours mode ignores the threshold; the Hough modes and the frame limit do not.
-  CliOptions other = contours;
+  RunSettings other = contours;
   other.threshold = 90;
   EXPECT_EQ(OutputNamesFor("a/clip.avi", other).json, names.json);
   other.mode = AnalysisMode::kStandardHough;
@@ -130,32 +130,32 @@ TEST(OutputNamesFor, DependsOnThePathAsGivenAndTheSettingsOnly) {
 // The region and the filters change the outputs: each other value another name, the same
 // values the same one, and no name of a run without them changes.
 TEST(OutputNamesFor, TellsApartEveryRegionAndFilterAndKeepsTheNamesWithoutThem) {
-  CliOptions hough;
+  RunSettings hough;
   hough.mode = AnalysisMode::kStandardHough;
   EXPECT_EQ(SettingsTag(hough), "hough-u40");
-  const auto tag = [&hough](const std::function<void(CliOptions&)>& change) {
-    CliOptions options = hough;
+  const auto tag = [&hough](const std::function<void(RunSettings&)>& change) {
+    RunSettings options = hough;
     change(options);
     return SettingsTag(options);
   };
-  const std::vector<std::function<void(CliOptions&)>> changes = {
-      [](CliOptions& o) { o.region = cv::Rect(0, 0, 100, 100); },
-      [](CliOptions& o) { o.region = cv::Rect(0, 0, 100, 101); },
-      [](CliOptions& o) { o.region = cv::Rect(1, 0, 100, 100); },
-      [](CliOptions& o) {
+  const std::vector<std::function<void(RunSettings&)>> changes = {
+      [](RunSettings& o) { o.region = cv::Rect(0, 0, 100, 100); },
+      [](RunSettings& o) { o.region = cv::Rect(0, 0, 100, 101); },
+      [](RunSettings& o) { o.region = cv::Rect(1, 0, 100, 100); },
+      [](RunSettings& o) {
         o.filters.quad_area = rectangulos::Range{0, 100};
       },
-      [](CliOptions& o) {
+      [](RunSettings& o) {
         o.filters.quad_aspect = rectangulos::Range{1, 2};
       },
-      [](CliOptions& o) {
+      [](RunSettings& o) {
         o.filters.direction = rectangulos::Range{0, 100};
       },
-      [](CliOptions& o) {
+      [](RunSettings& o) {
         o.filters.direction = rectangulos::Range{100, 0};
       },
-      [](CliOptions& o) { o.filters.min_segment_length = 100; },
-      [](CliOptions& o) { o.filters.min_segment_length = 100.5; },
+      [](RunSettings& o) { o.filters.min_segment_length = 100; },
+      [](RunSettings& o) { o.filters.min_segment_length = 100.5; },
   };
   std::set<std::string> tags;
   for (const auto& change : changes) {
@@ -165,14 +165,14 @@ TEST(OutputNamesFor, TellsApartEveryRegionAndFilterAndKeepsTheNamesWithoutThem) 
     EXPECT_EQ(tag(change), changed) << "the same settings, the same name";
   }
   EXPECT_EQ(TuningLines(hough), "");
-  CliOptions tuned = hough;
+  RunSettings tuned = hough;
   changes[0](tuned);
   changes[8](tuned);
   EXPECT_EQ(TuningLines(tuned), "region: 0,0,100,100\nfiltros: {\"longitud_minima\":100.5}\n");
 }
 
 TEST(OutputNamesFor, TellsApartPathsWhoseOldEightDigitHashesWereEqual) {
-  CliOptions options;
+  RunSettings options;
   EXPECT_EQ(OutputNamesFor("cam33884/video.avi", options).json,
             "video-e687258f68a42050e7673ddf17264acd.contornos.jsonl");
   EXPECT_EQ(OutputNamesFor("cam42059/video.avi", options).json,
@@ -180,7 +180,7 @@ TEST(OutputNamesFor, TellsApartPathsWhoseOldEightDigitHashesWereEqual) {
 }
 
 TEST(OutputNamesFor, LeavesRoomForATemporaryPrefixUnderTheLongestSettings) {
-  CliOptions longest;
+  RunSettings longest;
   longest.mode = AnalysisMode::kProbabilisticHough;
   longest.threshold = 100;
   longest.max_frames = LONG_MAX;
@@ -305,7 +305,7 @@ std::array<uint64_t, 2> KeyOf(const std::string& name) {
 }
 
 TEST(OutputNamesFor, GivesAMillionRandomPathsDistinctSafeNames) {
-  CliOptions longest;
+  RunSettings longest;
   longest.mode = AnalysisMode::kProbabilisticHough;
   longest.max_frames = LONG_MAX;
   std::vector<std::pair<std::array<uint64_t, 2>, uint64_t>> keys;

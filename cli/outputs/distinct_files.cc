@@ -87,19 +87,20 @@ std::optional<FileId> IdOf(const std::string& path) {
 
 }  // namespace
 
-std::optional<Failure> CheckDistinctFiles(const CliOptions& options) {
+std::optional<Failure> CheckDistinctFiles(const RunSettings& settings) {
   std::vector<std::pair<RunFile, std::optional<FileId>>> files;
   // Several inputs are images read one after the other: none of them may be an output either.
-  if (!options.camera) {
-    for (const std::string& input : options.inputs) {
+  if (!settings.camera) {
+    for (const std::string& input : settings.inputs) {
       files.emplace_back(RunFile::kInput, IdOf(input));
     }
   }
-  if (options.json) files.emplace_back(RunFile::kJson, IdOf(*options.json));
-  if (options.annotated_video) {
-    files.emplace_back(RunFile::kAnnotatedVideo, IdOf(*options.annotated_video));
+  const OutputPaths& outputs = settings.outputs;
+  if (outputs.json) files.emplace_back(RunFile::kJson, IdOf(*outputs.json));
+  if (outputs.annotated_video) {
+    files.emplace_back(RunFile::kAnnotatedVideo, IdOf(*outputs.annotated_video));
   }
-  if (options.edges_video) files.emplace_back(RunFile::kEdgesVideo, IdOf(*options.edges_video));
+  if (outputs.edges_video) files.emplace_back(RunFile::kEdgesVideo, IdOf(*outputs.edges_video));
   for (size_t i = 0; i < files.size(); ++i) {
     for (size_t j = i + 1; j < files.size(); ++j) {
       // An image named twice is read twice, as asked.

@@ -5,6 +5,7 @@
 // answered without loading FFmpeg, whose libraries take a tenth of a second to load.
 #include "cli/program/cli_options.h"
 #include "cli/program/run_module.h"
+#include "cli/program/run_settings_of.h"
 #include "cli/runtime/signals.h"
 #include "process/standard_descriptors.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   OpenClosedStandardDescriptors();
   int status = 0;
   const std::optional<CliOptions> options = OptionsForRun({argv + 1, argv + argc}, status);
-  if (options) status = RunInModule(*options);
+  if (options) status = RunInModule(RunSettingsOf(*options));
   // Still held back when the run never started: the interrupt came before it could stop it.
   return InterruptPending() ? kInterruptedStatus : status;
 }

@@ -3,15 +3,15 @@
 #include "cli/runtime/failure_report.h"
 #include "cli/runtime/private_module.h"
 
-int RunInModule(const CliOptions& options) {
+int RunInModule(const RunSettings& settings) {
   std::optional<Failure> failure;
-  // The command and the module are built from the same sources, so CliOptions is the same
+  // The command and the module are built from the same sources, so RunSettings is the same
   // type on both sides.
-  using Entry = int (*)(const CliOptions&);
+  using Entry = int (*)(const RunSettings&);
   const auto run =
       reinterpret_cast<Entry>(FindInPrivateModule(kRunModuleFile, kRunModuleEntry, failure));
   if (!run) {
     return Fail(*failure);
   }
-  return run(options);
+  return run(settings);
 }

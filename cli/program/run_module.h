@@ -5,15 +5,15 @@
 #ifndef CLI_PROGRAM_RUN_MODULE_H_
 #define CLI_PROGRAM_RUN_MODULE_H_
 
-#include "cli/program/cli_options.h"
+#include "cli/settings/run_settings.h"
 
 /// The module's file, in the program's module folder.
 inline constexpr const char* kRunModuleFile = "librectangulos-cli-run.so";
-/// The module's one exported function: int (const CliOptions&), RunBatch with Analyse.
+/// The module's one exported function: int (const RunSettings&), RunBatch with Analyse.
 inline constexpr const char* kRunModuleEntry = "rectangulos_cli_run";
 
-/// Performs the run that options describe through the module, and returns its exit status; 1,
-/// with a message, when the module cannot be loaded.
-[[nodiscard]] int RunInModule(const CliOptions& options);
+/// Performs the run that settings describe through the module, and returns its exit status;
+/// 1, with a message, when the module cannot be loaded.
+[[nodiscard]] int RunInModule(const RunSettings& settings);
 
 #endif  // CLI_PROGRAM_RUN_MODULE_H_

@@ -22,49 +22,51 @@ using rectangulos::TrackedFrame;
 using rectangulos::Tracker;
 using rectangulos::TrackerSettings;
 
-long ExpectedFrames(const CliOptions& options, const FrameSource& source) {
+long ExpectedFrames(const RunSettings& settings, const FrameSource& source) {
   const long count = source.FrameCount();
-  if (!options.max_frames) return count;
-  return count > 0 ? std::min(count, *options.max_frames) : *options.max_frames;
+  if (!settings.max_frames) return count;
+  return count > 0 ? std::min(count, *settings.max_frames) : *settings.max_frames;
 }
 
 namespace {
 
 // The tracker of a run that tracks (--seguimiento) or writes crops; null otherwise.
-std::unique_ptr<Tracker> TrackerFor(const CliOptions& options, const CropSink* crops) {
-  if (!options.tracking && !crops) return nullptr;
-  TrackerSettings settings;
-  settings.best_crops = crops != nullptr;
-  return std::make_unique<Tracker>(settings);
+std::unique_ptr<Tracker> TrackerFor(const RunSettings& settings, const CropSink* crops) {
+  if (!settings.tracking && !crops) return nullptr;
+  TrackerSettings tracker;
+  tracker.best_crops = crops != nullptr;
+  return std::make_unique<Tracker>(tracker);
 }
 
 }  // namespace
 
-void WriteVideosOf(const CliOptions& options, VideoOutputs& videos) {
-  if (options.annotated_video) videos.WriteKindTo(VideoKind::kAnnotated, *options.annotated_video);
-  if (options.edges_video) videos.WriteKindTo(VideoKind::kEdges, *options.edges_video);
+void WriteVideosOf(const OutputPaths& paths, VideoOutputs& videos) {
+  if (paths.annotated_video) videos.WriteKindTo(VideoKind::kAnnotated, *paths.annotated_video);
+  if (paths.edges_video) videos.WriteKindTo(VideoKind::kEdges, *paths.edges_video);
 }
 
-FrameCosts CostsOf(const CliOptions& options) {
-  const int videos = options.annotated_video.has_value() + options.edges_video.has_value();
+FrameCosts CostsOf(const RunSettings& settings, const OutputPaths& paths) {
+  const int videos = paths.annotated_video.has_value() + paths.edges_video.has_value();
   // Without a video to write, the images would be drawn only to be thrown away.
-  return {options.mode, videos > 0, videos, options.crops.has_value(), {}};
+  return {settings.mode, videos > 0, videos, settings.crops.has_value(), {}};
 }
 
-FrameLoop::FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json,
-                     VideoSink& videos, const FrameAnalyser& analyse, int frames_in_flight,
-                     CropSink* crops, LineSource kind, DecoderThreads decoder)
-    : options_(options),
+FrameLoop::FrameLoop(const RunSettings& settings, const OutputPaths& paths, FrameSource& source,
+                     JsonWriter& json, VideoSink& videos, const FrameAnalyser& analyse,
+                     int frames_in_flight, CropSink* crops, LineSource kind, DecoderThreads decoder)
+    : settings_(settings),
+      paths_(paths),
       source_(source),
       json_(json),
       videos_(videos),
-      encoders_(options.annotated_video.has_value(), options.edges_video.has_value()),
-      pipeline_(TunedAnalyser(analyse, options.region, options.filters),
-                {options.mode, options.threshold, CostsOf(options).images}, frames_in_flight,
-                encoders_.count() > 0 ? &encoders_ : nullptr, crops != nullptr, decoder),
-      filters_json_(rectangulos::AnyFilter(options.filters) ? FiltersJson(options.filters) : ""),
+      encoders_(paths.annotated_video.has_value(), paths.edges_video.has_value()),
+      pipeline_(TunedAnalyser(analyse, settings.region, settings.filters),
+                {settings.mode, settings.threshold, CostsOf(settings, paths).images},
+                frames_in_flight, encoders_.count() > 0 ? &encoders_ : nullptr, crops != nullptr,
+                decoder),
+      filters_json_(rectangulos::AnyFilter(settings.filters) ? FiltersJson(settings.filters) : ""),
       crops_(crops),
-      tracker_(TrackerFor(options, crops)),
+      tracker_(TrackerFor(settings, crops)),
       kind_(kind) {}
 
 FrameLoop::GivenFrame FrameLoop::Given() {
@@ -83,7 +85,7 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
   while (!Interrupted()) {
     // The sources deliver every frame upright, so it is analysed as it comes.
     while (read == FrameRead::kFrame && !refused && pipeline_.HasRoom() &&
-           (!options_.max_frames || given < *options_.max_frames)) {
+           (!settings_.max_frames || given < *settings_.max_frames)) {
       read = source_.NextFrame(pipeline_.NextFrame());
       if (read != FrameRead::kFrame) break;
       // Refused before its analysis or the budget takes any memory for it.
@@ -120,13 +122,13 @@ std::optional<Failure> FrameLoop::Run(const std::function<void(long)>& frame_don
 // Within a region, what is analysed is the region cut out.
 std::optional<Failure> FrameLoop::ShapeFailure(cv::Size size, long frame) const {
   cv::Size analysed = size;
-  if (const std::optional<cv::Rect>& region = options_.region) {
+  if (const std::optional<cv::Rect>& region = settings_.region) {
     analysed = ClippedRegion(*region, size).size();
     if (analysed.empty()) {
       return Failure::RegionOutside(frame, size.width, size.height, RegionText(*region));
     }
   }
-  const std::optional<std::string> cause = ShapeRefusal(options_.mode, analysed);
+  const std::optional<std::string> cause = ShapeRefusal(settings_.mode, analysed);
   if (!cause) return std::nullopt;
   return Failure::Shape(frame, size.width, size.height, *cause);
 }
@@ -151,11 +153,11 @@ bool FrameLoop::Write(const FrameAnalysis& found, FrameVideos& images,
     failure = OutOfMemory(thrown) ? Failure::NoMemory(done_) : Failure::Analyse(done_);
     return false;
   }
-  const TrackedFrame* tracks = options_.tracking && tracked ? &*tracked : nullptr;
+  const TrackedFrame* tracks = settings_.tracking && tracked ? &*tracked : nullptr;
   if (!json_.Write(
           DetectionsJsonLine(done_, given.time, found, filters_json_, tracks, given.origin))) {
     // A write cut short by an interrupt is no failure: the run just ends.
-    if (!Interrupted()) failure = Failure::Write(*options_.json, json_.error());
+    if (!Interrupted()) failure = Failure::Write(*paths_.json, json_.error());
     return false;
   }
   if (!videos_.WriteFrame()) {

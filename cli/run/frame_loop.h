@@ -9,8 +9,8 @@
 // write, the frames' analyses are tracked (rectangulos/tracking.h) as they are written, in their
 // order on the loop's thread, so that the tracks are the same whatever the frames in flight and
 // the threads; a crop is written when its track ends, the crops of the tracks still alive when
-// the loop finishes. Borrows the source, the JSON writer, the videos, the crops' sink and the
-// analyser, which must outlive it. Used on one thread; several loops may run on
+// the loop finishes. Borrows the source, the settings, the paths, the JSON writer, the videos, the
+// crops' sink and the analyser, which must outlive it. Used on one thread; several loops may run on
 // several threads.
 #ifndef CLI_RUN_FRAME_LOOP_H_
 #define CLI_RUN_FRAME_LOOP_H_
@@ -26,31 +26,33 @@
 #include "cli/outputs/json_lines.h"
 #include "cli/outputs/video_encoders.h"
 #include "cli/outputs/video_outputs.h"
-#include "cli/program/cli_options.h"
 #include "cli/run/analysis_pipeline.h"
+#include "cli/settings/run_settings.h"
 #include "rectangulos/tracking.h"
 #include "text/run_failures.h"
 #include "video/frame_source.h"
 
-/// The frames a run of options over source is expected to analyse, 0 when unknown.
-long ExpectedFrames(const CliOptions& options, const FrameSource& source);
+/// The frames a run under settings over source is expected to analyse, 0 when unknown.
+long ExpectedFrames(const RunSettings& settings, const FrameSource& source);
 
-/// Makes videos write the kinds options names (annotated_video, edges_video) to their paths.
-void WriteVideosOf(const CliOptions& options, VideoOutputs& videos);
+/// Makes videos write the kinds paths names (annotated_video, edges_video) to them.
+void WriteVideosOf(const OutputPaths& paths, VideoOutputs& videos);
 
-/// What a run of options keeps per pixel of its frames, but for its decoder.
-FrameCosts CostsOf(const CliOptions& options);
+/// What a run under settings, writing the outputs at paths, keeps per pixel of its frames, but
+/// for its decoder.
+FrameCosts CostsOf(const RunSettings& settings, const OutputPaths& paths);
 
-/// Analyses a source into json and videos, which write the outputs options names (json,
-/// annotated_video, edges_video), and crops when given: options.json is the path a JSON failure
-/// names. Each line holds what the kind of input, kind, adds: an image's file, a stream's
-/// dropped frames. decoder: the frame threads of the source's decoder, counted in the memory
-/// budget.
+/// Analyses a source under settings into json and videos, which write the outputs at paths
+/// (json, annotated_video, edges_video; settings' own outputs are not looked at), and crops
+/// when given: paths.json is the path a JSON failure names. Each line holds what the kind of
+/// input, kind, adds: an image's file, a stream's dropped frames. decoder: the frame threads of
+/// the source's decoder, counted in the memory budget.
 class FrameLoop {
  public:
-  FrameLoop(const CliOptions& options, FrameSource& source, JsonWriter& json, VideoSink& videos,
-            const analysis::FrameAnalyser& analyse, int frames_in_flight, CropSink* crops = nullptr,
-            LineSource kind = LineSource::kVideo, DecoderThreads decoder = {});
+  FrameLoop(const RunSettings& settings, const OutputPaths& paths, FrameSource& source,
+            JsonWriter& json, VideoSink& videos, const analysis::FrameAnalyser& analyse,
+            int frames_in_flight, CropSink* crops = nullptr, LineSource kind = LineSource::kVideo,
+            DecoderThreads decoder = {});
   /// Runs to the end, calling frame_done with the count after each frame; why it stopped
   /// early, or nothing (also when interrupted).
   [[nodiscard]] std::optional<Failure> Run(const std::function<void(long)>& frame_done);
@@ -77,7 +79,8 @@ class FrameLoop {
   /// nothing when it can.
   [[nodiscard]] std::optional<Failure> ShapeFailure(cv::Size size, long frame) const;
 
-  const CliOptions& options_;
+  const RunSettings& settings_;
+  const OutputPaths& paths_;
   FrameSource& source_;
   JsonWriter& json_;
   VideoSink& videos_;

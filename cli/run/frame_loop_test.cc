@@ -87,10 +87,10 @@ class FakeVideos : public VideoSink {
   std::optional<std::string> failed_path_;
 };
 
-CliOptions Options() {
-  CliOptions options;
-  options.json = kJsonPath;
-  options.annotated_video = kVideoPath;
+RunSettings Options() {
+  RunSettings options;
+  options.outputs.json = kJsonPath;
+  options.outputs.annotated_video = kVideoPath;
   return options;
 }
 
@@ -128,8 +128,8 @@ TEST(FrameLoop, WritesEachFrameToTheVideosRoomThenTheJsonThenTheImagesInOrder) {
     FakeFrameSource source(Frames(4));
     FakeJson json(calls, -1);
     FakeVideos videos(calls, Step::kNone, 0);
-    const CliOptions options = Options();
-    FrameLoop loop(options, source, json, videos, Annotating, in_flight);
+    const RunSettings options = Options();
+    FrameLoop loop(options, options.outputs, source, json, videos, Annotating, in_flight);
     std::vector<long> told;
     EXPECT_FALSE(loop.Run([&told](long done) { told.push_back(done); }));
     EXPECT_FALSE(loop.Finish());
@@ -162,8 +162,8 @@ TEST(FrameLoop, AFrameReachesEveryOutputOrNoneAndTheFailureNamesTheOutputAndWhy)
     FakeFrameSource source(Frames(5));
     FakeJson json(calls, c.json_fail_at);
     FakeVideos videos(calls, c.video_step, 2);
-    const CliOptions options = Options();
-    FrameLoop loop(options, source, json, videos, Annotating, 1);
+    const RunSettings options = Options();
+    FrameLoop loop(options, options.outputs, source, json, videos, Annotating, 1);
     ExpectWriteFailure(loop.Run([](long) {}), c.path, c.error);
     Calls expected;
     AddFrame(expected, 0);
@@ -182,15 +182,15 @@ TEST(FrameLoop, KeepsTheEdgeImageForItsVideoWhenTheAnalysisDrawsOne) {
   FakeFrameSource source(Frames(1));
   FakeJson json(calls, -1);
   FakeVideos videos(calls, Step::kNone, 0);
-  CliOptions options = Options();
+  RunSettings options = Options();
   options.mode = AnalysisMode::kStandardHough;
-  options.edges_video = "a.bordes.avi";
+  options.outputs.edges_video = "a.bordes.avi";
   const auto with_edges = [](const cv::Mat& frame, const AnalysisSettings& settings) {
     FrameAnalysis found = Annotating(frame, settings);
     found.edges = frame.clone();
     return found;
   };
-  FrameLoop loop(options, source, json, videos, with_edges, 1);
+  FrameLoop loop(options, options.outputs, source, json, videos, with_edges, 1);
   EXPECT_FALSE(loop.Run([](long) {}));
   EXPECT_EQ(calls, (Calls{"keep annotated 0", "keep edges 0", "room 0", "json 0", "images 0"}));
 }
@@ -200,8 +200,8 @@ TEST(FrameLoop, TellsAVideoThatCouldNotBeFinished) {
   FakeFrameSource source(Frames(1));
   FakeJson json(calls, -1);
   FakeVideos videos(calls, Step::kFinish, 0);
-  const CliOptions options = Options();
-  FrameLoop loop(options, source, json, videos, Annotating, 1);
+  const RunSettings options = Options();
+  FrameLoop loop(options, options.outputs, source, json, videos, Annotating, 1);
   EXPECT_FALSE(loop.Run([](long) {}));
   ExpectWriteFailure(loop.Finish(), kVideoPath, EFBIG);
 }
@@ -213,8 +213,8 @@ TEST(FrameLoop, WritesTheFramesBeforeAReadFailureAndThenTellsIt) {
   source.failure = {ReadFailure::Kind::kCut, 2, 9};
   FakeJson json(calls, -1);
   FakeVideos videos(calls, Step::kNone, 0);
-  const CliOptions options = Options();
-  FrameLoop loop(options, source, json, videos, Annotating, 2);
+  const RunSettings options = Options();
+  FrameLoop loop(options, options.outputs, source, json, videos, Annotating, 2);
   const std::optional<Failure> failure = loop.Run([](long) {});
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->what, Failure::What::kRead);
@@ -244,12 +244,12 @@ TEST(FrameLoop, AFrameTheAnalysisCannotTakeEndsTheRunBeforeAnyOfItsWrites) {
     FakeFrameSource source(Frames(3));
     FakeJson json(calls, -1);
     FakeVideos videos(calls, Step::kNone, 0);
-    const CliOptions options = Options();
+    const RunSettings options = Options();
     const auto failing_second = [&failing](const cv::Mat& frame, const AnalysisSettings& settings) {
       if (frame.at<cv::Vec3b>(0, 0)[0] == 1) failing.raise();
       return Annotating(frame, settings);
     };
-    FrameLoop loop(options, source, json, videos, failing_second, 1);
+    FrameLoop loop(options, options.outputs, source, json, videos, failing_second, 1);
     const std::optional<Failure> failure = loop.Run([](long) {});
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->what, failing.what);
@@ -270,14 +270,14 @@ TEST(FrameLoop, RefusesAFramePastItsModesLimitsUnanalysedAfterWritingThoseBefore
     FakeFrameSource source(frames);
     FakeJson json(calls, -1);
     FakeVideos videos(calls, Step::kNone, 0);
-    CliOptions options = Options();
+    RunSettings options = Options();
     options.mode = AnalysisMode::kStandardHough;
     std::atomic<int> strips{0};
     const auto counting = [&strips](const cv::Mat& frame, const AnalysisSettings& settings) {
       if (frame.rows == 1) ++strips;
       return Annotating(frame, settings);
     };
-    FrameLoop loop(options, source, json, videos, counting, in_flight);
+    FrameLoop loop(options, options.outputs, source, json, videos, counting, in_flight);
     const std::optional<Failure> failure = loop.Run([](long) {});
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->what, Failure::What::kShape);
@@ -299,9 +299,9 @@ TEST(FrameLoop, StopsAtTheFrameLimit) {
   FakeFrameSource source(Frames(5));
   FakeJson json(calls, -1);
   FakeVideos videos(calls, Step::kNone, 0);
-  CliOptions options = Options();
+  RunSettings options = Options();
   options.max_frames = 2;
-  FrameLoop loop(options, source, json, videos, Annotating, 3);
+  FrameLoop loop(options, options.outputs, source, json, videos, Annotating, 3);
   EXPECT_FALSE(loop.Run([](long) {}));
   EXPECT_EQ(loop.done(), 2);
   EXPECT_EQ(source.frames.size(), 3u);
@@ -355,12 +355,12 @@ TEST(FrameLoop, WritesTheVideosByteForByteAsOneEncoderInOrderWhateverTheFramesIn
       FakeJson json(calls, -1);
       FilesAtPaths files;
       VideoOutputs videos(0, files);
-      CliOptions options = Options();
+      RunSettings options = Options();
       options.mode = mode;
-      options.annotated_video = dir / "cuadrados.avi";
-      if (hough) options.edges_video = dir / "bordes.avi";
-      WriteVideosOf(options, videos);
-      FrameLoop loop(options, source, json, videos, uneven, in_flight);
+      options.outputs.annotated_video = dir / "cuadrados.avi";
+      if (hough) options.outputs.edges_video = dir / "bordes.avi";
+      WriteVideosOf(options.outputs, videos);
+      FrameLoop loop(options, options.outputs, source, json, videos, uneven, in_flight);
       EXPECT_FALSE(loop.Run([](long) {}));
       EXPECT_FALSE(loop.Finish());
       EXPECT_EQ(loop.done(), 7);
@@ -411,11 +411,11 @@ TEST(FrameLoop, WritesEachLineWithTheNameAndTheDropsOfItsOwnFrame) {
     SCOPED_TRACE(in_flight);
     Calls calls;
     FakeVideos videos(calls, Step::kNone, 0);
-    CliOptions options;
+    RunSettings options;
     TellingSource stream(4, {2, 0, 5, 1});
     KeptLines stream_lines;
-    FrameLoop live(options, stream, stream_lines, videos, rectangulos::Analyse, in_flight, nullptr,
-                   LineSource::kStream);
+    FrameLoop live(options, options.outputs, stream, stream_lines, videos, rectangulos::Analyse,
+                   in_flight, nullptr, LineSource::kStream);
     EXPECT_FALSE(live.Run([](long) {}));
     ASSERT_EQ(stream_lines.lines.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
@@ -429,8 +429,8 @@ TEST(FrameLoop, WritesEachLineWithTheNameAndTheDropsOfItsOwnFrame) {
     }
     TellingSource images(3, {0, 0, 0});
     KeptLines image_lines;
-    FrameLoop folder(options, images, image_lines, videos, rectangulos::Analyse, in_flight, nullptr,
-                     LineSource::kImages);
+    FrameLoop folder(options, options.outputs, images, image_lines, videos, rectangulos::Analyse,
+                     in_flight, nullptr, LineSource::kImages);
     EXPECT_FALSE(folder.Run([](long) {}));
     ASSERT_EQ(image_lines.lines.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {

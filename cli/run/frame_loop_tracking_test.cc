@@ -70,9 +70,9 @@ class SteppingBack : public FakeFrameSource {
   int read_ = -1;
 };
 
-CliOptions Tracking() {
-  CliOptions options;
-  options.json = "a.jsonl";
+RunSettings Tracking() {
+  RunSettings options;
+  options.outputs.json = "a.jsonl";
   options.tracking = true;
   return options;
 }
@@ -87,8 +87,9 @@ Tracked RunLoop(int frames_in_flight) {
   Lines json;
   NoVideos videos;
   Crops crops;
-  const CliOptions options = Tracking();
-  FrameLoop loop(options, source, json, videos, rectangulos::Analyse, frames_in_flight, &crops);
+  const RunSettings options = Tracking();
+  FrameLoop loop(options, options.outputs, source, json, videos, rectangulos::Analyse,
+                 frames_in_flight, &crops);
   EXPECT_EQ(loop.Run([](long) {}), std::nullopt);
   EXPECT_EQ(loop.Finish(), std::nullopt);
   return {json.text, crops.ids};
@@ -110,9 +111,9 @@ TEST(FrameLoop, EndsWithTheFailureOfACropThatCannotBeWritten) {
   Lines json;
   NoVideos videos;
   Crops crops(true);
-  CliOptions options = Tracking();
+  RunSettings options = Tracking();
   options.tracking = false;
-  FrameLoop loop(options, source, json, videos, rectangulos::Analyse, 2, &crops);
+  FrameLoop loop(options, options.outputs, source, json, videos, rectangulos::Analyse, 2, &crops);
   EXPECT_EQ(loop.Run([](long) {}), std::nullopt);
   EXPECT_EQ(json.text.find("tracks"), std::string::npos) << "crops alone add no field";
   const std::optional<Failure> failure = loop.Finish();

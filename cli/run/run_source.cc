@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "cli/program/camera_options.h"
 #include "cli/run/camera_module.h"
 #include "cli/runtime/signals.h"
 #include "video/file_source.h"
@@ -36,9 +35,9 @@ RunSource FromStream(const std::string& url) {
   return run;
 }
 
-RunSource FromCamera(const CliOptions& options) {
+RunSource FromCamera(const RunSettings& settings) {
   // The camera module tells why it could not open one.
-  return {OpenCameraInModule(CameraRequestOf(options)), LineSource::kVideo, std::nullopt};
+  return {OpenCameraInModule(settings.camera_request), LineSource::kVideo, std::nullopt};
 }
 
 }  // namespace
@@ -54,10 +53,10 @@ RunSource OpenInput(const std::string& path, bool streams, const DecoderThreadin
   return run;
 }
 
-RunSource OpenRunSource(const CliOptions& options, const DecoderThreading& threading) {
-  if (options.camera) return FromCamera(options);
-  if (options.inputs.size() > 1) return FromImages(OpenImageFiles(options.inputs), "");
-  return OpenInput(options.input, true, threading);
+RunSource OpenRunSource(const RunSettings& settings, const DecoderThreading& threading) {
+  if (settings.camera) return FromCamera(settings);
+  if (settings.inputs.size() > 1) return FromImages(OpenImageFiles(settings.inputs), "");
+  return OpenInput(settings.input, true, threading);
 }
 
 std::optional<Failure> RunEndFailure(const RunSource& opened, const std::string& path,

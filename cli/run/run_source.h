@@ -1,4 +1,4 @@
-// What a run of the command reads, opened from what its command line names: a camera (through
+// What a run of the command reads, opened from what its settings name: a camera (through
 // the camera module, cli/run/camera_module.h), a network stream when the input is written as
 // one (rtsp://, http://, https://: video/stream_source.h, read live), a folder of images, or
 // several image files named one after the other (video/image_sequence_source.h), and otherwise
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "cli/outputs/json_lines.h"
-#include "cli/program/cli_options.h"
+#include "cli/settings/run_settings.h"
 #include "text/run_failures.h"
 #include "video/decoder_threads.h"
 #include "video/frame_source.h"
@@ -35,9 +35,9 @@ struct RunSource {
 RunSource OpenInput(const std::string& path, bool streams = true,
                     const DecoderThreading& threading = {});
 
-/// What options asks a single run to read: the camera, several image files as one sequence,
+/// What settings ask a single run to read: the camera, several image files as one sequence,
 /// or its one input (a file's decoder on the threads threading lets it have).
-RunSource OpenRunSource(const CliOptions& options, const DecoderThreading& threading = {});
+RunSource OpenRunSource(const RunSettings& settings, const DecoderThreading& threading = {});
 
 /// How a run over opened, the input at path (empty for several image files), ended, told from
 /// failure, how its frame loop ended, and done, the frames it wrote: a stream's failure named by
