@@ -265,6 +265,24 @@ SheetScene Scene(const char* name, const char* background, int frames, std::uint
 
 }  // namespace
 
+SheetScene SmallSheetScene(const std::string& name) {
+  SheetScene scene;
+  scene.name = name;
+  scene.background = "raccoon_640x480.jpg";
+  scene.size = cv::Size(320, 240);
+  scene.frames = 70;
+  scene.seed = 5;
+  SheetPath still, crossing;
+  still.size = {80, 110};
+  still.keys = {{0, {110, 110}, 6}, {35, {110, 110}, 6}, {69, {200, 100}, 0}};
+  still.hidden = {{8, 18}, {40, 52}};
+  crossing.size = {70, 50};
+  crossing.keys = {{0, {290, 190}, -4}, {69, {40, 195}, 3}};
+  crossing.hidden = {{25, 33}};
+  scene.sheets = {still, crossing};
+  return scene;
+}
+
 std::vector<SheetScene> ScoredScenes(std::uint64_t seed) {
   SheetScene still = Scene("quieta", "chambord_castle_640x480.jpg", 180, seed);
   SheetPath page;

@@ -98,6 +98,10 @@ class SheetClip {
   std::vector<cv::Mat> pages_;
 };
 
+/// A small clip for the tracker's tests, named name: 70 frames of 320 x 240, a sheet holding
+/// still, hidden twice, then moving off; another crossing below it, hidden once.
+SheetScene SmallSheetScene(const std::string& name);
+
 /// The clips the scorer runs (bench/tracking_score): a sheet holding still then moving, hidden
 /// twice; two sheets crossing, one over the other; a sheet entering at one side and leaving at
 /// the other, hidden on the way. 640 x 480 at 30 frames a second.

@@ -22,25 +22,6 @@ using rectangulos::TrackerSettings;
 
 namespace {
 
-// A sheet holding still, hidden by a hand twice, then moving off; another crossing below it.
-SheetScene SmallScene() {
-  SheetScene scene;
-  scene.name = "pequeña";
-  scene.background = "raccoon_640x480.jpg";
-  scene.size = cv::Size(320, 240);
-  scene.frames = 70;
-  scene.seed = 5;
-  SheetPath still, crossing;
-  still.size = {80, 110};
-  still.keys = {{0, {110, 110}, 6}, {35, {110, 110}, 6}, {69, {200, 100}, 0}};
-  still.hidden = {{8, 18}, {40, 52}};
-  crossing.size = {70, 50};
-  crossing.keys = {{0, {290, 190}, -4}, {69, {40, 195}, 3}};
-  crossing.hidden = {{25, 33}};
-  scene.sheets = {still, crossing};
-  return scene;
-}
-
 FrameAnalysis Found(const cv::Mat& frame) {
   return rectangulos::Analyse(
       frame, {rectangulos::AnalysisMode::kContours, rectangulos::kDefaultThreshold, false});
@@ -49,7 +30,7 @@ FrameAnalysis Found(const cv::Mat& frame) {
 // The small scene's frames, made once.
 const std::vector<SheetFrame>& SmallClip() {
   static const std::vector<SheetFrame> frames = [] {
-    const SheetClip clip(SmallScene());
+    const SheetClip clip(SmallSheetScene("pequeña"));
     std::vector<SheetFrame> made;
     for (int i = 0; i < clip.scene().frames; ++i) made.push_back(clip.Frame(i));
     return made;

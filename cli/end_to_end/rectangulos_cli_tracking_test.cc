@@ -36,25 +36,6 @@ namespace {
 
 constexpr int kFps = 30;
 
-// A sheet holding still, hidden twice, then moving off; another crossing below it, hidden once.
-SheetScene Scene() {
-  SheetScene scene;
-  scene.name = "orden";
-  scene.background = "raccoon_640x480.jpg";
-  scene.size = cv::Size(320, 240);
-  scene.frames = 70;
-  scene.seed = 5;
-  SheetPath still, crossing;
-  still.size = {80, 110};
-  still.keys = {{0, {110, 110}, 6}, {35, {110, 110}, 6}, {69, {200, 100}, 0}};
-  still.hidden = {{8, 18}, {40, 52}};
-  crossing.size = {70, 50};
-  crossing.keys = {{0, {290, 190}, -4}, {69, {40, 195}, 3}};
-  crossing.hidden = {{25, 33}};
-  scene.sheets = {still, crossing};
-  return scene;
-}
-
 // The clip, its frames (an uncompressed AVI keeps them exactly) and what the library's tracker
 // makes of them: each frame's JSON line with tracks, the crops and the scores against the truth.
 struct Clip {
@@ -69,7 +50,7 @@ struct Clip {
 const Clip& TheClip() {
   static const Clip* const clip = [] {
     auto* made = new Clip;
-    const SheetClip sheets(Scene());
+    const SheetClip sheets(SmallSheetScene("orden"));
     std::vector<cv::Mat> frames;
     TrackerSettings settings;
     settings.best_crops = true;
@@ -147,7 +128,7 @@ TEST(RectangulosCliTracking, TheClipsSheetsKeepOneIdEachInTheLibrary) {
 
 // The premise: each sheet's crop is cut from where the sheet truly is, in its own proportions.
 TEST(RectangulosCliTracking, TheClipsSheetsCropsHaveTheirProportions) {
-  const SheetClip sheets(Scene());
+  const SheetClip sheets(SmallSheetScene("orden"));
   int cut = 0;
   for (const TrackCrop& crop : TheClip().crops) {
     std::vector<cv::Point2d> corners(crop.corners.begin(), crop.corners.end());
