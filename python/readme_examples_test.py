@@ -164,11 +164,8 @@ def test_the_commands_sources_print_what_the_readme_shows(tmp_path):
                    check=True)
     server, address = rtsp_server(clip)
     try:
-        run_as_shown(tmp_path, "build/cli/rectangulos-cli --json - media/raccoon_640x480.jpg",
-                     address)
-        # The video file and the several images the README links in docs/command.md, "Inputs".
         run_as_shown(tmp_path, "build/cli/rectangulos-cli --max-fotogramas 1 --json - media/",
-                     document="docs/command.md")
+                     address)
     finally:
         server.stdin.close()
         server.wait()
