@@ -1,10 +1,19 @@
 # What the desktop tests share, sourced by them: a virtual screen under openbox with the
 # accessibility bus, and waits that each end on a condition, never on a time. Every wait has a
 # deadline; when it passes, the test ends at once saying what did not come, rather than going
-# on to steps that could only wait in turn. Needs $work, a folder the test removes at its end,
-# and $pids, the processes it ends then.
+# on to steps that could only wait in turn. Gives the test $work, a folder removed at its end,
+# and $pids, to which it adds the processes it starts: each is ended and waited for then.
 set -u
 failures=0
+work=$(mktemp -d)
+pids=()
+# Waits for them to end: the next test's X server may otherwise start as this one ends.
+finish() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap finish EXIT
 
 fail() { echo "FALLO: $*"; failures=$((failures + 1)); }
 step() { echo "· $*"; }

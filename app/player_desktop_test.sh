@@ -14,15 +14,6 @@ program=$1 scripts=$2 media=$3 screen=${4:-1920x1080}
 if [ -z "${PLAYER_TEST_BUS:-}" ]; then
   PLAYER_TEST_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
-work=$(mktemp -d)
-pids=()
-# Waits for them to end: the next test's X server may otherwise start as this one ends.
-finish() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap finish EXIT
 source "$(dirname "$0")/desktop_testing.sh"
 
 start_desktop "$screen"
